@@ -1,0 +1,95 @@
+// Font matching, shaping and glyph outlines behind the graphics interface.
+// Internal to src/win32: FreeType, HarfBuzz and fontconfig stay in font_engine.cpp.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "win32/wintypes.h"
+
+namespace fontengine {
+
+class Face;
+
+// A face as used at one style: the synthetic emboldening and slant apply when the
+// requested style is bolder or more slanted than the face itself.
+struct StyledFace {
+  Face* face = nullptr;
+  bool syntheticBold = false;
+  bool syntheticItalic = false;
+};
+
+// A point list in path form, as the path bracket stores it.
+struct PathData {
+  std::vector<TPoint> points;
+  std::vector<BYTE> types;
+  void clear() {
+    points.clear();
+    types.clear();
+  }
+  std::size_t size() const { return points.size(); }
+  // Appends a closed rectangle figure (top-left, top-right, bottom-right, bottom-left).
+  void addRectangle(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom);
+};
+
+// One glyph placed on the line, in whole pixels relative to the text origin
+// (x from the left edge, y from the baseline, downwards).
+struct PlacedGlyph {
+  StyledFace face;
+  std::uint32_t glyph = 0;
+  std::int64_t x = 0;
+  std::int64_t y = 0;
+};
+
+// A logical font resolved to faces and pixel metrics.
+class RealizedFont {
+ public:
+  virtual ~RealizedFont() = default;
+  // Pixels per em of every face used for this font.
+  virtual double emPixels() const = 0;
+  virtual std::int64_t ascent() const = 0;
+  virtual std::int64_t descent() const = 0;
+  // The family name of the primary face.
+  virtual const std::string& familyName() const = 0;
+  // The file of the primary face (for diagnostics and tests).
+  virtual const std::string& fileName() const = 0;
+  virtual const LOGFONTA& logFont() const = 0;
+  // Underline and strike-out bands as (top, height) in pixels relative to the baseline.
+  virtual void underlineBand(std::int64_t& top, std::int64_t& height) const = 0;
+  virtual void strikeOutBand(std::int64_t& top, std::int64_t& height) const = 0;
+
+  // Shapes a UTF-8 text as one line. Returns the line's width (sum of the rounded
+  // advances) and fills glyphs with their placement.
+  virtual std::int64_t layout(std::string_view utf8, std::vector<PlacedGlyph>& glyphs) = 0;
+  // Appends a glyph's outline at the given pixel origin (x, baseline y).
+  virtual void appendOutline(const PlacedGlyph& glyph, std::int64_t originX, std::int64_t originY,
+                             PathData& path) = 0;
+};
+
+// Resolves a logical font. Never returns null: when no face can be opened at all,
+// a font without glyphs is returned (text then has width 0 and no outline).
+std::shared_ptr<RealizedFont> realize(const LOGFONTA& logfont);
+
+// Adds a font file for this process only; returns the number of faces added.
+int addPrivateFontFile(const std::string& fileName);
+
+// Glyph outline cache statistics and bound (bytes of cached points and types).
+struct GlyphCacheStats {
+  std::size_t entries = 0;
+  std::size_t bytes = 0;
+  std::size_t limitBytes = 0;
+  std::uint64_t hits = 0;
+  std::uint64_t misses = 0;
+};
+GlyphCacheStats glyphCacheStats();
+void setGlyphCacheLimit(std::size_t bytes);
+void clearGlyphCache();
+
+// Decodes UTF-8; each invalid or truncated sequence becomes U+FFFD.
+std::u32string decodeUtf8(std::string_view text);
+
+}  // namespace fontengine
