@@ -1,0 +1,140 @@
+#!/usr/bin/env python3
+"""Generates the small fonts the tests draw with.
+
+TressaltTest-Quad.ttf (family "Tressalt Quad", TrueType outlines, 1000 units/em,
+win ascent 800, descent 200):
+  A  a square, straight lines only
+  B  one quadratic arc on a straight base
+  C  the same arc, but the contour starts on its off-curve point
+  D  four off-curve points only: starts off-curve and ends with a curve
+  E  starts on-curve and ends with a curve back to the start
+  O  a square with a square hole (two contours)
+  .  a lone on-curve point (an anchor-like contour) beside a square
+  space  advance only
+TressaltTest-Cubic.otf (family "Tressalt Cubic", CFF outlines, same metrics):
+  A  one cubic arc on a straight base
+Neither has "Z", so tests can see fallback to another face.
+"""
+import sys
+from pathlib import Path
+
+from fontTools.fontBuilder import FontBuilder
+from fontTools.pens.t2CharStringPen import T2CharStringPen
+from fontTools.ttLib.tables._g_l_y_f import Glyph, GlyphCoordinates
+
+UPEM = 1000
+ASCENT = 800
+DESCENT = 200
+
+
+def tt_glyph(contours):
+    """contours: list of lists of (x, y, on_curve)."""
+    g = Glyph()
+    coords, flags, ends = [], [], []
+    for contour in contours:
+        for x, y, on in contour:
+            coords.append((x, y))
+            flags.append(1 if on else 0)
+        ends.append(len(coords) - 1)
+    g.coordinates = GlyphCoordinates(coords)
+    g.flags = bytearray(flags)
+    g.endPtsOfContours = ends
+    g.numberOfContours = len(ends)
+    g.program = None
+    from fontTools.ttLib.tables import ttProgram
+    g.program = ttProgram.Program()
+    g.program.fromBytecode(b"")
+    return g
+
+
+def empty_glyph():
+    g = Glyph()
+    g.numberOfContours = 0
+    return g
+
+
+def square(x0, y0, x1, y1):
+    # clockwise, as TrueType outlines run
+    return [(x0, y0, True), (x0, y1, True), (x1, y1, True), (x1, y0, True)]
+
+
+def setup_common(fb, family, glyph_order, cmap, advances, lsbs):
+    fb.setupGlyphOrder(glyph_order)
+    fb.setupCharacterMap(cmap)
+    fb.setupHorizontalMetrics({g: (advances[g], lsbs.get(g, 0)) for g in glyph_order})
+    fb.setupHorizontalHeader(ascent=ASCENT, descent=-DESCENT)
+    fb.setupNameTable({"familyName": family, "styleName": "Regular"})
+    fb.setupOS2(
+        sTypoAscender=ASCENT,
+        sTypoDescender=-DESCENT,
+        usWinAscent=ASCENT,
+        usWinDescent=DESCENT,
+        yStrikeoutPosition=300,
+        yStrikeoutSize=50,
+        usWeightClass=400,
+    )
+    fb.setupPost(underlinePosition=-100, underlineThickness=50)
+
+
+def make_quad(path):
+    fb = FontBuilder(UPEM, isTTF=True)
+    order = [".notdef", "space", "A", "B", "C", "D", "E", "O", "period"]
+    glyphs = {
+        ".notdef": tt_glyph([square(50, 0, 450, 700)]),
+        "space": empty_glyph(),
+        "A": tt_glyph([square(100, 0, 600, 500)]),
+        "B": tt_glyph([[(0, 0, True), (300, 600, False), (600, 0, True)]]),
+        "C": tt_glyph([[(300, 600, False), (600, 0, True), (0, 0, True)]]),
+        "D": tt_glyph([[(0, 0, False), (600, 0, False), (600, 600, False), (0, 600, False)]]),
+        "E": tt_glyph([[(0, 0, True), (600, 0, True), (300, 600, False)]]),
+        "O": tt_glyph([square(0, 0, 600, 600), list(reversed(square(200, 200, 400, 400)))]),
+        "period": tt_glyph([[(50, 50, True)], square(100, 0, 200, 100)]),
+    }
+    advances = {g: 700 for g in order}
+    advances["space"] = 300
+    advances["period"] = 250
+    cmap = {0x20: "space", 0x41: "A", 0x42: "B", 0x43: "C", 0x44: "D", 0x45: "E", 0x4F: "O", 0x2E: "period"}
+    # The left side bearing must equal each glyph's xMin, or FreeType shifts it.
+    lsbs = {name: min((x for x, _ in g.coordinates), default=0) for name, g in glyphs.items() if g.numberOfContours > 0}
+    setup_common(fb, "Tressalt Quad", order, cmap, advances, lsbs)
+    fb.setupGlyf(glyphs)
+    fb.save(path)
+
+
+def make_cubic(path):
+    fb = FontBuilder(UPEM, isTTF=False)
+    order = [".notdef", "A"]
+
+    def charstring(draw, width):
+        pen = T2CharStringPen(width, None)
+        draw(pen)
+        return pen.getCharString()
+
+    def notdef(pen):
+        pen.moveTo((50, 0))
+        pen.lineTo((50, 700))
+        pen.lineTo((450, 700))
+        pen.lineTo((450, 0))
+        pen.closePath()
+
+    def arc(pen):
+        pen.moveTo((0, 0))
+        pen.curveTo((100, 600), (500, 600), (600, 0))
+        pen.closePath()
+
+    charstrings = {".notdef": charstring(notdef, 500), "A": charstring(arc, 700)}
+    advances = {".notdef": 500, "A": 700}
+    setup_common(fb, "Tressalt Cubic", order, {0x41: "A"}, advances, {".notdef": 50, "A": 0})
+    fb.setupCFF("TressaltCubic-Regular", {"FullName": "Tressalt Cubic"}, charstrings, {})
+    fb.save(path)
+
+
+def main():
+    out = Path(sys.argv[1] if len(sys.argv) > 1 else ".")
+    out.mkdir(parents=True, exist_ok=True)
+    make_quad(str(out / "TressaltTest-Quad.ttf"))
+    make_cubic(str(out / "TressaltTest-Cubic.otf"))
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,365 @@
+// The graphics layer: paths, text measuring and glyph outlines.
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "support.h"
+#include "win32/font_engine.h"
+#include "win32/gdi.h"
+
+using testing_support::outlineString;
+using testing_support::testFont;
+
+namespace {
+
+// A memory context with one logical font selected; frees both.
+class FontDC {
+ public:
+  explicit FontDC(const LOGFONTA& lf) : dc_(CreateCompatibleDC(nullptr)), font_(CreateFontIndirectA(&lf)) {
+    SelectObject(dc_, font_);
+  }
+  ~FontDC() {
+    DeleteDC(dc_);
+    DeleteObject(font_);
+  }
+  HDC dc() const { return dc_; }
+
+  // Records a text as the outline object does (transparent background) and
+  // returns its outline string.
+  std::string record(const std::string& text, int bkMode = TRANSPARENT) {
+    TRect r{0, 0, 0, 0};
+    DRAWTEXTPARAMS p{};
+    p.cbSize = sizeof p;
+    BeginPath(dc_);
+    const int old = SetBkMode(dc_, bkMode);
+    DrawTextExA(dc_, text.c_str(), static_cast<int>(text.size()), &r, DT_SINGLELINE, &p);
+    SetBkMode(dc_, old);
+    EndPath(dc_);
+    return pathString();
+  }
+
+  std::string pathString() {
+    const int n = GetPath(dc_, nullptr, nullptr, 0);
+    if (n <= 0) return n == 0 ? "" : "failed";
+    std::vector<TPoint> pts(static_cast<std::size_t>(n));
+    std::vector<BYTE> types(static_cast<std::size_t>(n));
+    EXPECT_EQ(GetPath(dc_, pts.data(), types.data(), n), n);
+    EXPECT_TRUE(ValidatePath(pts.data(), types.data(), n));
+    return outlineString(pts.data(), types.data(), n);
+  }
+
+  TRect measure(const std::string& text) {
+    TRect r{0, 0, 0, 0};
+    DRAWTEXTPARAMS p{};
+    p.cbSize = sizeof p;
+    EXPECT_NE(DrawTextExA(dc_, text.c_str(), -1, &r, DT_CALCRECT | DT_SINGLELINE, &p), 0);
+    return r;
+  }
+
+ private:
+  HDC dc_;
+  HFONT font_;
+};
+
+// ---------------------------------------------------------------------------
+// Glyph outlines as figures
+
+struct OutlineCase {
+  const char* name;
+  const char* family;
+  int height;
+  const char* text;
+  const char* expected;
+};
+
+// The test fonts have 1000 units per em and a win ascent of 800, so at a height
+// of -1000 a point (x, y) in font units lands on pixel (x, 800 - y).
+const OutlineCase kOutlineCases[] = {
+    {"square", "Tressalt Quad", -1000, "A", "M 100,800 L 100,300 L 600,300 L 600,800 Z"},
+    {"quadratic_becomes_cubic", "Tressalt Quad", -1000, "B", "M 0,800 C 200,400 400,400 600,800 Z"},
+    {"contour_starting_off_curve", "Tressalt Quad", -1000, "C", "M 0,800 C 200,400 400,400 600,800 Z"},
+    {"only_off_curve_points", "Tressalt Quad", -1000, "D",
+     "M 0,500 C 0,700 100,800 300,800 C 500,800 600,700 600,500 C 600,300 500,200 300,200 "
+     "C 100,200 0,300 0,500 Z"},
+    {"ends_with_curve_back_to_start", "Tressalt Quad", -1000, "E", "M 0,800 L 600,800 C 400,400 200,400 0,800 Z"},
+    {"two_contours", "Tressalt Quad", -1000, "O",
+     "M 0,800 L 0,200 L 600,200 L 600,800 Z M 400,600 L 400,400 L 200,400 L 200,600 Z"},
+    {"lone_point_contour_has_no_figure", "Tressalt Quad", -1000, ".", "M 100,800 L 100,700 L 200,700 L 200,800 Z"},
+    {"second_glyph_after_advance", "Tressalt Quad", -1000, "AB",
+     "M 100,800 L 100,300 L 600,300 L 600,800 Z M 700,800 C 900,400 1100,400 1300,800 Z"},
+    {"space_only_advances", "Tressalt Quad", -1000, " A", "M 400,800 L 400,300 L 900,300 L 900,800 Z"},
+    {"cff_cubic_passes_as_is", "Tressalt Cubic", -1000, "A", "M 0,800 C 100,200 500,200 600,800 Z"},
+    {"scaled_by_half", "Tressalt Quad", -500, "B", "M 0,400 C 100,200 200,200 300,400 Z"},
+    {"rounds_halves_away_from_zero", "Tressalt Quad", -5, "A", "M 1,4 L 1,1 L 3,1 L 3,4 Z"},
+    {"positive_height_is_cell_height", "Tressalt Quad", 2000, "A", "M 200,1600 L 200,600 L 1200,600 L 1200,1600 Z"},
+    {"missing_everywhere_uses_notdef", "Tressalt Quad", -1000, "\xF4\x8F\xBF\xBD",
+     "M 50,800 L 50,100 L 450,100 L 450,800 Z"},
+};
+
+class GlyphOutline : public ::testing::TestWithParam<OutlineCase> {};
+
+TEST_P(GlyphOutline, MatchesExpectedFigures) {
+  const OutlineCase& c = GetParam();
+  FontDC dc(testFont(c.family, c.height));
+  EXPECT_EQ(dc.record(c.text), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(TestFonts, GlyphOutline, ::testing::ValuesIn(kOutlineCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(GlyphOutline, SyntheticItalicShearsAndBoldWidens) {
+  LOGFONTA italic = testFont("Tressalt Quad", -1000);
+  italic.lfItalic = 1;
+  FontDC it(italic);
+  // x grows by 0.2126 of the height above the baseline: 500 units -> 106 pixels.
+  EXPECT_EQ(it.record("A"), "M 100,800 L 206,300 L 706,300 L 600,800 Z");
+
+  LOGFONTA bold = testFont("Tressalt Quad", -1000);
+  bold.lfWeight = FW_BOLD;
+  FontDC bd(bold);
+  const std::string outline = bd.record("A");
+  EXPECT_NE(outline, "M 100,800 L 100,300 L 600,300 L 600,800 Z");
+  EXPECT_EQ(outline.substr(0, 1), "M");
+  // The emboldened glyph advances by its extra width too (1000 / 24 units).
+  EXPECT_EQ(bd.measure("A").Right, 741);
+}
+
+TEST(GlyphOutline, MissingCharacterComesFromFallbackFace) {
+  FontDC dc(testFont("Tressalt Quad", -1000));
+  const std::string z = dc.record("Z");
+  EXPECT_FALSE(z.empty());
+  EXPECT_NE(z, "M 50,800 L 50,100 L 450,100 L 450,800 Z");  // not the missing-glyph box
+  EXPECT_GT(dc.measure("Z").Right, 0);
+}
+
+TEST(GlyphOutline, AmpersandIsDrawnAsItself) {
+  LOGFONTA lf;
+  lf.lfHeight = -40;
+  lf.lfFaceName = "DejaVu Sans";
+  FontDC dc(lf);
+  const std::string one = dc.record("&");
+  const std::string two = dc.record("&&");
+  ASSERT_FALSE(one.empty());
+  EXPECT_GT(two.size(), one.size() + 8);
+  EXPECT_EQ(dc.measure("&&").Right, 2 * dc.measure("&").Right);
+}
+
+// ---------------------------------------------------------------------------
+// Measuring
+
+TEST(DrawTextExA, CalcRectIsSumOfRoundedAdvancesAndFontHeight) {
+  struct Case {
+    int height;
+    const char* text;
+    TRect expected;
+  } cases[] = {
+      {-1000, "", {0, 0, 0, 1000}},
+      {-1000, "AB", {0, 0, 1400, 1000}},
+      {-1000, "A A", {0, 0, 1700, 1000}},
+      {-5, "AA", {0, 0, 8, 5}},  // 3.5 rounds to 4 per glyph: 8, not round(7.0)
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    FontDC dc(testFont("Tressalt Quad", c.height));
+    EXPECT_EQ(dc.measure(c.text), c.expected);
+  }
+  // A line break starts no new line: the text stays one line high.
+  FontDC dc(testFont("Tressalt Quad", -1000));
+  EXPECT_EQ(dc.measure("A\nA").Bottom, 1000);
+}
+
+TEST(DrawTextExA, RejectsBadParameters) {
+  FontDC dc(testFont("Tressalt Quad", -1000));
+  TRect r{0, 0, 0, 0};
+  DRAWTEXTPARAMS p{};
+  p.cbSize = 16;
+  EXPECT_EQ(DrawTextExA(dc.dc(), "A", -1, &r, DT_CALCRECT | DT_SINGLELINE, &p), 0);
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(r, (TRect{0, 0, 0, 0}));
+  EXPECT_EQ(DrawTextExA(dc.dc(), "A", -1, nullptr, DT_CALCRECT, nullptr), 0);
+  EXPECT_EQ(DrawTextExA(nullptr, "A", -1, &r, DT_CALCRECT, nullptr), 0);
+}
+
+TEST(DrawTextExA, ExtentBeyond32BitsFailsWithOverflow) {
+  FontDC dc(testFont("Tressalt Quad", -2000000000));
+  TRect r{0, 0, 0, 0};
+  EXPECT_EQ(DrawTextExA(dc.dc(), "AA", -1, &r, DT_CALCRECT | DT_SINGLELINE, nullptr), 0);
+  EXPECT_EQ(GetLastError(), ERROR_ARITHMETIC_OVERFLOW);
+}
+
+TEST(DrawTextExA, OpaqueModeAndEffectsAddRectangles) {
+  FontDC plain(testFont("Tressalt Quad", -1000));
+  EXPECT_EQ(plain.record("A", OPAQUE),
+            "M 0,0 L 700,0 L 700,1000 L 0,1000 Z M 100,800 L 100,300 L 600,300 L 600,800 Z");
+
+  LOGFONTA effects = testFont("Tressalt Quad", -1000);
+  effects.lfUnderline = 1;
+  effects.lfStrikeOut = 1;
+  FontDC fx(effects);
+  // Underline: top 100 below the baseline, 50 thick; strike-out: top 300 above
+  // the baseline, 50 thick (the face's post and OS/2 values).
+  EXPECT_EQ(fx.record("A"),
+            "M 100,800 L 100,300 L 600,300 L 600,800 Z "
+            "M 0,900 L 700,900 L 700,950 L 0,950 Z "
+            "M 0,500 L 700,500 L 700,550 L 0,550 Z");
+}
+
+// ---------------------------------------------------------------------------
+// The path bracket
+
+TEST(GetPath, FailsWithoutClosedPathOrRoomAndKeepsThePath) {
+  FontDC dc(testFont("Tressalt Quad", -1000));
+  EXPECT_EQ(GetPath(dc.dc(), nullptr, nullptr, 0), -1);  // no bracket yet
+  BeginPath(dc.dc());
+  EXPECT_EQ(GetPath(dc.dc(), nullptr, nullptr, 0), -1);  // still open
+  TRect r{0, 0, 0, 0};
+  SetBkMode(dc.dc(), TRANSPARENT);
+  DrawTextExA(dc.dc(), "A", -1, &r, DT_SINGLELINE, nullptr);
+  EndPath(dc.dc());
+  ASSERT_EQ(GetPath(dc.dc(), nullptr, nullptr, 0), 4);
+  TPoint pts[4];
+  BYTE types[4];
+  EXPECT_EQ(GetPath(dc.dc(), pts, types, 3), -1);  // too small
+  EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
+  EXPECT_EQ(GetPath(dc.dc(), pts, types, 4), 4);
+  EXPECT_EQ(GetPath(dc.dc(), pts, types, 4), 4);  // the path stays
+  EXPECT_EQ(EndPath(dc.dc()), FALSE);             // no open bracket to close
+
+  BeginPath(dc.dc());  // discards the old path
+  EndPath(dc.dc());
+  EXPECT_EQ(GetPath(dc.dc(), nullptr, nullptr, 0), 0);
+  AbortPath(dc.dc());
+  EXPECT_EQ(GetPath(dc.dc(), nullptr, nullptr, 0), -1);
+}
+
+TEST(ValidatePath, AcceptsPathFormOnly) {
+  const TPoint p[6] = {};
+  struct Case {
+    const char* name;
+    std::vector<BYTE> types;
+    bool valid;
+  } cases[] = {
+      {"empty", {}, true},
+      {"closed line figure", {PT_MOVETO, PT_LINETO, PT_LINETO | PT_CLOSEFIGURE}, true},
+      {"bezier triple", {PT_MOVETO, PT_BEZIERTO, PT_BEZIERTO, PT_BEZIERTO | PT_CLOSEFIGURE}, true},
+      {"no move first", {PT_LINETO, PT_LINETO}, false},
+      {"short bezier", {PT_MOVETO, PT_BEZIERTO, PT_BEZIERTO}, false},
+      {"close inside triple", {PT_MOVETO, PT_BEZIERTO | PT_CLOSEFIGURE, PT_BEZIERTO, PT_BEZIERTO}, false},
+      {"close on move", {PT_MOVETO | PT_CLOSEFIGURE, PT_LINETO}, false},
+      {"line after close", {PT_MOVETO, PT_LINETO | PT_CLOSEFIGURE, PT_LINETO}, false},
+      {"unknown type", {PT_MOVETO, 8}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ValidatePath(p, c.types.data(), static_cast<int>(c.types.size())), c.valid);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Matching
+
+TEST(FontMatching, JapaneseNamesResolveToTheInstalledGothicFace) {
+  for (const char* name : {"MS UI Gothic", "ＭＳ ゴシック"}) {
+    SCOPED_TRACE(name);
+    LOGFONTA lf;
+    lf.lfHeight = -160;
+    lf.lfCharSet = SHIFTJIS_CHARSET;
+    lf.lfFaceName = name;
+    FontDC dc(lf);
+    char face[64] = {};
+    GetTextFaceA(dc.dc(), sizeof face, face);
+    EXPECT_NE(std::string(face).find("IPA"), std::string::npos) << face;
+  }
+}
+
+TEST(FontMatching, KanjiOutlineComesFromTheGothicFace) {
+  LOGFONTA lf;
+  lf.lfHeight = -160;
+  lf.lfCharSet = SHIFTJIS_CHARSET;
+  lf.lfFaceName = "MS UI Gothic";
+  FontDC dc(lf);
+  const std::string both = dc.record("鸞驫");
+  const std::string first = dc.record("鸞");
+  ASSERT_FALSE(first.empty());
+
+  // The figures are those of the face's own contours, one figure per contour.
+  auto font = fontengine::realize(lf);
+  FT_Library lib;
+  ASSERT_EQ(FT_Init_FreeType(&lib), 0);
+  FT_Face face;
+  ASSERT_EQ(FT_New_Face(lib, font->fileName().c_str(), 0, &face), 0);
+  int contours = 0;
+  for (char32_t cp : {U'鸞', U'驫'}) {
+    ASSERT_EQ(FT_Load_Glyph(face, FT_Get_Char_Index(face, cp), FT_LOAD_NO_SCALE), 0);
+    contours += face->glyph->outline.n_contours;
+  }
+  FT_Done_Face(face);
+  FT_Done_FreeType(lib);
+  std::size_t figures = 0;
+  for (std::size_t pos = 0; (pos = both.find('M', pos)) != std::string::npos; ++pos) ++figures;
+  EXPECT_EQ(figures, static_cast<std::size_t>(contours));
+  // No kerning: the first glyph's figures lead the pair's unchanged.
+  EXPECT_EQ(both.substr(0, first.size()), first);
+}
+
+TEST(GlyphCache, RebuildHitsTheCacheAndTheBoundHolds) {
+  FontDC dc(testFont("Tressalt Quad", -777));
+  dc.record("ABCDE");
+  const auto before = fontengine::glyphCacheStats();
+  dc.record("ABCDE");
+  const auto after = fontengine::glyphCacheStats();
+  EXPECT_EQ(after.misses, before.misses);
+  EXPECT_EQ(after.hits, before.hits + 5);
+
+  fontengine::setGlyphCacheLimit(4096);
+  for (int h = -10; h > -200; --h) {
+    FontDC sized(testFont("Tressalt Quad", h));
+    sized.record("ABCDEO");
+    EXPECT_LE(fontengine::glyphCacheStats().bytes, 4096u);
+  }
+  // The outlines stay right when they come back after being evicted.
+  FontDC again(testFont("Tressalt Quad", -1000));
+  EXPECT_EQ(again.record("A"), "M 100,800 L 100,300 L 600,300 L 600,800 Z");
+  fontengine::setGlyphCacheLimit(64u << 20);
+}
+
+TEST(Utf8, InvalidSequencesBecomeReplacementCharacters) {
+  struct Case {
+    const char* bytes;
+    std::u32string expected;
+  } cases[] = {
+      {"a\xC3\xA9", U"a\u00E9"},
+      {"\xE3\x81", U"\uFFFD"},             // truncated
+      {"\xE3\x81" "a", U"\uFFFDa"},         // interrupted
+      {"\xC0\xAF", U"\uFFFD\uFFFD"},        // overlong
+      {"\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},  // lone surrogate
+      {"\xF4\x90\x80\x80", U"\uFFFD\uFFFD\uFFFD\uFFFD"},  // beyond U+10FFFF
+      {"\x80", U"\uFFFD"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    EXPECT_EQ(fontengine::decodeUtf8(c.bytes), c.expected);
+  }
+}
+
+TEST(GdiObjects, DeletedWhileSelectedLivesUntilDeselected) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  LOGFONTA lf = testFont("Tressalt Quad", -1000);
+  HFONT font = CreateFontIndirectA(&lf);
+  HGDIOBJ old = SelectObject(dc, font);
+  EXPECT_EQ(DeleteObject(font), TRUE);
+  TRect r{0, 0, 0, 0};
+  EXPECT_NE(DrawTextExA(dc, "A", -1, &r, DT_CALCRECT, nullptr), 0);  // still usable
+  EXPECT_EQ(r.Right, 700);
+  SelectObject(dc, old);
+  EXPECT_EQ(SelectObject(dc, font), nullptr);  // gone now
+  EXPECT_EQ(DeleteDC(dc), TRUE);
+  EXPECT_EQ(DeleteDC(dc), FALSE);
+}
+
+}  // namespace

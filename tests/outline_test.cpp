@@ -1,0 +1,159 @@
+// TFontOutLine: the point list of a text in a font.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Unit1.h"
+#include "support.h"
+
+using testing_support::outlineString;
+
+namespace {
+
+std::string listOf(const TFontOutLine& o) {
+  if (o.FCount <= 0) return "count " + std::to_string(o.FCount);
+  return outlineString(o.FPoints.get(), o.FTypes.get(), o.FCount);
+}
+
+TFont* quadFont(TFont& font, int height = -1000) {
+  testing_support::registerTestFonts();
+  font.SetName("Tressalt Quad");
+  font.SetHeight(height);
+  return &font;
+}
+
+// Count and arrays agree: arrays exactly when the count is positive.
+void expectConsistent(const TFontOutLine& o) {
+  EXPECT_EQ(o.FPoints != nullptr, o.FCount > 0);
+  EXPECT_EQ(o.FTypes != nullptr, o.FCount > 0);
+  if (o.FCount > 0) {
+    EXPECT_TRUE(ValidatePath(o.FPoints.get(), o.FTypes.get(), o.FCount));
+  }
+}
+
+TEST(TFontOutLine, StartsWithTheEmptyTextsList) {
+  TFontOutLine o;
+  EXPECT_EQ(o.FCount, 0);  // the empty text's list, not the -1 of "never read"
+  EXPECT_EQ(o.FText, "");
+  EXPECT_EQ(o.FRect.Left, 0);
+  EXPECT_EQ(o.FRect.Right, 0);
+  EXPECT_GT(o.FRect.Bottom, 0);  // the default font's text height
+  EXPECT_EQ(o.FBitmap->Width(), 0);
+  EXPECT_EQ(o.FBitmap->PixelFormat(), TPixelFormat::pf24bit);
+  expectConsistent(o);
+}
+
+TEST(TFontOutLine, TextsWithoutOutlineGiveCountZero) {
+  TFont font;
+  TFontOutLine o;
+  o.SetFont(quadFont(font));
+  for (const char* text : {"", " ", "   "}) {
+    SCOPED_TRACE(std::string("'") + text + "'");
+    o.SetText(text);
+    EXPECT_EQ(o.FCount, 0);
+    expectConsistent(o);
+    EXPECT_EQ(o.FBitmap->Width(), o.FRect.Right);
+  }
+}
+
+TEST(TFontOutLine, BuildsTheListInTheGivenFont) {
+  TFont font;
+  TFontOutLine o;
+  o.SetText("AB");
+  o.SetFont(quadFont(font));
+  EXPECT_EQ(o.FText, "AB");
+  EXPECT_EQ(o.FRect, (TRect{0, 0, 1400, 1000}));
+  EXPECT_EQ(listOf(o), "M 100,800 L 100,300 L 600,300 L 600,800 Z M 700,800 C 900,400 1100,400 1300,800 Z");
+  expectConsistent(o);
+}
+
+TEST(TFontOutLine, RebuildsAreRepeatable) {
+  TFont font;
+  TFontOutLine o;
+  o.SetText("AOB");
+  o.SetFont(quadFont(font));
+  const std::string first = listOf(o);
+  o.SetText("AOB");
+  EXPECT_EQ(listOf(o), first);
+  o.SetFont(&font);  // the font already in the canvas: rebuilt, same list
+  EXPECT_EQ(listOf(o), first);
+}
+
+TEST(TFontOutLine, BitmapFollowsTheMeasuredTextAlsoWhenItShrinks) {
+  TFont font;
+  TFontOutLine o;
+  o.SetFont(quadFont(font, -100));
+  for (const char* text : {"AAAA", "A", "", "AA"}) {
+    SCOPED_TRACE(text);
+    o.SetText(text);
+    EXPECT_EQ(o.FBitmap->Width(), o.FRect.Right - o.FRect.Left);
+    EXPECT_EQ(o.FBitmap->Height(), o.FRect.Bottom - o.FRect.Top);
+  }
+}
+
+TEST(TFontOutLine, FailedRebuildKeepsThePreviousListButTakesTheText) {
+  struct Case {
+    const char* name;
+    std::string text;    // built first, at -1000
+    std::string next;    // then set as the new text ...
+    int nextHeight;      // ... or, when this is not 0, the font changes to it
+    std::string message;
+  } cases[] = {
+      // 1100 glyphs of 700 pixels: 24-bit rows of 2.3 MB, 1000 rows: over 2 GiB.
+      {"bitmap too large", "B", std::string(1100, 'A'), 0, "Out of system resources"},
+      // Two advances of 1.4e9 pixels do not fit a 32-bit rectangle.
+      {"extent overflows", "AA", "AA", -2000000000, "Integer overflow"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TFont font;
+    TFontOutLine o;
+    o.SetText(c.text);
+    o.SetFont(quadFont(font));
+    const std::string before = listOf(o);
+    ASSERT_GT(o.FCount, 0);
+    try {
+      if (c.nextHeight != 0) {
+        font.SetHeight(c.nextHeight);
+        o.SetFont(&font);
+      } else {
+        o.SetText(c.next);
+      }
+      FAIL() << "no error";
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.Message(), c.message);
+    }
+    EXPECT_EQ(listOf(o), before);
+    EXPECT_EQ(o.FText, c.next);
+    expectConsistent(o);
+  }
+}
+
+TEST(TFontOutLine, DefaultOutlineFontGivesTheKanjiOfTheGothicFace) {
+  TFont font;
+  font.SetName("MS UI Gothic");
+  font.SetHeight(-160);
+  font.SetCharset(SHIFTJIS_CHARSET);
+  TFontOutLine o;
+  o.SetText("鸞驫");
+  o.SetFont(&font);
+  EXPECT_GT(o.FCount, 100);
+  expectConsistent(o);
+  EXPECT_EQ(o.FRect.Right, 320);  // two full-width cells of one em each
+  const int pair = o.FCount;
+  o.SetText("鸞");
+  const int first = o.FCount;
+  o.SetText("驫");
+  EXPECT_EQ(first + o.FCount, pair);
+}
+
+TEST(CheckedArithmetic, RaisesIntOverflowInsteadOfWrapping) {
+  EXPECT_EQ(CheckedSub(0, -2147483647), 2147483647);
+  EXPECT_THROW(CheckedSub(0, INT32_MIN), EIntOverflow);
+  EXPECT_THROW(CheckedAdd(INT32_MAX, 1), EIntOverflow);
+  EXPECT_THROW(CheckedMul(268435456, 8), EIntOverflow);
+  EXPECT_EQ(CheckedMul(268435455, 8), 2147483640);
+}
+
+}  // namespace

@@ -1,0 +1,19 @@
+// Helpers shared by the tests.
+#pragma once
+
+#include <string>
+
+#include "win32/gdi.h"
+
+namespace testing_support {
+
+// A point list as a compact string: "M x,y L x,y C x,y x,y x,y Z ...".
+std::string outlineString(const TPoint* points, const BYTE* types, int count);
+
+// Makes the generated test fonts known to this process (once).
+void registerTestFonts();
+
+// A logical font of the test families at the given height.
+LOGFONTA testFont(const char* family, int height);
+
+}  // namespace testing_support
