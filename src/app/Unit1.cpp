@@ -2,6 +2,11 @@
 
 #include <new>
 
+#include "Info.h"
+
+TForm1* Form1 = nullptr;
+TFontOutLine* FontOutLine = nullptr;
+
 // ---------------------------------------------------------------------------
 // TFontOutLine
 
@@ -83,5 +88,100 @@ void TFontOutLine::FreePath() {
   if (FCount > 0) {
     FPoints.reset();
     FTypes.reset();
+  }
+}
+
+// ---------------------------------------------------------------------------
+// TForm1
+
+TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) { InitInheritedComponent(Published()); }
+
+const TPublished& TForm1::Published() {
+  static const TPublished published = TPublished()
+                                          .Field("Panel3", &TForm1::Panel3)
+                                          .Field("PaintBox3", &TForm1::PaintBox3)
+                                          .Field("Panel1", &TForm1::Panel1)
+                                          .Field("Label1", &TForm1::Label1)
+                                          .Field("Label2", &TForm1::Label2)
+                                          .Field("Edit1", &TForm1::Edit1)
+                                          .Field("FontDialog1", &TForm1::FontDialog1)
+                                          .Field("BitBtn1", &TForm1::BitBtn1)
+                                          .Field("BitBtn2", &TForm1::BitBtn2)
+                                          .Field("CheckBox1", &TForm1::CheckBox1)
+                                          .Method("PaintBox3Paint", &TForm1::PaintBox3Paint)
+                                          .Method("BitBtn1Click", &TForm1::BitBtn1Click)
+                                          .Method("FormCreate", &TForm1::FormCreate)
+                                          .Method("FormDestroy", &TForm1::FormDestroy)
+                                          .Method("BitBtn2Click", &TForm1::BitBtn2Click)
+                                          .Method("Edit1Change", &TForm1::Edit1Change);
+  return published;
+}
+
+void TForm1::FormCreate(TObject*) {
+  SetVersionCaption(this);
+  FontOutLine = new TFontOutLine();
+}
+
+void TForm1::FormDestroy(TObject*) {
+  delete FontOutLine;
+  FontOutLine = nullptr;
+}
+
+void TForm1::BitBtn1Click(TObject*) {
+  if (!FontOutLine) throw Exception("The outline object was not created");
+  FontOutLine->SetText(Edit1->Text());
+  FontOutLine->SetFont(FontDialog1->Font());
+  Label2->SetCaption(std::to_string(FontOutLine->FCount));
+  PaintBox3->Repaint();
+}
+
+void TForm1::BitBtn2Click(TObject*) {
+  if (FontDialog1->Execute()) BitBtn1Click(BitBtn1);
+}
+
+void TForm1::Edit1Change(TObject*) {
+  if (CheckBox1->Checked()) BitBtn1Click(BitBtn1);
+}
+
+// ---------------------------------------------------------------------------
+// The outline view
+
+namespace {
+
+// Marker colour of a point type, its close bit cleared; false for no marker.
+bool MarkerColor(BYTE type, TColor& color) {
+  switch (type & ~PT_CLOSEFIGURE) {
+    case PT_LINETO: color = clRed; return true;
+    case PT_BEZIERTO: color = clBlue; return true;
+    case PT_MOVETO: color = clBlack; return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+void PointMarkRect(const TPoint& P, TRect& R) {
+  R.Left = CheckedSub(P.X, 1);
+  R.Top = CheckedSub(P.Y, 1);
+  R.Right = CheckedAdd(P.X, 2);
+  R.Bottom = CheckedAdd(P.Y, 2);
+}
+
+void TForm1::PaintBox3Paint(TObject*) {
+  TCanvas* canvas = PaintBox3->Canvas();
+  TRect R{0, 0, PaintBox3->Width(), PaintBox3->Height()};
+  canvas->FillRect(R);  // the brush is the box's own colour here
+  if (!FontOutLine) return;
+  const TFontOutLine& o = *FontOutLine;
+  PolyDraw(canvas->Handle(), o.FPoints.get(), o.FTypes.get(), o.FCount);
+  // Markers after the whole outline, in point order: a later one covers an
+  // earlier one, and every one covers the outline beneath it.
+  const int last = CheckedSub(o.FCount, 1);
+  for (int i = 0; i <= last; ++i) {
+    TColor color;
+    if (!MarkerColor(o.FTypes[i], color)) continue;
+    canvas->Brush()->SetColor(color);
+    PointMarkRect(o.FPoints[i], R);
+    canvas->FillRect(R);
   }
 }

@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "vcl/dialogs.h"
+#include "vcl/forms.h"
 #include "vcl/graphics.h"
 
 // One line of text in one font, turned into the outline its glyphs give: drawn
@@ -34,3 +36,42 @@ class TFontOutLine : public TObject {
  private:
   HDC DC() { return FBitmap->Canvas()->Handle(); }
 };
+
+// The main window: the text, the font chooser, the build button, the automatic
+// check box, the point count and the outline view.
+class TForm1 : public TForm {
+ public:
+  // Published fields, in declaration order; set by the form description.
+  TPanel* Panel3 = nullptr;
+  TPaintBox* PaintBox3 = nullptr;
+  TPanel* Panel1 = nullptr;
+  TLabel* Label1 = nullptr;
+  TLabel* Label2 = nullptr;
+  TEdit* Edit1 = nullptr;
+  TFontDialog* FontDialog1 = nullptr;
+  TBitBtn* BitBtn1 = nullptr;
+  TBitBtn* BitBtn2 = nullptr;
+  TCheckBox* CheckBox1 = nullptr;
+
+  // Published methods, in declaration order.
+  void PaintBox3Paint(TObject* Sender);
+  void BitBtn1Click(TObject* Sender);
+  void FormCreate(TObject* Sender);
+  void FormDestroy(TObject* Sender);
+  void BitBtn2Click(TObject* Sender);
+  void Edit1Change(TObject* Sender);
+
+  // Reads the window from its description (resource TFORM1).
+  explicit TForm1(TComponent* AOwner);
+  std::string ClassName() const override { return "TForm1"; }
+  // The published names the description binds to.
+  static const TPublished& Published();
+};
+
+// The 3 x 3 marker rectangle centred on a point (right and bottom exclusive).
+void PointMarkRect(const TPoint& P, TRect& R);
+
+// The main window, set when the application creates it.
+extern TForm1* Form1;
+// The one outline object, from FormCreate to FormDestroy.
+extern TFontOutLine* FontOutLine;

@@ -21,6 +21,7 @@ constexpr TColor clWindowText = clSystemColor | 8;
 constexpr TColor clBtnFace = clSystemColor | 15;
 constexpr TColor clBtnShadow = clSystemColor | 16;
 constexpr TColor clWindow = clSystemColor | 5;
+constexpr TColor clBtnHighlight = clSystemColor | 20;
 
 // The platform colour of a colour, resolving system colours.
 COLORREF ColorToRGB(TColor color);

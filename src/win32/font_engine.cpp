@@ -16,6 +16,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
+#include <strings.h>
 #include <fstream>
 #include <list>
 #include <map>
@@ -766,6 +768,62 @@ std::shared_ptr<RealizedFont> realize(const LOGFONTA& lf) {
   reg.realized.push_front(std::make_shared<RealizedFontImpl>(lf, match));
   if (reg.realized.size() > kRealizedFontLimit) reg.realized.pop_back();
   return reg.realized.front();
+}
+
+std::vector<FamilyInfo> listFamilies() {
+  std::vector<FamilyInfo> out;
+  if (!fontconfigReady()) return out;
+  FcPattern* pat = FcPatternCreate();
+  FcPatternAddBool(pat, FC_OUTLINE, FcTrue);
+  FcObjectSet* os = FcObjectSetBuild(FC_FAMILY, FC_LANG, FC_SPACING, nullptr);
+  FcFontSet* set = FcFontList(nullptr, pat, os);
+  FcObjectSetDestroy(os);
+  FcPatternDestroy(pat);
+  if (!set) return out;
+  // Character sets in the order a font chooser lists them.
+  static const std::pair<const char*, BYTE> langs[] = {
+      {"en", ANSI_CHARSET},         {"ja", SHIFTJIS_CHARSET},    {"ko", HANGEUL_CHARSET},
+      {"zh-cn", GB2312_CHARSET},    {"zh-tw", CHINESEBIG5_CHARSET}, {"he", HEBREW_CHARSET},
+      {"ar", ARABIC_CHARSET},       {"el", GREEK_CHARSET},       {"tr", TURKISH_CHARSET},
+      {"vi", VIETNAMESE_CHARSET},   {"th", THAI_CHARSET},        {"pl", EASTEUROPE_CHARSET},
+      {"ru", RUSSIAN_CHARSET},      {"lt", BALTIC_CHARSET},
+  };
+  std::map<std::string, FamilyInfo> byName;
+  for (int i = 0; i < set->nfont; ++i) {
+    FcChar8* family = nullptr;
+    if (FcPatternGetString(set->fonts[i], FC_FAMILY, 0, &family) != FcResultMatch || !family) continue;
+    FamilyInfo& info = byName[reinterpret_cast<const char*>(family)];
+    info.name = reinterpret_cast<const char*>(family);
+    int spacing = 0;
+    if (FcPatternGetInteger(set->fonts[i], FC_SPACING, 0, &spacing) == FcResultMatch && spacing == FC_MONO)
+      info.fixedPitch = true;
+    FcLangSet* ls = nullptr;
+    if (FcPatternGetLangSet(set->fonts[i], FC_LANG, 0, &ls) == FcResultMatch && ls) {
+      for (const auto& [lang, charset] : langs) {
+        if (FcLangSetHasLang(ls, reinterpret_cast<const FcChar8*>(lang)) == FcLangEqual &&
+            std::find(info.charsets.begin(), info.charsets.end(), charset) == info.charsets.end())
+          info.charsets.push_back(charset);
+      }
+    }
+  }
+  FcFontSetDestroy(set);
+  for (auto& [name, info] : byName) {
+    if (info.charsets.empty()) info.charsets.push_back(DEFAULT_CHARSET);
+    // Keep the chooser's order for the character sets, whatever order the faces came in.
+    std::sort(info.charsets.begin(), info.charsets.end(), [](BYTE a, BYTE b) {
+      auto rank = [](BYTE c) {
+        for (std::size_t i = 0; i < std::size(langs); ++i)
+          if (langs[i].second == c) return i;
+        return std::size(langs);
+      };
+      return rank(a) < rank(b);
+    });
+    out.push_back(std::move(info));
+  }
+  std::sort(out.begin(), out.end(), [](const FamilyInfo& a, const FamilyInfo& b) {
+    return strcasecmp(a.name.c_str(), b.name.c_str()) < 0;
+  });
+  return out;
 }
 
 int addPrivateFontFile(const std::string& fileName) {

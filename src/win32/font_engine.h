@@ -74,6 +74,15 @@ class RealizedFont {
 // a font without glyphs is returned (text then has width 0 and no outline).
 std::shared_ptr<RealizedFont> realize(const LOGFONTA& logfont);
 
+// An installed scalable family and the character sets its languages cover.
+struct FamilyInfo {
+  std::string name;
+  std::vector<BYTE> charsets;
+  bool fixedPitch = false;
+};
+// Every installed scalable family, sorted by name (case-insensitive).
+std::vector<FamilyInfo> listFamilies();
+
 // Adds a font file for this process only; returns the number of faces added.
 int addPrivateFontFile(const std::string& fileName);
 

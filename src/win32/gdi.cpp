@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <strings.h>
 #include <memory>
 #include <unordered_set>
 
@@ -423,6 +424,7 @@ BOOL GetTextMetricsA(HDC dc, TEXTMETRICA* tm) {
   tm->tmAscent = clampLong(font.ascent());
   tm->tmDescent = clampLong(font.descent());
   tm->tmHeight = clampLong(font.ascent() + font.descent());
+  tm->tmInternalLeading = clampLong(font.ascent() + font.descent() - static_cast<std::int64_t>(font.emPixels() + 0.5));
   tm->tmWeight = lf.lfWeight <= 0 ? FW_NORMAL : lf.lfWeight;
   tm->tmItalic = lf.lfItalic;
   tm->tmUnderlined = lf.lfUnderline;
@@ -476,4 +478,25 @@ int AddFontResourceExA(const char* fileName, DWORD flags, void*) {
     return 0;
   }
   return fontengine::addPrivateFontFile(fileName);
+}
+
+int EnumFontFamiliesExA(HDC dc, const LOGFONTA* filter, FONTENUMPROCA proc, void* data, DWORD) {
+  if (!validDC(dc) || !filter || !proc) return 0;
+  int result = 1;
+  for (const fontengine::FamilyInfo& family : fontengine::listFamilies()) {
+    if (!filter->lfFaceName.empty() && strcasecmp(filter->lfFaceName.c_str(), family.name.c_str()) != 0) continue;
+    for (BYTE charset : family.charsets) {
+      if (filter->lfCharSet != DEFAULT_CHARSET && filter->lfCharSet != charset) continue;
+      LOGFONTA lf;
+      lf.lfFaceName = family.name;
+      lf.lfCharSet = charset;
+      lf.lfPitchAndFamily = family.fixedPitch ? FIXED_PITCH : VARIABLE_PITCH;
+      TEXTMETRICA tm{};
+      tm.tmCharSet = charset;
+      tm.tmWeight = FW_NORMAL;
+      result = proc(&lf, &tm, TRUETYPE_FONTTYPE, data);
+      if (result == 0) return 0;
+    }
+  }
+  return result;
 }

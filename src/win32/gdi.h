@@ -84,6 +84,7 @@ struct TEXTMETRICA {
   LONG tmHeight = 0;
   LONG tmAscent = 0;
   LONG tmDescent = 0;
+  LONG tmInternalLeading = 0;  // cell height less the em height
   LONG tmWeight = 0;
   BYTE tmItalic = 0;
   BYTE tmUnderlined = 0;
@@ -100,6 +101,15 @@ int GetTextFaceA(HDC dc, int size, char* name);
 BOOL PolyDraw(HDC dc, const TPoint* points, const BYTE* types, int count);
 // Fills a rectangle (right and bottom exclusive) with a brush.
 int FillRect(HDC dc, const TRect* rect, HBRUSH brush);
+
+// Enumerates the installed scalable font families: the callback gets one logical
+// font (face name and character set) per family and character set it supports,
+// filtered by the given face name (empty for all) and character set
+// (DEFAULT_CHARSET for all); returning 0 from the callback stops. Returns the
+// callback's last result.
+constexpr DWORD TRUETYPE_FONTTYPE = 4;
+using FONTENUMPROCA = int (*)(const LOGFONTA* font, const TEXTMETRICA* metrics, DWORD fontType, void* data);
+int EnumFontFamiliesExA(HDC dc, const LOGFONTA* filter, FONTENUMPROCA proc, void* data, DWORD flags);
 
 // Makes a font file known to this process only (as with FR_PRIVATE); returns the
 // number of faces added.

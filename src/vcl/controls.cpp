@@ -1,0 +1,587 @@
+// Controls over Qt widgets. Every signal or event that reaches a handler of the
+// program goes through InvokeHandler, so no exception unwinds through Qt.
+
+#include "vcl/controls.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QWidget>
+#include <algorithm>
+
+#include "vcl/qt_bridge.h"
+
+namespace {
+
+// A widget whose resizes re-align its control's children.
+class ContainerWidget : public QWidget {
+ public:
+  explicit ContainerWidget(TWinControl& owner) : owner_(owner) {}
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override {
+    QWidget::resizeEvent(e);
+    owner_.AlignControls();
+  }
+  TWinControl& owner_;
+};
+
+class PanelWidget final : public ContainerWidget {
+ public:
+  explicit PanelWidget(TPanel& owner) : ContainerWidget(owner), panel_(owner) {}
+
+ protected:
+  void paintEvent(QPaintEvent*) override { panel_.PaintFace(*this); }
+
+ private:
+  TPanel& panel_;
+};
+
+class PaintBoxWidget final : public QWidget {
+ public:
+  explicit PaintBoxWidget(TPaintBox& owner) : owner_(owner) {}
+
+ protected:
+  void paintEvent(QPaintEvent*) override { owner_.Paint(*this); }
+
+ private:
+  TPaintBox& owner_;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// TControl
+
+TControl::TControl(TComponent* AOwner) : TComponent(AOwner), font_(std::make_unique<TFont>()) {
+  font_->OnChange = [this] {
+    parentFont_ = false;
+    FontChanged();
+  };
+}
+
+TControl::~TControl() {
+  SetParent(nullptr);
+  // The widget may already be gone with its parent's; QPointer tells.
+  delete QPointer<QWidget>(widget_).data();
+}
+
+void TControl::SetWidget(QWidget* widget) {
+  widget_ = widget;
+  widget_->setAttribute(Qt::WA_DeleteOnClose, false);
+}
+
+void TControl::SetParent(TWinControl* parent) {
+  if (parent == parent_) return;
+  if (parent_) {
+    auto& list = parent_->controls_;
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+  }
+  parent_ = parent;
+  if (parent_) {
+    parent_->controls_.push_back(this);
+    if (widget_) {
+      widget_->setParent(parent_->Widget());
+      ApplyBounds();
+      if (visible_) widget_->show();
+    }
+    if (parentColor_) ParentColorChanged();
+    if (parentFont_) ParentFontChanged();
+    parent_->AlignControls();
+  } else if (widget_ && !(ComponentState() & csDestroying)) {
+    widget_->setParent(nullptr);
+  }
+}
+
+void TControl::SetParentComponent(TComponent* parent) {
+  if (auto* w = dynamic_cast<TWinControl*>(parent)) SetParent(w);
+}
+
+void TControl::SetBounds(int left, int top, int width, int height) {
+  if (left == left_ && top == top_ && width == width_ && height == height_) return;
+  UpdateBounds(left, top, width, height);
+  ApplyBounds();
+  if (parent_ && align_ != TAlign::alNone) parent_->AlignControls();
+  if (auto* self = dynamic_cast<TWinControl*>(this)) self->AlignControls();
+}
+
+void TControl::UpdateBounds(int left, int top, int width, int height) {
+  left_ = left;
+  top_ = top;
+  width_ = std::max(0, width);
+  height_ = std::max(0, height);
+}
+
+void TControl::ApplyBounds() {
+  if (widget_) widget_->setGeometry(left_, top_, width_, height_);
+}
+
+TRect TControl::ClientRect() const { return TRect{0, 0, width_, height_}; }
+
+void TControl::SetAlign(TAlign align) {
+  if (align == align_) return;
+  align_ = align;
+  if (parent_) parent_->AlignControls();
+}
+
+void TControl::SetColor(TColor color) {
+  parentColor_ = false;
+  if (color == color_) return;
+  color_ = color;
+  ColorChanged();
+}
+
+void TControl::SetParentColor(bool value) {
+  parentColor_ = value;
+  if (value) ParentColorChanged();
+}
+
+void TControl::ParentColorChanged() {
+  if (!parentColor_ || !parent_) return;
+  if (parent_->Color() != color_) {
+    color_ = parent_->Color();
+    ColorChanged();
+  }
+}
+
+void TControl::SetParentFont(bool value) {
+  parentFont_ = value;
+  if (value) ParentFontChanged();
+}
+
+void TControl::ParentFontChanged() {
+  if (!parentFont_ || !parent_) return;
+  auto onChange = std::move(font_->OnChange);
+  font_->OnChange = nullptr;
+  font_->Assign(*parent_->Font());
+  font_->OnChange = std::move(onChange);
+  FontChanged();
+}
+
+void TControl::SetVisible(bool value) {
+  visible_ = value;
+  if (widget_ && (parent_ || value == false)) widget_->setVisible(value);
+}
+
+void TControl::SetCaption(const std::string& caption) {
+  if (caption == caption_) return;
+  caption_ = caption;
+  CaptionChanged();
+}
+
+void TControl::ColorChanged() {
+  if (widget_) widget_->update();
+}
+
+void TControl::FontChanged() {
+  if (widget_) widget_->setFont(ToQFont(*font_));
+}
+
+void TControl::CaptionChanged() {}
+
+bool IdentToColor(const std::string& ident, TColor& color) {
+  static const std::pair<const char*, TColor> colors[] = {
+      {"clBlack", clBlack}, {"clRed", clRed},           {"clBlue", clBlue},
+      {"clWhite", clWhite}, {"clBtnFace", clBtnFace},   {"clWindowText", clWindowText},
+      {"clWindow", clWindow}, {"clBtnShadow", clBtnShadow}, {"clNone", clNone},
+      {"clMaroon", 0x000080}, {"clGreen", 0x008000},    {"clOlive", 0x008080},
+      {"clNavy", 0x800000}, {"clPurple", 0x800080},     {"clTeal", 0x808000},
+      {"clGray", 0x808080}, {"clSilver", 0xC0C0C0},     {"clLime", 0x00FF00},
+      {"clYellow", 0x00FFFF}, {"clFuchsia", 0xFF00FF},  {"clAqua", 0xFFFF00},
+  };
+  for (const auto& [name, value] : colors)
+    if (ident == name) return color = value, true;
+  return false;
+}
+
+bool IdentToCharset(const std::string& ident, BYTE& charset) {
+  static const std::pair<const char*, BYTE> sets[] = {
+      {"ANSI_CHARSET", ANSI_CHARSET},         {"DEFAULT_CHARSET", DEFAULT_CHARSET},
+      {"SYMBOL_CHARSET", SYMBOL_CHARSET},     {"SHIFTJIS_CHARSET", SHIFTJIS_CHARSET},
+      {"HANGEUL_CHARSET", HANGEUL_CHARSET},   {"GB2312_CHARSET", GB2312_CHARSET},
+      {"CHINESEBIG5_CHARSET", CHINESEBIG5_CHARSET}, {"OEM_CHARSET", OEM_CHARSET},
+      {"JOHAB_CHARSET", JOHAB_CHARSET},       {"HEBREW_CHARSET", HEBREW_CHARSET},
+      {"ARABIC_CHARSET", ARABIC_CHARSET},     {"GREEK_CHARSET", GREEK_CHARSET},
+      {"TURKISH_CHARSET", TURKISH_CHARSET},   {"VIETNAMESE_CHARSET", VIETNAMESE_CHARSET},
+      {"THAI_CHARSET", THAI_CHARSET},         {"EASTEUROPE_CHARSET", EASTEUROPE_CHARSET},
+      {"RUSSIAN_CHARSET", RUSSIAN_CHARSET},   {"BALTIC_CHARSET", BALTIC_CHARSET},
+  };
+  for (const auto& [name, value] : sets)
+    if (ident == name) return charset = value, true;
+  return false;
+}
+
+namespace {
+
+TColor valueToColor(const TValue& v) {
+  TColor c = 0;
+  if (v.kind == TValue::Kind::Identifier && IdentToColor(v.text, c)) return c;
+  if (v.kind == TValue::Kind::Integer) return static_cast<TColor>(v.integer);
+  throw EReadError("Invalid colour");
+}
+
+int valueToInt32(const TValue& v) {
+  const std::int64_t i = ValueToInt(v);
+  if (i < INT32_MIN || i > INT32_MAX) throw EReadError("Value out of range");
+  return static_cast<int>(i);
+}
+
+}  // namespace
+
+bool SetFontProperty(TFont& font, const std::string& name, const TValue& v) {
+  if (name == "Font.Height") {
+    font.SetHeight(valueToInt32(v));
+  } else if (name == "Font.Name") {
+    font.SetName(ValueToString(v));
+  } else if (name == "Font.Color") {
+    font.SetColor(valueToColor(v));
+  } else if (name == "Font.Charset") {
+    BYTE cs = 0;
+    if (v.kind == TValue::Kind::Identifier && IdentToCharset(v.text, cs))
+      font.SetCharset(cs);
+    else if (v.kind == TValue::Kind::Integer && v.integer >= 0 && v.integer <= 255)
+      font.SetCharset(static_cast<BYTE>(v.integer));
+    else
+      throw EReadError("Invalid character set");
+  } else if (name == "Font.Style") {
+    if (v.kind != TValue::Kind::Set) throw EReadError("Invalid font style");
+    TFontStyles style = 0;
+    for (const std::string& item : v.items) {
+      if (item == "fsBold") style |= fsBold;
+      else if (item == "fsItalic") style |= fsItalic;
+      else if (item == "fsUnderline") style |= fsUnderline;
+      else if (item == "fsStrikeOut") style |= fsStrikeOut;
+      else throw EReadError("Invalid font style " + item);
+    }
+    font.SetStyle(style);
+  } else if (name == "Font.Size") {
+    font.SetSize(valueToInt32(v));
+  } else if (name == "Font.Pitch") {
+    if (v.kind != TValue::Kind::Identifier) throw EReadError("Invalid pitch");
+    font.SetPitch(v.text == "fpFixed" ? TFontPitch::fpFixed
+                  : v.text == "fpVariable" ? TFontPitch::fpVariable
+                                           : TFontPitch::fpDefault);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool TControl::SetProperty(const std::string& name, const TValue& v) {
+  if (name == "Left") {
+    SetBounds(valueToInt32(v), top_, width_, height_);
+  } else if (name == "Top") {
+    SetBounds(left_, valueToInt32(v), width_, height_);
+  } else if (name == "Width") {
+    SetBounds(left_, top_, valueToInt32(v), height_);
+  } else if (name == "Height") {
+    SetBounds(left_, top_, width_, valueToInt32(v));
+  } else if (name == "Align") {
+    static const std::pair<const char*, TAlign> aligns[] = {
+        {"alNone", TAlign::alNone}, {"alTop", TAlign::alTop},     {"alBottom", TAlign::alBottom},
+        {"alLeft", TAlign::alLeft}, {"alRight", TAlign::alRight}, {"alClient", TAlign::alClient}};
+    auto it = std::find_if(std::begin(aligns), std::end(aligns),
+                           [&](const auto& a) { return v.kind == TValue::Kind::Identifier && v.text == a.first; });
+    if (it == std::end(aligns)) throw EReadError("Invalid alignment");
+    SetAlign(it->second);
+  } else if (name == "Color") {
+    SetColor(valueToColor(v));
+  } else if (name == "ParentColor") {
+    SetParentColor(ValueToBool(v));
+  } else if (name == "ParentFont") {
+    SetParentFont(ValueToBool(v));
+  } else if (name == "Visible") {
+    SetVisible(ValueToBool(v));
+  } else if (name == "TabOrder") {
+    SetTabOrder(valueToInt32(v));
+  } else if (name == "Caption") {
+    SetCaption(ValueToString(v));
+  } else if (SetFontProperty(*font_, name, v)) {
+  } else {
+    return TComponent::SetProperty(name, v);
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// TWinControl
+
+TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) {}
+
+TWinControl::~TWinControl() {
+  for (TControl* c : std::vector<TControl*>(controls_)) c->SetParent(nullptr);
+}
+
+TRect TWinControl::AlignRect() const { return ClientRect(); }
+
+void TWinControl::AlignControls() {
+  // Top-aligned controls stack from the top in the order of their positions,
+  // bottom-aligned ones from the bottom, then left and right; a client-aligned
+  // control takes what is left.
+  TRect r = AlignRect();
+  auto ordered = [&](TAlign a) {
+    std::vector<TControl*> list;
+    for (TControl* c : controls_)
+      if (c->Align() == a && c->Visible()) list.push_back(c);
+    std::stable_sort(list.begin(), list.end(), [a](TControl* x, TControl* y) {
+      switch (a) {
+        case TAlign::alTop: return x->Top() < y->Top();
+        case TAlign::alBottom: return x->Top() + x->Height() > y->Top() + y->Height();
+        case TAlign::alLeft: return x->Left() < y->Left();
+        case TAlign::alRight: return x->Left() + x->Width() > y->Left() + y->Width();
+        default: return false;
+      }
+    });
+    return list;
+  };
+  auto place = [](TControl* c, int l, int t, int w, int h) { c->SetBounds(l, t, std::max(0, w), std::max(0, h)); };
+  for (TControl* c : ordered(TAlign::alTop)) {
+    place(c, r.Left, r.Top, r.Right - r.Left, c->Height());
+    r.Top += c->Height();
+  }
+  for (TControl* c : ordered(TAlign::alBottom)) {
+    place(c, r.Left, r.Bottom - c->Height(), r.Right - r.Left, c->Height());
+    r.Bottom -= c->Height();
+  }
+  for (TControl* c : ordered(TAlign::alLeft)) {
+    place(c, r.Left, r.Top, c->Width(), r.Bottom - r.Top);
+    r.Left += c->Width();
+  }
+  for (TControl* c : ordered(TAlign::alRight)) {
+    place(c, r.Right - c->Width(), r.Top, c->Width(), r.Bottom - r.Top);
+    r.Right -= c->Width();
+  }
+  for (TControl* c : ordered(TAlign::alClient)) place(c, r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
+}
+
+void TWinControl::ColorChanged() {
+  TControl::ColorChanged();
+  for (TControl* c : controls_) c->ParentColorChanged();
+}
+
+void TWinControl::FontChanged() {
+  TControl::FontChanged();
+  for (TControl* c : controls_) c->ParentFontChanged();
+}
+
+void TWinControl::Loaded() {
+  TControl::Loaded();
+  // Keyboard focus moves through the children in TabOrder.
+  std::vector<TControl*> order;
+  for (TControl* c : controls_)
+    if (c->TabOrder() >= 0 && dynamic_cast<TWinControl*>(c)) order.push_back(c);
+  std::stable_sort(order.begin(), order.end(), [](TControl* a, TControl* b) { return a->TabOrder() < b->TabOrder(); });
+  for (std::size_t i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1]->Widget(), order[i]->Widget());
+  AlignControls();
+}
+
+// ---------------------------------------------------------------------------
+// TPanel
+
+TPanel::TPanel(TComponent* AOwner) : TWinControl(AOwner) {
+  SetWidget(new PanelWidget(*this));
+  SetBounds(0, 0, 185, 41);
+}
+
+void TPanel::SetBevelOuter(TBevelCut bevel) {
+  bevelOuter_ = bevel;
+  AlignControls();
+  if (Widget()) Widget()->update();
+}
+
+TRect TPanel::AlignRect() const {
+  TRect r = ClientRect();
+  if (bevelOuter_ != TBevelCut::bvNone) {
+    r.Left += 1;
+    r.Top += 1;
+    r.Right -= 1;
+    r.Bottom -= 1;
+  }
+  return r;
+}
+
+bool TPanel::SetProperty(const std::string& name, const TValue& v) {
+  if (name == "BevelOuter") {
+    static const std::pair<const char*, TBevelCut> cuts[] = {{"bvNone", TBevelCut::bvNone},
+                                                             {"bvLowered", TBevelCut::bvLowered},
+                                                             {"bvRaised", TBevelCut::bvRaised},
+                                                             {"bvSpace", TBevelCut::bvSpace}};
+    for (const auto& [ident, cut] : cuts)
+      if (v.kind == TValue::Kind::Identifier && v.text == ident) return SetBevelOuter(cut), true;
+    throw EReadError("Invalid bevel");
+  }
+  return TWinControl::SetProperty(name, v);
+}
+
+void TPanel::PaintFace(QWidget& widget) {
+  QPainter p(&widget);
+  const int w = widget.width(), h = widget.height();
+  p.fillRect(0, 0, w, h, ToQColor(Color()));
+  if (bevelOuter_ == TBevelCut::bvLowered || bevelOuter_ == TBevelCut::bvRaised) {
+    // A one-pixel frame: shadow on the top and left and light on the bottom and
+    // right for a sunken panel, the other way round for a raised one.
+    const QColor shadow = ToQColor(clBtnShadow), light = ToQColor(clBtnHighlight);
+    const bool lowered = bevelOuter_ == TBevelCut::bvLowered;
+    p.fillRect(0, 0, w, 1, lowered ? shadow : light);
+    p.fillRect(0, 0, 1, h, lowered ? shadow : light);
+    p.fillRect(0, h - 1, w, 1, lowered ? light : shadow);
+    p.fillRect(w - 1, 0, 1, h, lowered ? light : shadow);
+  }
+  if (!Caption().empty()) {
+    p.setPen(ToQColor(Font()->Color()));
+    p.setFont(widget.font());
+    p.drawText(QRect(0, 0, w, h), Qt::AlignCenter, QString::fromStdString(Caption()));
+  }
+}
+
+// ---------------------------------------------------------------------------
+// TPaintBox
+
+TPaintBox::TPaintBox(TComponent* AOwner) : TControl(AOwner), canvas_(std::make_unique<TCanvas>()) {
+  SetParentColor(true);
+  auto* w = new PaintBoxWidget(*this);
+  SetWidget(w);
+  SetBounds(0, 0, 105, 105);
+}
+
+TPaintBox::~TPaintBox() = default;
+
+void TPaintBox::Repaint() {
+  if (Widget()) Widget()->repaint();
+}
+
+bool TPaintBox::SetEvent(const std::string& name, TNotifyEvent handler) {
+  if (name != "OnPaint") return TControl::SetEvent(name, std::move(handler));
+  OnPaint = std::move(handler);
+  return true;
+}
+
+void TPaintBox::Paint(QWidget& widget) {
+  if (!OnPaint) return;
+  QPainter painter(&widget);
+  QtSurface surface(painter);
+  HDC dc = CreateCompatibleDC(nullptr);
+  SetDCSurface(dc, &surface);
+  // Every paint starts from the box's own font and a solid brush in its colour,
+  // whatever the last paint left in the canvas.
+  canvas_->Font()->Assign(*Font());
+  canvas_->Brush()->SetStyle(TBrushStyle::bsSolid);
+  canvas_->Brush()->SetColor(Color());
+  canvas_->SetHandle(dc);
+  InvokeHandler(this, [this] { OnPaint(this); });
+  canvas_->SetHandle(nullptr);
+  DeleteDC(dc);
+}
+
+// ---------------------------------------------------------------------------
+// TLabel
+
+TLabel::TLabel(TComponent* AOwner) : TControl(AOwner), label_(new QLabel) {
+  label_->setTextFormat(Qt::PlainText);
+  label_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  label_->setContentsMargins(0, 0, 0, 0);
+  label_->setIndent(0);
+  SetWidget(label_);
+  SetBounds(0, 0, 65, 17);
+}
+
+void TLabel::SetAutoSize(bool value) {
+  autoSize_ = value;
+  AdjustSize();
+}
+
+bool TLabel::SetProperty(const std::string& name, const TValue& v) {
+  if (name == "AutoSize") return SetAutoSize(ValueToBool(v)), true;
+  return TControl::SetProperty(name, v);
+}
+
+void TLabel::CaptionChanged() {
+  label_->setText(QString::fromStdString(Caption()));
+  AdjustSize();
+}
+
+void TLabel::FontChanged() {
+  TControl::FontChanged();
+  AdjustSize();
+}
+
+void TLabel::AdjustSize() {
+  if (!autoSize_) return;
+  // Measured as the platform measures a label: the text as one line in its font.
+  HDC dc = CreateCompatibleDC(nullptr);
+  SelectObject(dc, Font()->Handle());
+  TRect r{0, 0, 0, 0};
+  DrawTextExA(dc, Caption().c_str(), -1, &r, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX, nullptr);
+  DeleteDC(dc);
+  SetBounds(Left(), Top(), r.Right, r.Bottom);
+}
+
+// ---------------------------------------------------------------------------
+// TEdit
+
+TEdit::TEdit(TComponent* AOwner) : TWinControl(AOwner), edit_(new QLineEdit) {
+  SetWidget(edit_);
+  SetBounds(0, 0, 121, 21);
+  QObject::connect(edit_, &QLineEdit::textChanged, [this] {
+    if ((ComponentState() & csLoading) || !OnChange) return;
+    InvokeHandler(this, [this] { OnChange(this); });
+  });
+}
+
+std::string TEdit::Text() const { return edit_->text().toStdString(); }
+
+void TEdit::SetText(const std::string& text) { edit_->setText(QString::fromStdString(text)); }
+
+bool TEdit::SetProperty(const std::string& name, const TValue& v) {
+  if (name == "Text") return SetText(ValueToString(v)), true;
+  return TWinControl::SetProperty(name, v);
+}
+
+bool TEdit::SetEvent(const std::string& name, TNotifyEvent handler) {
+  if (name != "OnChange") return TWinControl::SetEvent(name, std::move(handler));
+  OnChange = std::move(handler);
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// TBitBtn
+
+TBitBtn::TBitBtn(TComponent* AOwner) : TWinControl(AOwner), button_(new QPushButton) {
+  SetWidget(button_);
+  SetBounds(0, 0, 75, 25);
+  QObject::connect(button_, &QPushButton::clicked, [this] { Click(); });
+}
+
+void TBitBtn::Click() {
+  if (OnClick) InvokeHandler(this, [this] { OnClick(this); });
+}
+
+bool TBitBtn::SetEvent(const std::string& name, TNotifyEvent handler) {
+  if (name != "OnClick") return TWinControl::SetEvent(name, std::move(handler));
+  OnClick = std::move(handler);
+  return true;
+}
+
+void TBitBtn::CaptionChanged() { button_->setText(QString::fromStdString(Caption())); }
+
+// ---------------------------------------------------------------------------
+// TCheckBox
+
+TCheckBox::TCheckBox(TComponent* AOwner) : TWinControl(AOwner), box_(new QCheckBox) {
+  SetWidget(box_);
+  SetBounds(0, 0, 97, 17);
+}
+
+bool TCheckBox::Checked() const { return box_->isChecked(); }
+void TCheckBox::SetChecked(bool value) { box_->setChecked(value); }
+
+bool TCheckBox::SetProperty(const std::string& name, const TValue& v) {
+  if (name == "Checked") return SetChecked(ValueToBool(v)), true;
+  return TWinControl::SetProperty(name, v);
+}
+
+void TCheckBox::CaptionChanged() { box_->setText(QString::fromStdString(Caption())); }

@@ -1,0 +1,224 @@
+// Controls: the visible components, each wrapping a toolkit widget.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "vcl/classes.h"
+#include "vcl/graphics.h"
+
+class QWidget;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QCheckBox;
+class TWinControl;
+
+enum class TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
+enum class TBevelCut { bvNone, bvLowered, bvRaised, bvSpace };
+
+// A control: position and size in its parent's client area, alignment, colour and
+// font (taken from the parent while ParentColor / ParentFont are set).
+class TControl : public TComponent {
+ public:
+  explicit TControl(TComponent* AOwner);
+  ~TControl() override;
+
+  TWinControl* Parent() const { return parent_; }
+  void SetParent(TWinControl* parent);
+
+  int Left() const { return left_; }
+  int Top() const { return top_; }
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  void SetBounds(int left, int top, int width, int height);
+  // The client rectangle, (0, 0, client width, client height).
+  virtual TRect ClientRect() const;
+  int ClientWidth() const { return ClientRect().Right; }
+  int ClientHeight() const { return ClientRect().Bottom; }
+
+  TAlign Align() const { return align_; }
+  void SetAlign(TAlign align);
+  TColor Color() const { return color_; }
+  void SetColor(TColor color);
+  bool ParentColor() const { return parentColor_; }
+  void SetParentColor(bool value);
+  TFont* Font() { return font_.get(); }
+  bool ParentFont() const { return parentFont_; }
+  void SetParentFont(bool value);
+  bool Visible() const { return visible_; }
+  void SetVisible(bool value);
+  int TabOrder() const { return tabOrder_; }
+  void SetTabOrder(int value) { tabOrder_ = value; }
+  // Text shown by the control (caption of labels, buttons, panels, forms).
+  const std::string& Caption() const { return caption_; }
+  void SetCaption(const std::string& caption);
+
+  // The widget behind the control.
+  QWidget* Widget() const { return widget_; }
+
+  bool SetProperty(const std::string& name, const TValue& value) override;
+  void SetParentComponent(TComponent* parent) override;
+
+  // The parent's colour or font changed: take it over where inherited.
+  void ParentColorChanged();
+  void ParentFontChanged();
+
+ protected:
+  // Takes ownership of the widget; every control makes one in its constructor.
+  void SetWidget(QWidget* widget);
+  // Geometry as the widget shows it (a form turns outer size into client size).
+  virtual void ApplyBounds();
+  virtual void ColorChanged();
+  virtual void FontChanged();
+  virtual void CaptionChanged();
+  // Sets left/top/width/height without touching the widget (the widget moved).
+  void UpdateBounds(int left, int top, int width, int height);
+
+ private:
+  QWidget* widget_ = nullptr;
+  TWinControl* parent_ = nullptr;
+  int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+  TAlign align_ = TAlign::alNone;
+  TColor color_ = clBtnFace;
+  bool parentColor_ = false;
+  std::unique_ptr<TFont> font_;
+  bool parentFont_ = true;
+  bool visible_ = true;
+  int tabOrder_ = -1;
+  std::string caption_;
+};
+
+// A control that contains others and lays out the aligned ones.
+class TWinControl : public TControl {
+ public:
+  explicit TWinControl(TComponent* AOwner);
+  ~TWinControl() override;
+
+  int ControlCount() const { return static_cast<int>(controls_.size()); }
+  TControl* Controls(int index) const { return controls_.at(static_cast<std::size_t>(index)); }
+  // Places the aligned children in the client area (after every resize).
+  void AlignControls();
+  // The rectangle aligned children share: the client area less any border.
+  virtual TRect AlignRect() const;
+
+  void Loaded() override;
+
+ protected:
+  void ColorChanged() override;
+  void FontChanged() override;
+
+ private:
+  friend class TControl;
+  std::vector<TControl*> controls_;
+};
+
+// A panel: a face in its colour with an optional one-pixel bevel.
+class TPanel : public TWinControl {
+ public:
+  explicit TPanel(TComponent* AOwner);
+  std::string ClassName() const override { return "TPanel"; }
+  TBevelCut BevelOuter() const { return bevelOuter_; }
+  void SetBevelOuter(TBevelCut bevel);
+  TRect AlignRect() const override;
+  bool SetProperty(const std::string& name, const TValue& value) override;
+  // Paints the face and bevel (called from the widget's paint).
+  void PaintFace(QWidget& widget);
+
+ private:
+  TBevelCut bevelOuter_ = TBevelCut::bvRaised;
+};
+
+// A paint box: an area the program paints itself through OnPaint.
+class TPaintBox : public TControl {
+ public:
+  explicit TPaintBox(TComponent* AOwner);
+  ~TPaintBox() override;
+  std::string ClassName() const override { return "TPaintBox"; }
+  // Valid while OnPaint runs.
+  TCanvas* Canvas() { return canvas_.get(); }
+  // Paints at once, before returning.
+  void Repaint();
+  TNotifyEvent OnPaint;
+  bool SetEvent(const std::string& name, TNotifyEvent handler) override;
+  // Runs OnPaint on a canvas over the widget (called from the widget's paint).
+  void Paint(QWidget& widget);
+
+ private:
+  std::unique_ptr<TCanvas> canvas_;
+};
+
+// A label; with AutoSize (the default) it takes the size of its text.
+class TLabel : public TControl {
+ public:
+  explicit TLabel(TComponent* AOwner);
+  std::string ClassName() const override { return "TLabel"; }
+  bool AutoSize() const { return autoSize_; }
+  void SetAutoSize(bool value);
+  bool SetProperty(const std::string& name, const TValue& value) override;
+
+ protected:
+  void CaptionChanged() override;
+  void FontChanged() override;
+
+ private:
+  void AdjustSize();
+  QLabel* label_;
+  bool autoSize_ = true;
+};
+
+// A one-line edit box; OnChange follows every change of its text, by the user or
+// by code, but not while its form is being read.
+class TEdit : public TWinControl {
+ public:
+  explicit TEdit(TComponent* AOwner);
+  std::string ClassName() const override { return "TEdit"; }
+  std::string Text() const;
+  void SetText(const std::string& text);
+  TNotifyEvent OnChange;
+  bool SetProperty(const std::string& name, const TValue& value) override;
+  bool SetEvent(const std::string& name, TNotifyEvent handler) override;
+
+ private:
+  QLineEdit* edit_;
+};
+
+// A push button with a caption (kind and glyph unused).
+class TBitBtn : public TWinControl {
+ public:
+  explicit TBitBtn(TComponent* AOwner);
+  std::string ClassName() const override { return "TBitBtn"; }
+  TNotifyEvent OnClick;
+  // Presses the button as a click does.
+  void Click();
+  bool SetEvent(const std::string& name, TNotifyEvent handler) override;
+
+ protected:
+  void CaptionChanged() override;
+
+ private:
+  QPushButton* button_;
+};
+
+// A check box that toggles on each click.
+class TCheckBox : public TWinControl {
+ public:
+  explicit TCheckBox(TComponent* AOwner);
+  std::string ClassName() const override { return "TCheckBox"; }
+  bool Checked() const;
+  void SetChecked(bool value);
+  bool SetProperty(const std::string& name, const TValue& value) override;
+
+ protected:
+  void CaptionChanged() override;
+
+ private:
+  QCheckBox* box_;
+};
+
+// Identifiers a form description uses for colours and character sets.
+bool IdentToColor(const std::string& ident, TColor& color);
+bool IdentToCharset(const std::string& ident, BYTE& charset);
+// Font properties (Font.Height, Font.Name ...) shared by controls and dialogs.
+bool SetFontProperty(TFont& font, const std::string& name, const TValue& value);

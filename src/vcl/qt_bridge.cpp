@@ -1,0 +1,98 @@
+#include "vcl/qt_bridge.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPalette>
+
+#include "win32/syscolors.h"
+
+QColor ToQColor(COLORREF c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
+
+namespace {
+COLORREF fromQColor(const QColor& c) {
+  return COLORREF(c.red()) | (COLORREF(c.green()) << 8) | (COLORREF(c.blue()) << 16);
+}
+}  // namespace
+
+void LoadSystemColors() {
+  const QPalette pal = QApplication::palette();
+  const int elements[] = {COLOR_BTNFACE, COLOR_WINDOWTEXT, COLOR_WINDOW,   COLOR_BTNTEXT,
+                          COLOR_BTNSHADOW, COLOR_BTNHIGHLIGHT, COLOR_HIGHLIGHT, COLOR_HIGHLIGHTTEXT};
+  const COLORREF values[] = {fromQColor(pal.color(QPalette::Window)),     fromQColor(pal.color(QPalette::WindowText)),
+                             fromQColor(pal.color(QPalette::Base)),       fromQColor(pal.color(QPalette::ButtonText)),
+                             fromQColor(pal.color(QPalette::Dark)),       fromQColor(pal.color(QPalette::Light)),
+                             fromQColor(pal.color(QPalette::Highlight)),  fromQColor(pal.color(QPalette::HighlightedText))};
+  SetSysColors(8, elements, values);
+}
+
+QFont ToQFont(TFont& font) {
+  // Let the graphics layer pick the face, so that controls show the same face
+  // the outline engine draws with; Qt then only has to find it by family name.
+  HDC dc = CreateCompatibleDC(nullptr);
+  SelectObject(dc, font.Handle());
+  char face[256] = {};
+  GetTextFaceA(dc, sizeof face, face);
+  TEXTMETRICA tm{};
+  GetTextMetricsA(dc, &tm);
+  DeleteDC(dc);
+  QFont q(QString::fromUtf8(face));
+  int pixels = font.Height() < 0 ? -font.Height() : font.Height() > 0 ? font.Height() : 12;
+  if (font.Height() > 0 && tm.tmHeight > 0 && tm.tmInternalLeading >= 0)
+    pixels = std::max(1, font.Height() - tm.tmInternalLeading);
+  q.setPixelSize(std::clamp(pixels, 1, 2000));
+  q.setBold(font.Style() & fsBold);
+  q.setItalic(font.Style() & fsItalic);
+  q.setUnderline(font.Style() & fsUnderline);
+  q.setStrikeOut(font.Style() & fsStrikeOut);
+  q.setKerning(false);
+  return q;
+}
+
+void QtSurface::fillRect(const TRect& r, COLORREF color) {
+  if (r.Right <= r.Left || r.Bottom <= r.Top) return;
+  // Right and bottom are exclusive: exactly (Right - Left) x (Bottom - Top) pixels.
+  painter_.fillRect(QRectF(r.Left, r.Top, double(r.Right) - r.Left, double(r.Bottom) - r.Top), ToQColor(color));
+}
+
+namespace {
+QPainterPath toPainterPath(const TPoint* p, const BYTE* t, int count) {
+  QPainterPath path;
+  for (int i = 0; i < count; ++i) {
+    const BYTE kind = t[i] & ~PT_CLOSEFIGURE;
+    if (t[i] == PT_MOVETO) {
+      path.moveTo(p[i].X, p[i].Y);
+      continue;
+    }
+    if (kind == PT_BEZIERTO && i + 2 < count) {
+      path.cubicTo(p[i].X, p[i].Y, p[i + 1].X, p[i + 1].Y, p[i + 2].X, p[i + 2].Y);
+      i += 2;
+    } else {
+      path.lineTo(p[i].X, p[i].Y);
+    }
+    if (t[i] & PT_CLOSEFIGURE) path.closeSubpath();
+  }
+  return path;
+}
+}  // namespace
+
+void QtSurface::strokePath(const TPoint* points, const BYTE* types, int count, COLORREF color, int width) {
+  QPen pen(ToQColor(color));
+  pen.setWidth(width <= 1 ? 0 : width);  // width 0 is Qt's cosmetic one-pixel pen
+  pen.setCosmetic(true);
+  painter_.save();
+  painter_.setRenderHint(QPainter::Antialiasing, false);
+  painter_.setPen(pen);
+  painter_.setBrush(Qt::NoBrush);
+  painter_.drawPath(toPainterPath(points, types, count));
+  painter_.restore();
+}
+
+void QtSurface::fillPath(const TPoint* points, const BYTE* types, int count, COLORREF color) {
+  QPainterPath path = toPainterPath(points, types, count);
+  path.setFillRule(Qt::WindingFill);
+  painter_.save();
+  painter_.setRenderHint(QPainter::Antialiasing, true);
+  painter_.fillPath(path, ToQColor(color));
+  painter_.restore();
+}

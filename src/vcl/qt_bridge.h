@@ -1,0 +1,34 @@
+// Between the component library and Qt: fonts, colours and a painting surface.
+// Internal to src/vcl.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+
+#include "vcl/graphics.h"
+#include "win32/surface.h"
+
+class QPainter;
+
+// The toolkit font for a logical font: the face the graphics layer's matching
+// picks, at the same pixel size and style.
+QFont ToQFont(TFont& font);
+// A platform colour value (0x00BBGGRR) or component-library colour as a QColor.
+QColor ToQColor(COLORREF color);
+inline QColor ToQColor(TColor color) { return ToQColor(ColorToRGB(color)); }
+// Reads the desktop palette into the system colours.
+void LoadSystemColors();
+
+// Paints a device context's drawing with a QPainter: filled rectangles exactly on
+// pixels, lines with a cosmetic pen (one device pixel whatever the pixel ratio),
+// not anti-aliased.
+class QtSurface final : public Surface {
+ public:
+  explicit QtSurface(QPainter& painter) : painter_(painter) {}
+  void fillRect(const TRect& rect, COLORREF color) override;
+  void strokePath(const TPoint* points, const BYTE* types, int count, COLORREF color, int width) override;
+  void fillPath(const TPoint* points, const BYTE* types, int count, COLORREF color) override;
+
+ private:
+  QPainter& painter_;
+};

@@ -1,0 +1,481 @@
+// Reading and writing version information blocks, and finding them in ELF files.
+//
+// Every length read from a file is checked against the bytes really there before
+// it is used: a truncated or corrupt block fails instead of being read past.
+
+#include "win32/version.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <sstream>
+
+namespace {
+
+constexpr std::size_t kMaxBlock = 0xFFFF;  // a block's length is one WORD
+
+std::size_t align4(std::size_t v) { return (v + 3) & ~std::size_t{3}; }
+
+WORD rd16(const BYTE* p) { return static_cast<WORD>(p[0] | (p[1] << 8)); }
+
+// ---------------------------------------------------------------------------
+// UTF-16 <-> UTF-8
+
+void appendUtf8(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+// UTF-16LE units (up to the first NUL or the end) to UTF-8; a lone surrogate
+// becomes U+FFFD.
+std::string utf16ToUtf8(const BYTE* p, std::size_t units) {
+  std::string out;
+  for (std::size_t i = 0; i < units; ++i) {
+    char32_t u = rd16(p + 2 * i);
+    if (u == 0) break;
+    if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units) {
+      const char32_t lo = rd16(p + 2 * (i + 1));
+      if (lo >= 0xDC00 && lo <= 0xDFFF) {
+        u = 0x10000 + ((u - 0xD800) << 10) + (lo - 0xDC00);
+        ++i;
+      } else {
+        u = 0xFFFD;
+      }
+    } else if (u >= 0xD800 && u <= 0xDFFF) {
+      u = 0xFFFD;
+    }
+    appendUtf8(out, u);
+  }
+  return out;
+}
+
+std::vector<WORD> utf8ToUtf16(const std::string& s) {
+  std::vector<WORD> out;
+  std::size_t i = 0;
+  const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+  while (i < s.size()) {
+    char32_t cp = p[i];
+    int extra = cp >= 0xF0 ? 3 : cp >= 0xE0 ? 2 : cp >= 0xC0 ? 1 : 0;
+    if (cp >= 0x80 && extra == 0) cp = 0xFFFD;
+    if (extra) cp &= (0x3F >> extra);
+    ++i;
+    for (int k = 0; k < extra; ++k, ++i) {
+      if (i >= s.size() || (p[i] & 0xC0) != 0x80) {
+        cp = 0xFFFD;
+        break;
+      }
+      cp = (cp << 6) | (p[i] & 0x3F);
+    }
+    if (cp >= 0x10000 && cp <= 0x10FFFF) {
+      cp -= 0x10000;
+      out.push_back(static_cast<WORD>(0xD800 + (cp >> 10)));
+      out.push_back(static_cast<WORD>(0xDC00 + (cp & 0x3FF)));
+    } else {
+      out.push_back(static_cast<WORD>(cp > 0xFFFF ? 0xFFFD : cp));
+    }
+  }
+  return out;
+}
+
+bool equalsIgnoringCase(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+           return lower(x) == lower(y);
+         });
+}
+
+// ---------------------------------------------------------------------------
+// Block parsing
+
+// One block, all offsets from the start of the whole version information.
+struct Block {
+  std::size_t offset = 0;
+  std::size_t end = 0;  // offset + its length
+  WORD type = 0;
+  std::string key;
+  std::size_t valueOffset = 0;
+  std::size_t valueBytes = 0;
+  std::size_t childrenOffset = 0;
+};
+
+// Parses the block at offset within [0, limit); false when its header, length or
+// key do not fit. A value that claims more than the block holds is cut at the
+// block's end.
+bool parseBlock(const BYTE* base, std::size_t offset, std::size_t limit, Block& b) {
+  if (offset > limit || limit - offset < 6) return false;
+  const std::size_t length = rd16(base + offset);
+  if (length < 6 || length > limit - offset) return false;
+  b.offset = offset;
+  b.end = offset + length;
+  const WORD valueLength = rd16(base + offset + 2);
+  b.type = rd16(base + offset + 4);
+  std::size_t k = offset + 6;
+  while (k + 2 <= b.end && rd16(base + k) != 0) k += 2;
+  if (k + 2 > b.end) return false;  // the key is not terminated inside the block
+  b.key = utf16ToUtf8(base + offset + 6, (k - offset - 6) / 2);
+  b.valueOffset = std::min(align4(k + 2), b.end);
+  b.valueBytes = std::min<std::size_t>(b.type == 1 ? std::size_t{valueLength} * 2 : valueLength, b.end - b.valueOffset);
+  b.childrenOffset = std::min(align4(b.valueOffset + b.valueBytes), b.end);
+  return true;
+}
+
+bool findChild(const BYTE* base, const Block& parent, const std::string& key, Block& out) {
+  std::size_t p = parent.childrenOffset;
+  while (p < parent.end) {
+    Block child;
+    if (!parseBlock(base, p, parent.end, child)) return false;
+    if (equalsIgnoringCase(child.key, key)) {
+      out = child;
+      return true;
+    }
+    p = align4(child.end);
+  }
+  return false;
+}
+
+// The root block; false when it is not version information.
+bool parseRoot(const BYTE* base, std::size_t available, Block& root) {
+  return parseBlock(base, 0, std::min(available, kMaxBlock), root) && root.key == "VS_VERSION_INFO";
+}
+
+// Room GetFileVersionInfoA needs beyond the raw block: converted text values go
+// to an area after it, at one and a half times their offset (UTF-8 takes at most
+// 1.5 bytes for each byte of UTF-16), so no two values overlap.
+DWORD blockSizeFor(std::size_t raw) { return static_cast<DWORD>(align4(raw) + raw * 2 + 4); }
+
+// ---------------------------------------------------------------------------
+// ELF
+
+template <class T>
+bool readAt(int fd, std::uint64_t offset, T* out, std::size_t bytes, std::uint64_t fileSize) {
+  if (offset > fileSize || bytes > fileSize - offset) return false;
+  std::size_t done = 0;
+  auto* dst = reinterpret_cast<unsigned char*>(out);
+  while (done < bytes) {
+    const ssize_t n = pread(fd, dst + done, bytes - done, static_cast<off_t>(offset + done));
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+std::uint64_t rdN(const unsigned char* p, int n) {
+  std::uint64_t v = 0;
+  for (int i = n - 1; i >= 0; --i) v = (v << 8) | p[i];
+  return v;
+}
+
+struct Section {
+  std::uint32_t name;
+  std::uint32_t type;
+  std::uint64_t offset;
+  std::uint64_t size;
+  std::uint32_t link;
+};
+
+class FileCloser {
+ public:
+  explicit FileCloser(int fd) : fd_(fd) {}
+  ~FileCloser() {
+    if (fd_ >= 0) close(fd_);
+  }
+
+ private:
+  int fd_;
+};
+
+}  // namespace
+
+std::vector<BYTE> ReadVersionSection(const char* fileName) {
+  if (!fileName) return {};
+  const int fd = open(fileName, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return {};
+  FileCloser closer(fd);
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return {};
+  const std::uint64_t fileSize = static_cast<std::uint64_t>(st.st_size);
+
+  unsigned char ident[64];
+  if (!readAt(fd, 0, ident, 52, fileSize)) return {};
+  if (std::memcmp(ident, "\x7f" "ELF", 4) != 0 || ident[5] != 1 /* little endian */) return {};
+  const bool is64 = ident[4] == 2;
+  if (!is64 && ident[4] != 1) return {};
+  if (is64 && !readAt(fd, 0, ident, 64, fileSize)) return {};
+
+  const std::uint64_t shoff = is64 ? rdN(ident + 0x28, 8) : rdN(ident + 0x20, 4);
+  const std::size_t shentsize = rdN(ident + (is64 ? 0x3A : 0x2E), 2);
+  std::uint64_t shnum = rdN(ident + (is64 ? 0x3C : 0x30), 2);
+  std::uint64_t shstrndx = rdN(ident + (is64 ? 0x3E : 0x32), 2);
+  const std::size_t minEntry = is64 ? 64 : 40;
+  if (shoff == 0 || shentsize < minEntry || shentsize > 256) return {};
+
+  auto readSection = [&](std::uint64_t index, Section& s) {
+    unsigned char e[256];
+    if (index > (fileSize / shentsize) + 1) return false;
+    const std::uint64_t at = shoff + index * shentsize;
+    if (at < shoff || !readAt(fd, at, e, shentsize, fileSize)) return false;
+    s.name = static_cast<std::uint32_t>(rdN(e, 4));
+    s.type = static_cast<std::uint32_t>(rdN(e + 4, 4));
+    s.offset = is64 ? rdN(e + 0x18, 8) : rdN(e + 0x10, 4);
+    s.size = is64 ? rdN(e + 0x20, 8) : rdN(e + 0x14, 4);
+    s.link = static_cast<std::uint32_t>(rdN(e + (is64 ? 0x28 : 0x18), 4));
+    return true;
+  };
+
+  // Large section counts and string table indexes live in section 0.
+  if (shnum == 0 || shstrndx == 0xFFFF) {
+    Section zero{};
+    if (!readSection(0, zero)) return {};
+    if (shnum == 0) shnum = zero.size;
+    if (shstrndx == 0xFFFF) shstrndx = zero.link;
+  }
+  if (shnum == 0 || shstrndx >= shnum || shnum > fileSize / shentsize) return {};
+
+  Section names{};
+  if (!readSection(shstrndx, names) || names.type == 8 /* SHT_NOBITS */) return {};
+  const std::string wanted = kVersionSectionName;
+  for (std::uint64_t i = 1; i < shnum; ++i) {
+    Section s{};
+    if (!readSection(i, s)) return {};
+    if (s.name >= names.size || names.size - s.name < wanted.size() + 1) continue;
+    char name[32] = {};
+    if (!readAt(fd, names.offset + s.name, name, wanted.size() + 1, fileSize)) continue;
+    if (std::memcmp(name, wanted.c_str(), wanted.size() + 1) != 0) continue;
+    if (s.type == 8 || s.size == 0) return {};
+    std::vector<BYTE> bytes(static_cast<std::size_t>(std::min<std::uint64_t>(s.size, kMaxBlock)));
+    if (!readAt(fd, s.offset, bytes.data(), bytes.size(), fileSize)) return {};
+    return bytes;
+  }
+  return {};
+}
+
+DWORD GetFileVersionInfoSizeA(const char* fileName, DWORD* handle) {
+  if (handle) *handle = 0;
+  const std::vector<BYTE> raw = ReadVersionSection(fileName);
+  Block root;
+  if (raw.empty() || !parseRoot(raw.data(), raw.size(), root)) {
+    SetLastError(ERROR_RESOURCE_TYPE_NOT_FOUND);
+    return 0;
+  }
+  return blockSizeFor(root.end);
+}
+
+BOOL GetFileVersionInfoA(const char* fileName, DWORD, DWORD length, void* data) {
+  const std::vector<BYTE> raw = ReadVersionSection(fileName);
+  Block root;
+  if (!data || raw.empty() || !parseRoot(raw.data(), raw.size(), root)) {
+    SetLastError(ERROR_RESOURCE_TYPE_NOT_FOUND);
+    return FALSE;
+  }
+  if (length < blockSizeFor(root.end)) {
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return FALSE;
+  }
+  std::memcpy(data, raw.data(), root.end);
+  std::memset(static_cast<BYTE*>(data) + root.end, 0, blockSizeFor(root.end) - root.end);
+  return TRUE;
+}
+
+BOOL VerQueryValueA(void* blockPtr, const char* subBlock, void** buffer, UINT* length) {
+  if (!blockPtr || !subBlock || !buffer) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  auto* base = static_cast<BYTE*>(blockPtr);
+  // The root's own length says how much was copied; nothing beyond it is read.
+  Block node;
+  if (!parseRoot(base, kMaxBlock, node)) {
+    SetLastError(ERROR_RESOURCE_TYPE_NOT_FOUND);
+    return FALSE;
+  }
+  const std::size_t rootEnd = node.end;
+  std::string path = subBlock;
+  std::size_t pos = 0;
+  while (pos < path.size()) {
+    const std::size_t next = path.find('\\', pos);
+    const std::string part = path.substr(pos, next == std::string::npos ? std::string::npos : next - pos);
+    pos = next == std::string::npos ? path.size() : next + 1;
+    if (part.empty()) continue;
+    Block child;
+    if (!findChild(base, node, part, child)) {
+      SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+      return FALSE;
+    }
+    node = child;
+  }
+  if (node.valueBytes == 0) {
+    SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+    return FALSE;
+  }
+  if (node.type == 1) {
+    const std::string text = utf16ToUtf8(base + node.valueOffset, node.valueBytes / 2);
+    BYTE* area = base + align4(rootEnd) + node.valueOffset * 3 / 2;
+    std::memcpy(area, text.c_str(), text.size() + 1);
+    *buffer = area;
+    if (length) *length = static_cast<UINT>(text.size());
+  } else {
+    *buffer = base + node.valueOffset;
+    if (length) *length = static_cast<UINT>(node.valueBytes);
+  }
+  return TRUE;
+}
+
+// ---------------------------------------------------------------------------
+// Building
+
+namespace {
+
+class BlockWriter {
+ public:
+  // Writes a block with its value and children; returns its offset.
+  template <class Children>
+  void block(const std::string& key, WORD type, const std::vector<BYTE>& value, WORD valueLength,
+             Children&& children) {
+    pad();
+    const std::size_t start = out_.size();
+    put16(0);
+    put16(valueLength);
+    put16(type);
+    for (WORD u : utf8ToUtf16(key)) put16(u);
+    put16(0);
+    pad();
+    out_.insert(out_.end(), value.begin(), value.end());
+    children();
+    const std::size_t length = out_.size() - start;
+    out_[start] = static_cast<BYTE>(length & 0xFF);
+    out_[start + 1] = static_cast<BYTE>(length >> 8);
+  }
+  std::vector<BYTE> take() { return std::move(out_); }
+
+ private:
+  void put16(WORD v) {
+    out_.push_back(static_cast<BYTE>(v & 0xFF));
+    out_.push_back(static_cast<BYTE>(v >> 8));
+  }
+  void pad() {
+    while (out_.size() % 4) out_.push_back(0);
+  }
+  std::vector<BYTE> out_;
+};
+
+std::vector<BYTE> textValue(const std::string& s) {
+  std::vector<BYTE> v;
+  for (WORD u : utf8ToUtf16(s)) v.push_back(static_cast<BYTE>(u & 0xFF)), v.push_back(static_cast<BYTE>(u >> 8));
+  v.push_back(0);
+  v.push_back(0);
+  return v;
+}
+
+}  // namespace
+
+std::vector<BYTE> BuildVersionInfo(const VersionDescription& d) {
+  VS_FIXEDFILEINFO fixed{};
+  fixed.dwSignature = 0xFEEF04BD;
+  fixed.dwStrucVersion = 0x00010000;
+  fixed.dwFileVersionMS = (DWORD{d.fileVersion[0]} << 16) | d.fileVersion[1];
+  fixed.dwFileVersionLS = (DWORD{d.fileVersion[2]} << 16) | d.fileVersion[3];
+  fixed.dwProductVersionMS = (DWORD{d.productVersion[0]} << 16) | d.productVersion[1];
+  fixed.dwProductVersionLS = (DWORD{d.productVersion[2]} << 16) | d.productVersion[3];
+  fixed.dwFileFlagsMask = 0x3F;
+  fixed.dwFileOS = 0x00040004;  // 32-bit Windows NT
+  fixed.dwFileType = 1;         // application
+  std::vector<BYTE> fixedBytes(sizeof fixed);
+  std::memcpy(fixedBytes.data(), &fixed, sizeof fixed);
+
+  BlockWriter w;
+  w.block("VS_VERSION_INFO", 0, fixedBytes, sizeof fixed, [&] {
+    if (!d.tables.empty()) {
+      w.block("StringFileInfo", 1, {}, 0, [&] {
+        for (const auto& table : d.tables) {
+          w.block(table.key, 1, {}, 0, [&] {
+            for (const auto& [name, value] : table.values) {
+              const std::vector<BYTE> text = textValue(value);
+              w.block(name, 1, text, static_cast<WORD>(text.size() / 2), [] {});
+            }
+          });
+        }
+      });
+    }
+    if (!d.translations.empty()) {
+      w.block("VarFileInfo", 1, {}, 0, [&] {
+        std::vector<BYTE> pairs;
+        for (auto [lang, cp] : d.translations)
+          for (WORD v : {lang, cp}) pairs.push_back(static_cast<BYTE>(v & 0xFF)), pairs.push_back(static_cast<BYTE>(v >> 8));
+        w.block("Translation", 0, pairs, static_cast<WORD>(pairs.size()), [] {});
+      });
+    }
+  });
+  return w.take();
+}
+
+bool ParseVersionDescription(const std::string& text, VersionDescription& out, std::string& error) {
+  std::istringstream in(text);
+  std::string line;
+  int lineNo = 0;
+  VersionDescription::StringTable* table = nullptr;
+  auto fail = [&](const std::string& what) {
+    error = "line " + std::to_string(lineNo) + ": " + what;
+    return false;
+  };
+  auto parseVersion = [](const std::string& s, WORD v[4]) {
+    unsigned a, b, c, e;
+    char tail;
+    if (std::sscanf(s.c_str(), "%u,%u,%u,%u%c", &a, &b, &c, &e, &tail) != 4) return false;
+    if (a > 0xFFFF || b > 0xFFFF || c > 0xFFFF || e > 0xFFFF) return false;
+    v[0] = static_cast<WORD>(a), v[1] = static_cast<WORD>(b), v[2] = static_cast<WORD>(c), v[3] = static_cast<WORD>(e);
+    return true;
+  };
+  while (std::getline(in, line)) {
+    ++lineNo;
+    const std::size_t first = line.find_first_not_of(" \t\r");
+    if (first == std::string::npos || line[first] == '#') continue;
+    std::istringstream words(line.substr(first));
+    std::string word;
+    words >> word;
+    std::string rest;
+    std::getline(words, rest);
+    rest.erase(0, rest.find_first_not_of(" \t"));
+    while (!rest.empty() && (rest.back() == '\r' || rest.back() == ' ')) rest.pop_back();
+    if (table) {
+      if (word == "END") {
+        table = nullptr;
+        continue;
+      }
+      if (rest.size() < 2 || rest.front() != '"' || rest.back() != '"') return fail("expected Name \"value\"");
+      table->values.emplace_back(word, rest.substr(1, rest.size() - 2));
+    } else if (word == "FILEVERSION") {
+      if (!parseVersion(rest, out.fileVersion)) return fail("bad FILEVERSION");
+    } else if (word == "PRODUCTVERSION") {
+      if (!parseVersion(rest, out.productVersion)) return fail("bad PRODUCTVERSION");
+    } else if (word == "BLOCK") {
+      if (rest.size() != 8) return fail("a string table key has 8 hex digits");
+      out.tables.push_back({rest, {}});
+      table = &out.tables.back();
+    } else if (word == "TRANSLATION") {
+      unsigned lang, cp;
+      if (std::sscanf(rest.c_str(), "%x %x", &lang, &cp) != 2 || lang > 0xFFFF || cp > 0xFFFF)
+        return fail("bad TRANSLATION");
+      out.translations.emplace_back(static_cast<WORD>(lang), static_cast<WORD>(cp));
+    } else {
+      return fail("unknown statement " + word);
+    }
+  }
+  if (table) return fail("BLOCK without END");
+  return true;
+}
