@@ -101,6 +101,8 @@ const OutlineCase kOutlineCases[] = {
      "M 50,800 L 50,100 L 450,100 L 450,800 Z"},
 };
 
+void PrintTo(const OutlineCase& c, std::ostream* os) { *os << c.name; }
+
 class GlyphOutline : public ::testing::TestWithParam<OutlineCase> {};
 
 TEST_P(GlyphOutline, MatchesExpectedFigures) {

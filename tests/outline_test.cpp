@@ -130,6 +130,20 @@ TEST(TFontOutLine, FailedRebuildKeepsThePreviousListButTakesTheText) {
   }
 }
 
+TEST(TFontOutLine, FontThatFailsDoesNotStayInTheCanvas) {
+  TFont good, bad;
+  TFontOutLine o;
+  o.SetText("AA");
+  o.SetFont(quadFont(good));
+  quadFont(bad, -2000000000);
+  EXPECT_THROW(o.SetFont(&bad), EIntOverflow);
+  // The next text builds in the font the list was made in, as the window's next
+  // build does before it sets the font again.
+  o.SetText("B");
+  EXPECT_EQ(listOf(o), "M 0,800 C 200,400 400,400 600,800 Z");
+  EXPECT_EQ(o.FBitmap->Canvas()->Font()->Height(), -1000);
+}
+
 TEST(TFontOutLine, DefaultOutlineFontGivesTheKanjiOfTheGothicFace) {
   TFont font;
   font.SetName("MS UI Gothic");

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "win32/gdi.h"
 
@@ -15,5 +16,12 @@ void registerTestFonts();
 
 // A logical font of the test families at the given height.
 LOGFONTA testFont(const char* family, int height);
+
+// A minimal 64-bit little-endian ELF file with one extra section of that name
+// and contents (plus the section name table).
+std::string elfWithSection(const std::string& sectionName, const std::string& contents);
+
+// Writes bytes to a file in the test's temporary folder; returns its path.
+std::string writeTempFile(const std::string& name, const std::string& bytes);
 
 }  // namespace testing_support

@@ -52,8 +52,19 @@ void TFontOutLine::SetText(const std::string& S) {
 }
 
 void TFontOutLine::SetFont(TFont* Font) {
+  // A font the text cannot be built in (its extent overflows, or no bitmap can
+  // hold it) does not stay in the canvas: the window builds the new text before
+  // it sets the font, so a font left behind would fail every later build, even
+  // once a good font has been chosen. The canvas keeps the font of the list.
+  TFont previous;
+  previous.Assign(*FBitmap->Canvas()->Font());
   FBitmap->Canvas()->Font()->Assign(*Font);
-  SetText(FText);
+  try {
+    SetText(FText);
+  } catch (...) {
+    FBitmap->Canvas()->Font()->Assign(previous);
+    throw;
+  }
 }
 
 void TFontOutLine::ReadPath() {

@@ -367,7 +367,7 @@ class FormReader {
   }
 
   void assign(TComponent& component, const Token& name, const TValue& value) {
-    const std::string where = " of " + component.Name() + " (" + component.ClassName() + ")";
+    const std::string where = " in " + component.Name() + " (" + component.ClassName() + ")";
     if (name.text.size() > 2 && name.text.compare(0, 2, "On") == 0 && value.kind == TValue::Kind::Identifier) {
       const TPublished::MethodBinder* method = published_.FindMethod(value.text);
       if (!method) in_.fail("method " + value.text + " not found in " + root_.ClassName(), name.line);

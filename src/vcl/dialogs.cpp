@@ -284,7 +284,7 @@ class FontChooser final : public QDialog {
     for (int i = 0; i < colorCombo_->count(); ++i)
       if (static_cast<COLORREF>(colorCombo_->itemData(i).toInt()) == ColorToRGB(font.Color())) colorIndex = i;
     colorCombo_->setCurrentIndex(colorIndex < 0 ? 0 : colorIndex);
-    fillScripts(font.Charset());
+    fillScripts(font.Charset(), true);
     faceEdit_->setFocus();
     updateSample();
   }
@@ -305,7 +305,7 @@ class FontChooser final : public QDialog {
     syncing_ = false;
     const BYTE keep = scriptCombo_->currentIndex() >= 0 ? static_cast<BYTE>(scriptCombo_->currentData().toInt())
                                                         : dialog_.Font()->Charset();
-    fillScripts(keep);
+    fillScripts(keep, false);
     updateSample();
   }
 
@@ -315,13 +315,18 @@ class FontChooser final : public QDialog {
     return nullptr;
   }
 
-  void fillScripts(BYTE preferred) {
+  // Lists the scripts of the face in the name field and selects the preferred one
+  // where the face has it, otherwise its first. On opening, the font's own script
+  // is listed even when the face does not report it.
+  void fillScripts(BYTE preferred, bool keepUnlisted) {
     scriptCombo_->clear();
     std::vector<BYTE> sets;
     if (const Family* f = familyNamed(faceEdit_->text().trimmed())) sets = f->charsets;
-    if (std::find(sets.begin(), sets.end(), preferred) == sets.end()) sets.insert(sets.begin(), preferred);
+    const bool listed = std::find(sets.begin(), sets.end(), preferred) != sets.end();
+    if (!listed && (keepUnlisted || sets.empty())) sets.insert(sets.begin(), preferred);
     for (BYTE cs : sets) scriptCombo_->addItem(QString::fromUtf8(charsetName(cs)), QVariant(int(cs)));
-    scriptCombo_->setCurrentIndex(scriptCombo_->findData(int(preferred)));
+    const int index = scriptCombo_->findData(int(preferred));
+    scriptCombo_->setCurrentIndex(index >= 0 ? index : 0);
   }
 
   bool sizeHeight(int& height) {

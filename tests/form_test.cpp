@@ -1,0 +1,497 @@
+// The main window, offscreen: its description, handlers, font chooser, error box
+// and caption, driven through the real widgets.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QListWidget>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+#include "Info.h"
+#include "Unit1.h"
+#include "support.h"
+#include "win32/com.h"
+
+namespace {
+
+// Runs action on the next modal window (a dialog or message box) once it is
+// open and its own event loop runs: the window must be seen on two ticks in a
+// row, since a modal window becomes active while it is still being shown.
+void onNextModal(std::function<void(QWidget*)> action) {
+  auto* timer = new QTimer;
+  auto seen = std::make_shared<QWidget*>(nullptr);
+  QObject::connect(timer, &QTimer::timeout, [timer, action, seen] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal && modal == *seen && modal->isVisible()) {
+      timer->stop();
+      timer->deleteLater();
+      action(modal);
+      return;
+    }
+    *seen = modal;
+  });
+  timer->start(5);
+}
+
+template <class T>
+T* child(QWidget* parent, const char* name) {
+  T* w = parent->findChild<T*>(name);
+  EXPECT_NE(w, nullptr) << name;
+  return w;
+}
+
+// The count a fresh outline object gives for a text in the dialog's start font.
+int countOf(const std::string& text) {
+  TFont font;
+  font.SetName("MS UI Gothic");
+  font.SetHeight(-160);
+  font.SetCharset(SHIFTJIS_CHARSET);
+  TFontOutLine o;
+  o.SetText(text);
+  o.SetFont(&font);
+  return o.FCount;
+}
+
+class MainWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Application->CreateForm(Form1);
+    Form1->Show();
+    QApplication::processEvents();
+  }
+  void TearDown() override {
+    Free(Form1);
+    Form1 = nullptr;
+  }
+  QLineEdit* edit() { return static_cast<QLineEdit*>(Form1->Edit1->Widget()); }
+  void click(TControl* c) { QTest::mouseClick(c->Widget(), Qt::LeftButton); }
+  std::string label2() { return Form1->Label2->Caption(); }
+};
+
+// ---------------------------------------------------------------------------
+// The description
+
+TEST_F(MainWindow, ControlsComeFromTheDescription) {
+  struct Case {
+    TControl* control;
+    const char* name;
+    const char* cls;
+    TRect bounds;  // left, top, width, height; height 0: the font's text height
+    const char* caption;
+  } cases[] = {
+      {Form1->Panel3, "Panel3", "TPanel", {0, 73, 658, 201}, ""},
+      {Form1->PaintBox3, "PaintBox3", "TPaintBox", {1, 1, 656, 199}, ""},
+      {Form1->Panel1, "Panel1", "TPanel", {0, 0, 658, 73}, ""},
+      // Labels size themselves to their text: eight full-width characters of 13
+      // pixels, six half-width ones of 7.
+      {Form1->Label1, "Label1", "TLabel", {200, 48, 104, 0}, "構成する点の数："},
+      {Form1->Label2, "Label2", "TLabel", {312, 48, 42, 0}, "Label2"},
+      {Form1->Edit1, "Edit1", "TEdit", {8, 40, 185, 21}, ""},
+      {Form1->BitBtn1, "BitBtn1", "TBitBtn", {8, 8, 137, 25}, "アウトライン作成"},
+      {Form1->BitBtn2, "BitBtn2", "TBitBtn", {152, 8, 137, 25}, "フォント変更..."},
+      {Form1->CheckBox1, "CheckBox1", "TCheckBox", {392, 48, 57, 17}, "自動"},
+  };
+  HDC dc = CreateCompatibleDC(nullptr);
+  SelectObject(dc, Form1->Font()->Handle());
+  TEXTMETRICA tm{};
+  GetTextMetricsA(dc, &tm);
+  DeleteDC(dc);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NE(c.control, nullptr);
+    EXPECT_EQ(c.control->Name(), c.name);
+    EXPECT_EQ(c.control->ClassName(), c.cls);
+    TRect expected = c.bounds;
+    if (expected.Bottom == 0) expected.Bottom = tm.tmHeight;
+    EXPECT_EQ((TRect{c.control->Left(), c.control->Top(), c.control->Width(), c.control->Height()}), expected);
+    EXPECT_EQ(c.control->Caption(), c.caption);
+    EXPECT_EQ(c.control->Font()->Name(), "ＭＳ ゴシック");
+    EXPECT_EQ(c.control->Font()->Height(), -13);
+    EXPECT_EQ(c.control->Font()->Charset(), SHIFTJIS_CHARSET);
+  }
+  EXPECT_EQ(Form1->Width(), 666);
+  EXPECT_EQ(Form1->Height(), 301);
+  EXPECT_EQ(Form1->Widget()->width(), 658);  // the client area the panels fill
+  EXPECT_EQ(Form1->Widget()->height(), 274);
+  EXPECT_EQ(Form1->Edit1->Text(), "鸞驫");
+  EXPECT_FALSE(Form1->CheckBox1->Checked());
+  EXPECT_EQ(Form1->Panel3->BevelOuter(), TBevelCut::bvLowered);
+  EXPECT_EQ(Form1->PaintBox3->Color(), clBtnFace);
+  TFont* f = Form1->FontDialog1->Font();
+  EXPECT_EQ(f->Name(), "MS UI Gothic");
+  EXPECT_EQ(f->Height(), -160);
+  EXPECT_EQ(f->Charset(), SHIFTJIS_CHARSET);
+  EXPECT_EQ(f->Style(), 0u);
+}
+
+TEST_F(MainWindow, ViewFollowsEveryResize) {
+  Form1->Widget()->resize(900, 400);
+  QApplication::processEvents();
+  EXPECT_EQ((TRect{Form1->Panel1->Left(), Form1->Panel1->Top(), Form1->Panel1->Width(), Form1->Panel1->Height()}),
+            (TRect{0, 0, 900, 73}));
+  EXPECT_EQ((TRect{Form1->Panel3->Left(), Form1->Panel3->Top(), Form1->Panel3->Width(), Form1->Panel3->Height()}),
+            (TRect{0, 73, 900, 327}));
+  EXPECT_EQ(Form1->PaintBox3->Width(), 898);
+  EXPECT_EQ(Form1->PaintBox3->Height(), 325);
+}
+
+// ---------------------------------------------------------------------------
+// Handlers
+
+TEST_F(MainWindow, StartsWithTheEmptyTextsOutline) {
+  // Loading ran no Edit1Change: only the empty text was built.
+  ASSERT_NE(FontOutLine, nullptr);
+  EXPECT_EQ(FontOutLine->FText, "");
+  EXPECT_EQ(FontOutLine->FCount, 0);
+  EXPECT_EQ(label2(), "Label2");
+}
+
+TEST_F(MainWindow, BuildButtonShowsTheCount) {
+  struct Case {
+    const char* text;
+  } cases[] = {{"鸞驫"}, {""}, {"   "}, {"A&B"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    Form1->Edit1->SetText(c.text);
+    click(Form1->BitBtn1);
+    EXPECT_EQ(label2(), std::to_string(countOf(c.text)));
+    EXPECT_EQ(FontOutLine->FText, c.text);
+  }
+  EXPECT_EQ(countOf(""), 0);
+}
+
+TEST_F(MainWindow, TypingRebuildsOnlyWhenAutomaticIsChecked) {
+  edit()->setFocus();
+  edit()->end(false);
+  QTest::keyClicks(edit(), "a");
+  EXPECT_EQ(label2(), "Label2");  // unchecked: nothing built
+  EXPECT_EQ(FontOutLine->FText, "");
+
+  click(Form1->CheckBox1);
+  EXPECT_TRUE(Form1->CheckBox1->Checked());
+  EXPECT_EQ(label2(), "Label2");  // checking alone builds nothing
+
+  edit()->setFocus();
+  edit()->end(false);
+  QTest::keyClicks(edit(), "b");
+  EXPECT_EQ(FontOutLine->FText, "鸞驫ab");
+  EXPECT_EQ(label2(), std::to_string(countOf("鸞驫ab")));
+  QTest::keyClick(edit(), Qt::Key_Backspace);
+  EXPECT_EQ(FontOutLine->FText, "鸞驫a");
+  EXPECT_EQ(label2(), std::to_string(countOf("鸞驫a")));
+
+  click(Form1->CheckBox1);
+  EXPECT_FALSE(Form1->CheckBox1->Checked());
+  QTest::keyClicks(edit(), "c");
+  EXPECT_EQ(FontOutLine->FText, "鸞驫a");
+}
+
+// ---------------------------------------------------------------------------
+// The font chooser
+
+TEST_F(MainWindow, CancelledChooserChangesNothing) {
+  click(Form1->BitBtn1);
+  const std::string before = label2();
+  onNextModal([](QWidget* dialog) {
+    child<QLineEdit>(dialog, "sizeEdit")->setText("10");
+    QTest::mouseClick(child<QPushButton>(dialog, "cancelButton"), Qt::LeftButton);
+  });
+  click(Form1->BitBtn2);
+  EXPECT_EQ(label2(), before);
+  EXPECT_EQ(Form1->FontDialog1->Font()->Height(), -160);
+}
+
+TEST_F(MainWindow, ConfirmingUnchangedRebuildsAndKeepsTheFont) {
+  onNextModal([](QWidget* dialog) {
+    EXPECT_EQ(child<QLineEdit>(dialog, "faceEdit")->text().toStdString(), "MS UI Gothic");
+    EXPECT_EQ(child<QLineEdit>(dialog, "sizeEdit")->text().toStdString(), "120");
+    QTest::keyClick(dialog, Qt::Key_Return);  // OK is the default button
+  });
+  click(Form1->BitBtn2);
+  EXPECT_EQ(label2(), std::to_string(countOf("鸞驫")));
+  TFont* f = Form1->FontDialog1->Font();
+  EXPECT_EQ(f->Name(), "MS UI Gothic");  // kept though no face has exactly that name
+  EXPECT_EQ(f->Height(), -160);
+  EXPECT_EQ(f->Charset(), SHIFTJIS_CHARSET);
+  EXPECT_EQ(f->Color(), clWindowText);
+}
+
+TEST_F(MainWindow, ChooserTakesOverWhatWasChosen) {
+  struct Case {
+    const char* name;
+    std::function<void(QWidget*)> choose;
+    std::string face;
+    int height;
+    TFontStyles style;
+    BYTE charset;
+    TColor color;
+  } cases[] = {
+      {"new size keeps the script",
+       [](QWidget* d) { child<QLineEdit>(d, "sizeEdit")->setText("10"); }, "MS UI Gothic", -13, 0, SHIFTJIS_CHARSET,
+       clWindowText},
+      {"new face takes its script",
+       [](QWidget* d) { child<QLineEdit>(d, "faceEdit")->setText("DejaVu Sans"); }, "DejaVu Sans", -160, 0,
+       ANSI_CHARSET, clWindowText},
+      {"same face in other case keeps the script",
+       [](QWidget* d) { child<QLineEdit>(d, "faceEdit")->setText("ms ui gothic"); }, "ms ui gothic", -160, 0,
+       SHIFTJIS_CHARSET, clWindowText},
+      {"style and effects",
+       [](QWidget* d) {
+         child<QListWidget>(d, "styleList")->setCurrentRow(3);
+         child<QCheckBox>(d, "underline")->setChecked(true);
+         child<QCheckBox>(d, "strikeOut")->setChecked(true);
+       },
+       "MS UI Gothic", -160, fsBold | fsItalic | fsUnderline | fsStrikeOut, SHIFTJIS_CHARSET, clWindowText},
+      {"fractional size rounds the height",
+       [](QWidget* d) { child<QLineEdit>(d, "sizeEdit")->setText("10.5"); }, "MS UI Gothic", -14, 0,
+       SHIFTJIS_CHARSET, clWindowText},
+      {"picked colour",
+       [](QWidget* d) {
+         auto* combo = child<QComboBox>(d, "colorCombo");
+         combo->setFocus();
+         QTest::keyClick(combo, Qt::Key_End);  // the last colour, white
+       },
+       "MS UI Gothic", -160, 0, SHIFTJIS_CHARSET, clWhite},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    onNextModal([&c](QWidget* dialog) {
+      c.choose(dialog);
+      QTest::mouseClick(child<QPushButton>(dialog, "okButton"), Qt::LeftButton);
+    });
+    click(Form1->BitBtn2);
+    TFont* f = Form1->FontDialog1->Font();
+    EXPECT_EQ(f->Name(), c.face);
+    EXPECT_EQ(f->Height(), c.height);
+    EXPECT_EQ(f->Style(), c.style);
+    EXPECT_EQ(f->Charset(), c.charset);
+    EXPECT_EQ(f->Color(), c.color);
+    EXPECT_EQ(f->Pitch(), TFontPitch::fpDefault);
+    EXPECT_EQ(label2(), std::to_string(FontOutLine->FCount));
+  }
+}
+
+TEST_F(MainWindow, ChooserRefusesASizeThatIsNoNumber) {
+  onNextModal([](QWidget* dialog) {
+    child<QLineEdit>(dialog, "sizeEdit")->setText("big");
+    onNextModal([](QWidget* box) {
+      auto* message = qobject_cast<QMessageBox*>(box);
+      ASSERT_NE(message, nullptr);
+      message->button(QMessageBox::Ok)->click();
+      onNextModal([](QWidget* d) { QTest::mouseClick(child<QPushButton>(d, "cancelButton"), Qt::LeftButton); });
+    });
+    QTest::mouseClick(child<QPushButton>(dialog, "okButton"), Qt::LeftButton);
+  });
+  click(Form1->BitBtn2);
+  EXPECT_EQ(Form1->FontDialog1->Font()->Height(), -160);
+  EXPECT_EQ(label2(), "Label2");
+}
+
+// ---------------------------------------------------------------------------
+// Errors
+
+TEST(ErrorBox, AppendsAFullStopAfterLettersDigitsAndWideCharacters) {
+  struct Case {
+    const char* message;
+    const char* shown;
+  } cases[] = {
+      {"Integer overflow", "Integer overflow."},
+      {"Out of memory", "Out of memory."},
+      {"", ""},
+      {"Done.", "Done."},
+      {"trailing space ", "trailing space "},
+      {"dash-", "dash-"},        // 0x2D
+      {"slash/", "slash/."},     // 0x2F, just above the full stop
+      {"paren)", "paren)"},      // 0x29
+      {"version 2", "version 2."},
+      {"エラー", "エラー."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    EXPECT_EQ(TApplication::ErrorBoxText(c.message), c.shown);
+  }
+}
+
+TEST_F(MainWindow, ErrorInAHandlerIsShownAndTheWindowStaysUsable) {
+  // A height whose measurement overflows: the build raises "Integer overflow".
+  Form1->FontDialog1->Font()->SetHeight(-2000000000);
+  Form1->Edit1->SetText("AA");
+  QString title, text;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  int buttons = 0;
+  onNextModal([&](QWidget* w) {
+    auto* box = qobject_cast<QMessageBox*>(w);
+    ASSERT_NE(box, nullptr);
+    title = box->windowTitle();
+    text = box->text();
+    icon = box->icon();
+    buttons = static_cast<int>(box->buttons().size());
+    box->button(QMessageBox::Ok)->click();
+  });
+  click(Form1->BitBtn1);
+  EXPECT_EQ(title.toStdString(), Application->Title());
+  EXPECT_EQ(text.toStdString(), "Integer overflow.");
+  EXPECT_EQ(icon, QMessageBox::Critical);
+  EXPECT_EQ(buttons, 1);
+  EXPECT_EQ(label2(), "Label2");  // the handler stopped before the count
+
+  Form1->FontDialog1->Font()->SetHeight(-160);
+  Form1->Edit1->SetText("鸞");
+  click(Form1->BitBtn1);
+  EXPECT_EQ(label2(), std::to_string(countOf("鸞")));
+}
+
+// ---------------------------------------------------------------------------
+// The description reader, on a small form of its own
+
+class TTestForm : public TForm {
+ public:
+  TEdit* Edit = nullptr;
+  TBitBtn* Button = nullptr;
+  int changes = 0;
+  void EditChange(TObject*) { ++changes; }
+  explicit TTestForm(TComponent* AOwner) : TForm(AOwner) {}
+  std::string ClassName() const override { return "TTestForm"; }
+  static const TPublished& Published() {
+    static const TPublished p = TPublished()
+                                    .Field("Edit", &TTestForm::Edit)
+                                    .Field("Button", &TTestForm::Button)
+                                    .Method("EditChange", &TTestForm::EditChange);
+    return p;
+  }
+};
+
+TEST(FormReader, ReadsTheDescriptionWithoutRunningChangeHandlers) {
+  TTestForm form(nullptr);
+  ReadComponent(form, TTestForm::Published(),
+                "object Test: TTestForm\n"
+                "  Caption = 'A' + \n"
+                "    'B'#12354''''\n"
+                "  object Edit: TEdit\n"
+                "    Text = 'typed'\n"
+                "    OnChange = EditChange\n"
+                "  end\n"
+                "end\n",
+                "TESTFORM");
+  EXPECT_EQ(form.Name(), "Test");
+  EXPECT_EQ(form.Caption(), "ABあ'");
+  ASSERT_NE(form.Edit, nullptr);
+  EXPECT_EQ(form.Edit->Parent(), &form);
+  EXPECT_EQ(form.Edit->Text(), "typed");
+  EXPECT_EQ(form.changes, 0);  // not while the description is read
+  form.Edit->SetText("by code");
+  EXPECT_EQ(form.changes, 1);  // but for every change afterwards
+}
+
+TEST(FormReader, ErrorsNameTheResourceTheLineAndTheName) {
+  struct Case {
+    const char* name;
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {"unknown class", "object Test: TTestForm\n  object Edit: TFancyEdit\n  end\nend\n",
+       "Error reading TESTFORM line 2: class TFancyEdit not found"},
+      {"unknown property", "object Test: TTestForm\n  Colour = clRed\nend\n",
+       "Error reading TESTFORM line 2: property Colour not found in Test (TTestForm)"},
+      {"unknown field", "object Test: TTestForm\n\n  object Other: TEdit\n  end\nend\n",
+       "Error reading TESTFORM line 3: field Other not found in TTestForm"},
+      {"field of another class", "object Test: TTestForm\n  object Edit: TBitBtn\n  end\nend\n",
+       "Error reading TESTFORM line 2: field Edit is not of class TBitBtn"},
+      {"unknown method", "object Test: TTestForm\n  object Edit: TEdit\n    OnChange = Missing\n  end\nend\n",
+       "Error reading TESTFORM line 3: method Missing not found in TTestForm"},
+      {"unknown event", "object Test: TTestForm\n  OnClick = EditChange\nend\n",
+       "Error reading TESTFORM line 2: event OnClick not found in Test (TTestForm)"},
+      {"bad value", "object Test: TTestForm\n  Left = 'left'\nend\n",
+       "Error reading TESTFORM line 2: Invalid property value for Left in Test (TTestForm)"},
+      {"bad identifier", "object Test: TTestForm\n  Color = clChartreuse\nend\n",
+       "Error reading TESTFORM line 2: Invalid colour for Color in Test (TTestForm)"},
+      {"wrong root class", "object Test: TOtherForm\nend\n",
+       "Error reading TESTFORM line 1: class TOtherForm does not match TTestForm"},
+      {"missing end", "object Test: TTestForm\n  Left = 1\n",
+       "Error reading TESTFORM line 3: property name or \"end\" expected but the description ended"},
+      {"unterminated string", "object Test: TTestForm\n  Caption = 'abc\nend\n",
+       "Error reading TESTFORM line 2: unterminated string"},
+      {"text after the end", "object Test: TTestForm\nend\nobject\n",
+       "Error reading TESTFORM line 3: end of description expected but \"object\" was found"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TTestForm form(nullptr);
+    try {
+      ReadComponent(form, TTestForm::Published(), c.text, "TESTFORM");
+      ADD_FAILURE() << "no error";
+    } catch (const EReadError& e) {
+      EXPECT_EQ(e.Message(), c.message);
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Caption, start-up and shutdown
+
+TEST_F(MainWindow, CaptionNamesTitleVersionAndForm) {
+  EXPECT_EQ(Form1->Caption(), Application->Title() + " Ver.0.5.12.28 - Form1");
+  EXPECT_EQ(Form1->Widget()->windowTitle().toStdString(), Form1->Caption());
+}
+
+TEST(Title, DerivedFromTheExecutablesName) {
+  struct Case {
+    const char* path;
+    const char* title;
+  } cases[] = {
+      {"/usr/bin/Tressalt", "Tressalt"},
+      {"/opt/TRESSALT.EXE", "Tressalt"},
+      {"/a/b/outline.viewer.bin", "outline"},
+      {"/x/MY.PROG", "My"},
+      {"Plain", "Plain"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(TitleFromFileName(c.path), c.title) << c.path;
+}
+
+TEST(StartUp, MainWindowIsTheFirstFormAndShutdownFreesTheOutline) {
+  EXPECT_EQ(Application->MainForm(), nullptr);
+  Application->CreateForm(Form1);
+  EXPECT_EQ(Application->MainForm(), Form1);
+  ASSERT_NE(FontOutLine, nullptr);
+  TForm1* second = nullptr;
+  TFontOutLine* first = FontOutLine;
+  Application->CreateForm(second);
+  EXPECT_EQ(Application->MainForm(), Form1);  // still the first one
+  Free(second);
+  FontOutLine = first;
+  Free(Form1);
+  Form1 = nullptr;
+  EXPECT_EQ(FontOutLine, nullptr);  // FormDestroy ran
+  EXPECT_EQ(Application->MainForm(), nullptr);
+}
+
+TEST(Com, CountsInitialisationsPerThread) {
+  EXPECT_EQ(CoInitialize(nullptr), S_OK);
+  EXPECT_EQ(CoInitialize(nullptr), S_FALSE);
+  CoUninitialize();
+  CoUninitialize();
+  EXPECT_EQ(CoInitialize(nullptr), S_OK);
+  CoUninitialize();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  ::testing::InitGoogleTest(&argc, argv);
+  Application->Initialize();
+  const int result = RUN_ALL_TESTS();
+  DoneApplication();
+  return result;
+}
