@@ -486,12 +486,3 @@ TEST(Com, CountsInitialisationsPerThread) {
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  ::testing::InitGoogleTest(&argc, argv);
-  Application->Initialize();
-  const int result = RUN_ALL_TESTS();
-  DoneApplication();
-  return result;
-}

@@ -157,10 +157,7 @@ void TForm1::Edit1Change(TObject*) {
 // ---------------------------------------------------------------------------
 // The outline view
 
-namespace {
-
-// Marker colour of a point type, its close bit cleared; false for no marker.
-bool MarkerColor(BYTE type, TColor& color) {
+bool PointMarkColor(BYTE type, TColor& color) {
   switch (type & ~PT_CLOSEFIGURE) {
     case PT_LINETO: color = clRed; return true;
     case PT_BEZIERTO: color = clBlue; return true;
@@ -168,8 +165,6 @@ bool MarkerColor(BYTE type, TColor& color) {
     default: return false;
   }
 }
-
-}  // namespace
 
 void PointMarkRect(const TPoint& P, TRect& R) {
   R.Left = CheckedSub(P.X, 1);
@@ -190,7 +185,7 @@ void TForm1::PaintBox3Paint(TObject*) {
   const int last = CheckedSub(o.FCount, 1);
   for (int i = 0; i <= last; ++i) {
     TColor color;
-    if (!MarkerColor(o.FTypes[i], color)) continue;
+    if (!PointMarkColor(o.FTypes[i], color)) continue;
     canvas->Brush()->SetColor(color);
     PointMarkRect(o.FPoints[i], R);
     canvas->FillRect(R);

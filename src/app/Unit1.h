@@ -68,6 +68,9 @@ class TForm1 : public TForm {
   static const TPublished& Published();
 };
 
+// The marker colour of a point type, its close bit cleared: red for a line point,
+// blue for a Bezier point, black for a move-to; false for any other type.
+bool PointMarkColor(BYTE type, TColor& color);
 // The 3 x 3 marker rectangle centred on a point (right and bottom exclusive).
 void PointMarkRect(const TPoint& P, TRect& R);
 

@@ -3,11 +3,15 @@
 
 #include <charconv>
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <exception>
 #include <string>
 #include <string_view>
 
+#include <fstream>
+
+#include "OutlineSvg.h"
 #include "Unit1.h"
 
 namespace {
@@ -28,6 +32,9 @@ const char kUsage[] =
     "  --italic        italic (slanted when the face has no italic)\n"
     "  --underline     add the underline rectangle\n"
     "  --strikeout     add the strike-out rectangle\n"
+    "  --svg FILE      also write the picture the window shows (outline and\n"
+    "                  markers on the view's background) to FILE as SVG; the\n"
+    "                  picture is as large as the text\n"
     "  --charset N     character set number (default 128, Shift-JIS; 1 is default)\n"
     "  --help          show this text\n";
 
@@ -52,24 +59,21 @@ int main(int argc, char** argv) {
   TFontStyles style = 0;
   std::string text;
   bool haveText = false;
+  std::string svgFile;
 
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
-    auto value = [&](const char* name) -> const char* {
-      if (i + 1 >= argc) return nullptr;
-      (void)name;
-      return argv[++i];
-    };
+    auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
     int n = 0;
     if (arg == "--help" || arg == "-h") {
       std::fputs(kUsage, stdout);
       return 0;
     } else if (arg == "--face") {
-      const char* v = value("--face");
+      const char* v = value();
       if (!v || !*v) return fail("--face needs a name");
       font.SetName(v);
     } else if (arg == "--height" || arg == "--weight" || arg == "--charset") {
-      const char* v = value(argv[i]);
+      const char* v = value();
       if (!v || !parseInt(v, n)) return fail(std::string(arg) + " needs a whole number");
       if (arg == "--height") {
         font.SetHeight(n);
@@ -80,6 +84,10 @@ int main(int argc, char** argv) {
         if (n < 0 || n > 255) return fail("--charset must be between 0 and 255");
         font.SetCharset(static_cast<BYTE>(n));
       }
+    } else if (arg == "--svg") {
+      const char* v = value();
+      if (!v || !*v) return fail("--svg needs a file name");
+      svgFile = v;
     } else if (arg == "--italic") {
       style |= fsItalic;
     } else if (arg == "--underline") {
@@ -114,6 +122,12 @@ int main(int argc, char** argv) {
       const int len = std::snprintf(line, sizeof line, "%d %d %u\n", outline.FPoints[i].X, outline.FPoints[i].Y,
                                     static_cast<unsigned>(outline.FTypes[i]));
       out.append(line, static_cast<std::size_t>(len));
+    }
+    if (!svgFile.empty()) {
+      std::ofstream svg(svgFile, std::ios::binary);
+      WriteOutlineSvg(outline, std::max(1, outline.FRect.Right), std::max(1, outline.FRect.Bottom), clBtnFace, svg);
+      svg.close();
+      if (!svg) return fail("cannot write " + svgFile);
     }
     std::fwrite(out.data(), 1, out.size(), stdout);
     return std::fflush(stdout) == 0 ? 0 : 1;

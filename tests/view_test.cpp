@@ -1,0 +1,235 @@
+// The outline view, offscreen: pixels grabbed from the real form's paint box.
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QTest>
+#include <QWidget>
+#include <climits>
+#include <map>
+#include <sstream>
+
+#include "OutlineSvg.h"
+#include "Unit1.h"
+#include "support.h"
+#include "vcl/qt_bridge.h"
+
+namespace {
+
+constexpr COLORREF kRed = 0x0000FF, kBlue = 0xFF0000, kBlack = 0;
+
+COLORREF pixel(const QImage& img, int x, int y) {
+  const QRgb c = img.pixel(x, y);
+  return COLORREF(qRed(c)) | (COLORREF(qGreen(c)) << 8) | (COLORREF(qBlue(c)) << 16);
+}
+
+class OutlineView : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testing_support::registerTestFonts();
+    Application->CreateForm(Form1);
+    Form1->Show();
+    // The test face at a height of -100: a point (x, y) in font units lands on
+    // pixel (x / 10, 80 - y / 10).
+    TFont* f = Form1->FontDialog1->Font();
+    f->SetName("Tressalt Quad");
+    f->SetHeight(-100);
+    f->SetCharset(DEFAULT_CHARSET);
+    QApplication::processEvents();
+  }
+  void TearDown() override {
+    Free(Form1);
+    Form1 = nullptr;
+  }
+  void build(const char* text) {
+    Form1->Edit1->SetText(text);
+    QTest::mouseClick(Form1->BitBtn1->Widget(), Qt::LeftButton);
+  }
+  QImage view() { return Form1->PaintBox3->Widget()->grab().toImage(); }
+  COLORREF face() const { return ColorToRGB(clBtnFace); }
+
+  void expectMarker(const QImage& img, int x, int y, COLORREF color) {
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx) EXPECT_EQ(pixel(img, x + dx, y + dy), color) << "at " << x + dx << "," << y + dy;
+  }
+  void expectOnly(const QImage& img, COLORREF color) {
+    int others = 0;
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 0; x < img.width(); ++x) others += pixel(img, x, y) != color;
+    EXPECT_EQ(others, 0);
+  }
+};
+
+TEST_F(OutlineView, EmptyListsShowTheClearedViewOnly) {
+  expectOnly(view(), face());  // the first paint: the empty text's list
+  build("A");
+  build("");  // after markers were drawn, the next paint still starts cleared
+  EXPECT_EQ(Form1->Label2->Caption(), "0");
+  expectOnly(view(), face());
+  FontOutLine->FCount = -1;  // a failed query's list
+  Form1->PaintBox3->Repaint();
+  expectOnly(view(), face());
+}
+
+TEST_F(OutlineView, MarkersSitOnThePointsInTheirTypesColours) {
+  struct Case {
+    const char* text;
+    std::vector<std::tuple<int, int, COLORREF>> markers;
+  } cases[] = {
+      // A square: a black start, red line points, the closing one red as well.
+      {"A", {{10, 80, kBlack}, {10, 30, kRed}, {60, 30, kRed}, {60, 80, kRed}}},
+      // An arc: blue control points and a blue closing end point.
+      {"B", {{0, 80, kBlack}, {20, 40, kBlue}, {40, 40, kBlue}, {60, 80, kBlue}}},
+      // The curve's end lies on the start: the later, blue marker covers the black one.
+      {"E", {{60, 80, kRed}, {40, 40, kBlue}, {20, 40, kBlue}, {0, 80, kBlue}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    build(c.text);
+    const QImage img = view();
+    for (const auto& [x, y, color] : c.markers) {
+      if (x == 0) {  // the left column of this marker is outside the view
+        for (int dy = -1; dy <= 1; ++dy)
+          for (int dx = 0; dx <= 1; ++dx) EXPECT_EQ(pixel(img, x + dx, y + dy), color);
+      } else {
+        expectMarker(img, x, y, color);
+      }
+    }
+  }
+}
+
+TEST_F(OutlineView, PointAtTheOriginShowsOnlyTheInsideOfItsMarker) {
+  build("A");
+  FontOutLine->FCount = 1;
+  FontOutLine->FPoints = std::make_unique<TPoint[]>(1);
+  FontOutLine->FTypes = std::make_unique<BYTE[]>(1);
+  FontOutLine->FTypes[0] = PT_MOVETO;
+  Form1->PaintBox3->Repaint();
+  const QImage img = view();
+  for (auto [x, y] : {std::pair{0, 0}, {1, 0}, {0, 1}, {1, 1}}) EXPECT_EQ(pixel(img, x, y), kBlack);
+  for (auto [x, y] : {std::pair{2, 0}, {0, 2}, {2, 2}}) EXPECT_EQ(pixel(img, x, y), face());
+}
+
+TEST_F(OutlineView, StraightEdgesAreOnePixelBlackLines) {
+  build("A");
+  const QImage img = view();
+  for (int x = 12; x <= 58; ++x) {  // the top edge, between its two markers
+    EXPECT_EQ(pixel(img, x, 30), kBlack) << x;
+    EXPECT_EQ(pixel(img, x, 29), face()) << x;
+    EXPECT_EQ(pixel(img, x, 31), face()) << x;
+  }
+  for (int y = 32; y <= 78; ++y) EXPECT_EQ(pixel(img, 10, y), kBlack) << y;  // the left edge
+  EXPECT_EQ(pixel(img, 35, 55), face());  // inside: outlines are not filled
+}
+
+TEST_F(OutlineView, EnlargingTheWindowShowsMoreWithoutMovingTheOutline) {
+  build("AAAAAAAAAA");  // 700 pixels wide, the view 656
+  const QImage before = view();
+  ASSERT_EQ(before.width(), 656);
+  expectMarker(before, 10, 30, kRed);
+  Form1->Widget()->resize(900, 400);
+  QApplication::processEvents();
+  const QImage after = view();
+  ASSERT_EQ(after.width(), 898);
+  expectMarker(after, 10, 30, kRed);       // where it was
+  expectMarker(after, 690, 30, kRed);      // the last glyph's corner, now visible
+  for (int x = 0; x < 656; ++x)
+    for (int y = 0; y < 100; ++y) ASSERT_EQ(pixel(after, x, y), pixel(before, x, y)) << x << "," << y;
+}
+
+TEST_F(OutlineView, SvgAndViewAgreeOnEveryMarker) {
+  build("ABEOD");
+  std::ostringstream svg;
+  WriteOutlineSvg(*FontOutLine, Form1->PaintBox3->Width(), Form1->PaintBox3->Height(), clBtnFace, svg);
+  const QImage img = view();
+  // The colour each pixel should have from the markers alone, later ones on top.
+  std::map<std::pair<int, int>, COLORREF> expected;
+  static const QRegularExpression rect(
+      R"re(<rect x="(-?\d+)" y="(-?\d+)" width="3" height="3" fill="#([0-9a-f]{6})"/>)re");
+  int markers = 0;
+  for (auto it = rect.globalMatch(QString::fromStdString(svg.str())); it.hasNext();) {
+    const auto m = it.next();
+    const unsigned rgb = m.captured(3).toUInt(nullptr, 16);
+    const COLORREF color = ((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16);
+    for (int dy = 0; dy < 3; ++dy)
+      for (int dx = 0; dx < 3; ++dx) expected[{m.captured(1).toInt() + dx, m.captured(2).toInt() + dy}] = color;
+    ++markers;
+  }
+  EXPECT_EQ(markers, FontOutLine->FCount);
+  for (const auto& [at, color] : expected) {
+    if (at.first < 0 || at.second < 0 || at.first >= img.width() || at.second >= img.height()) continue;
+    ASSERT_EQ(pixel(img, at.first, at.second), color) << at.first << "," << at.second;
+  }
+  // The background is the view's colour; the outline is one black path.
+  char background[32];
+  const COLORREF bg = ColorToRGB(clBtnFace);
+  std::snprintf(background, sizeof background, "fill=\"#%02x%02x%02x\"", bg & 0xFF, (bg >> 8) & 0xFF, bg >> 16);
+  EXPECT_NE(svg.str().find(background), std::string::npos);
+  EXPECT_NE(svg.str().find("stroke=\"#000000\""), std::string::npos);
+}
+
+TEST(PointMarkRect, CoversThreeByThreeAndChecksOverflow) {
+  struct Case {
+    TPoint p;
+    bool overflows;
+    TRect r;
+  } cases[] = {
+      {{0, 0}, false, {-1, -1, 2, 2}},
+      {{10, 80}, false, {9, 79, 12, 82}},
+      {{INT_MAX - 2, INT_MIN + 1}, false, {INT_MAX - 3, INT_MIN, INT_MAX, INT_MIN + 3}},
+      {{INT_MAX - 1, 0}, true, {}},
+      {{0, INT_MIN}, true, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.p.X) + "," + std::to_string(c.p.Y));
+    TRect r;
+    if (c.overflows) {
+      EXPECT_THROW(PointMarkRect(c.p, r), EIntOverflow);
+    } else {
+      PointMarkRect(c.p, r);
+      EXPECT_EQ(r, c.r);
+    }
+  }
+}
+
+TEST(PolyDraw, DrawsValidListsAndRefusesInvalidOnes) {
+  struct Case {
+    const char* name;
+    std::vector<TPoint> points;
+    std::vector<BYTE> types;
+    BOOL result;
+    std::vector<std::pair<int, int>> black;  // pixels the pen must set; none: nothing drawn
+  } cases[] = {
+      {"line", {{1, 1}, {8, 1}}, {PT_MOVETO, PT_LINETO}, TRUE, {{1, 1}, {4, 1}, {8, 1}}},
+      {"closed triangle", {{1, 1}, {8, 1}, {8, 8}}, {PT_MOVETO, PT_LINETO, PT_LINETO | PT_CLOSEFIGURE}, TRUE,
+       {{4, 1}, {8, 4}, {4, 4}}},  // the closing edge runs along the diagonal
+      {"bezier without its third point", {{1, 1}, {4, 8}, {8, 1}}, {PT_MOVETO, PT_BEZIERTO, PT_BEZIERTO}, FALSE, {}},
+      {"no move first", {{1, 1}, {8, 1}}, {PT_LINETO, PT_LINETO}, FALSE, {}},
+      {"unknown type", {{1, 1}, {8, 1}}, {PT_MOVETO, 3 << 3}, FALSE, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QImage img(10, 10, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    {
+      QPainter painter(&img);
+      QtSurface surface(painter);
+      HDC dc = CreateCompatibleDC(nullptr);
+      SetDCSurface(dc, &surface);
+      EXPECT_EQ(PolyDraw(dc, c.points.data(), c.types.data(), static_cast<int>(c.points.size())), c.result);
+      DeleteDC(dc);
+    }
+    int black = 0;
+    for (int y = 0; y < 10; ++y)
+      for (int x = 0; x < 10; ++x) black += pixel(img, x, y) == kBlack;
+    if (c.black.empty()) {
+      EXPECT_EQ(black, 0);
+    }
+    for (auto [x, y] : c.black) EXPECT_EQ(pixel(img, x, y), kBlack) << x << "," << y;
+    EXPECT_EQ(pixel(img, 6, 3), 0xFFFFFFu);  // never inside: outlines are not filled
+  }
+}
+
+}  // namespace
