@@ -5,23 +5,9 @@
 #include <string>
 
 #include "Unit1.h"
+#include "texts.h"
 
 namespace {
-
-// A mixed Japanese line (kanji, hiragana, katakana, punctuation) of n characters.
-std::string japaneseLine(int n) {
-  static const char* const pieces[] = {"鸞", "驫", "漢", "字", "か", "な", "カ", "タ", "ナ", "、", "。", "日", "本", "語"};
-  std::string s;
-  for (int i = 0; i < n; ++i) s += pieces[i % 14];
-  return s;
-}
-
-std::string latinLine(int n) {
-  static const char text[] = "The quick brown fox jumps over the lazy dog. ";
-  std::string s;
-  for (int i = 0; i < n; ++i) s += text[i % (sizeof text - 1)];
-  return s;
-}
 
 void buildLine(benchmark::State& state, const char* face, BYTE charset, std::string (*line)(int)) {
   TFont font;

@@ -182,12 +182,16 @@ void TForm1::PaintBox3Paint(TObject*) {
   PolyDraw(canvas->Handle(), o.FPoints.get(), o.FTypes.get(), o.FCount);
   // Markers after the whole outline, in point order: a later one covers an
   // earlier one, and every one covers the outline beneath it.
+  // A marker wholly outside the view would leave no pixel: it is passed over,
+  // so a long line costs what is visible.
+  const TRect view = R;
   const int last = CheckedSub(o.FCount, 1);
   for (int i = 0; i <= last; ++i) {
     TColor color;
     if (!PointMarkColor(o.FTypes[i], color)) continue;
-    canvas->Brush()->SetColor(color);
     PointMarkRect(o.FPoints[i], R);
+    if (R.Right <= view.Left || R.Left >= view.Right || R.Bottom <= view.Top || R.Top >= view.Bottom) continue;
+    canvas->Brush()->SetColor(color);
     canvas->FillRect(R);
   }
 }

@@ -49,6 +49,14 @@ QFont ToQFont(TFont& font) {
   return q;
 }
 
+QtSurface::QtSurface(QPainter& painter) : painter_(painter) {
+  // The painter's clip where it has one, otherwise its whole device, in the
+  // painter's logical coordinates.
+  QRect r = painter.hasClipping() ? painter.clipBoundingRect().toAlignedRect()
+                                  : QRect(0, 0, painter.device()->width(), painter.device()->height());
+  bounds_ = TRect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
+
 void QtSurface::fillRect(const TRect& r, COLORREF color) {
   if (r.Right <= r.Left || r.Bottom <= r.Top) return;
   // Right and bottom are exclusive: exactly (Right - Left) x (Bottom - Top) pixels.
@@ -56,9 +64,28 @@ void QtSurface::fillRect(const TRect& r, COLORREF color) {
 }
 
 namespace {
-QPainterPath toPainterPath(const TPoint* p, const BYTE* t, int count) {
+// The figures of a valid point list as a painter path, leaving out every figure
+// whose points (control points included, so the whole curve) lie beyond the
+// margin around the area: a long line costs only what is visible.
+QPainterPath toPainterPath(const TPoint* p, const BYTE* t, int count, const TRect& area, int margin) {
   QPainterPath path;
+  const std::int64_t left = std::int64_t{area.Left} - margin, right = std::int64_t{area.Right} + margin;
+  const std::int64_t top = std::int64_t{area.Top} - margin, bottom = std::int64_t{area.Bottom} + margin;
   for (int i = 0; i < count; ++i) {
+    if (t[i] == PT_MOVETO) {
+      // Find the figure's end and its bounding box.
+      int end = i + 1;
+      LONG x0 = p[i].X, x1 = p[i].X, y0 = p[i].Y, y1 = p[i].Y;
+      while (end < count && t[end] != PT_MOVETO) {
+        x0 = std::min(x0, p[end].X), x1 = std::max(x1, p[end].X);
+        y0 = std::min(y0, p[end].Y), y1 = std::max(y1, p[end].Y);
+        ++end;
+      }
+      if (x1 < left || x0 > right || y1 < top || y0 > bottom) {
+        i = end - 1;
+        continue;
+      }
+    }
     const BYTE kind = t[i] & ~PT_CLOSEFIGURE;
     if (t[i] == PT_MOVETO) {
       path.moveTo(p[i].X, p[i].Y);
@@ -84,12 +111,12 @@ void QtSurface::strokePath(const TPoint* points, const BYTE* types, int count, C
   painter_.setRenderHint(QPainter::Antialiasing, false);
   painter_.setPen(pen);
   painter_.setBrush(Qt::NoBrush);
-  painter_.drawPath(toPainterPath(points, types, count));
+  painter_.drawPath(toPainterPath(points, types, count, bounds_, std::max(width, 1) + 1));
   painter_.restore();
 }
 
 void QtSurface::fillPath(const TPoint* points, const BYTE* types, int count, COLORREF color) {
-  QPainterPath path = toPainterPath(points, types, count);
+  QPainterPath path = toPainterPath(points, types, count, bounds_, 1);
   path.setFillRule(Qt::WindingFill);
   painter_.save();
   painter_.setRenderHint(QPainter::Antialiasing, true);

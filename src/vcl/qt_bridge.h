@@ -24,11 +24,13 @@ void LoadSystemColors();
 // not anti-aliased.
 class QtSurface final : public Surface {
  public:
-  explicit QtSurface(QPainter& painter) : painter_(painter) {}
+  explicit QtSurface(QPainter& painter);
+  TRect bounds() const override { return bounds_; }
   void fillRect(const TRect& rect, COLORREF color) override;
   void strokePath(const TPoint* points, const BYTE* types, int count, COLORREF color, int width) override;
   void fillPath(const TPoint* points, const BYTE* types, int count, COLORREF color) override;
 
  private:
   QPainter& painter_;
+  TRect bounds_;
 };

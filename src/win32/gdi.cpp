@@ -467,8 +467,11 @@ BOOL PolyDraw(HDC dc, const TPoint* points, const BYTE* types, int count) {
 int FillRect(HDC dc, const TRect* rect, HBRUSH brush) {
   if (!validDC(dc) || !rect || !isLive(brush) || brush->kind != Kind::Brush) return 0;
   auto* b = static_cast<BrushObject*>(brush);
-  if (dc->surface && b->style == BS_SOLID && rect->Right > rect->Left && rect->Bottom > rect->Top)
-    dc->surface->fillRect(*rect, b->color);
+  if (!dc->surface || b->style != BS_SOLID || rect->Right <= rect->Left || rect->Bottom <= rect->Top) return 1;
+  const TRect area = dc->surface->bounds();
+  if (rect->Right <= area.Left || rect->Left >= area.Right || rect->Bottom <= area.Top || rect->Top >= area.Bottom)
+    return 1;  // wholly outside: nothing would show
+  dc->surface->fillRect(*rect, b->color);
   return 1;
 }
 

@@ -7,6 +7,9 @@
 class Surface {
  public:
   virtual ~Surface() = default;
+  // The area that can receive drawing, in the surface's coordinates: drawing
+  // wholly outside it may be skipped.
+  virtual TRect bounds() const = 0;
   // Fills the rectangle, right and bottom exclusive, with an opaque colour.
   virtual void fillRect(const TRect& rect, COLORREF color) = 0;
   // Strokes a valid point list (path form) with a pen of the given pixel width
