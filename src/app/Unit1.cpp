@@ -73,15 +73,28 @@ void TFontOutLine::ReadPath() {
   // that fails the list is the failed query's: count -1 and no arrays.
   std::unique_ptr<TPoint[]> points;
   std::unique_ptr<BYTE[]> types;
+  int capacity = 0;
   if (n > 0) {
     try {
       CheckedMul(n, static_cast<int>(sizeof(TPoint)));
-      points.reset(new TPoint[static_cast<std::size_t>(n)]);
-      types.reset(new BYTE[static_cast<std::size_t>(n)]);
+      // Released arrays that fit (and are not far too large) serve again.
+      if (spareCapacity_ >= n && spareCapacity_ / 2 <= n + 4096) {
+        points = std::move(sparePoints_);
+        types = std::move(spareTypes_);
+        capacity = spareCapacity_;
+      } else {
+        sparePoints_.reset();
+        spareTypes_.reset();
+        points.reset(new TPoint[static_cast<std::size_t>(n)]);
+        types.reset(new BYTE[static_cast<std::size_t>(n)]);
+        capacity = n;
+      }
+      spareCapacity_ = 0;
     } catch (...) {
       FCount = -1;
       FPoints.reset();
       FTypes.reset();
+      capacity_ = 0;
       try {
         throw;
       } catch (const std::bad_alloc&) {
@@ -92,13 +105,16 @@ void TFontOutLine::ReadPath() {
   FCount = n;
   FPoints = std::move(points);
   FTypes = std::move(types);
+  capacity_ = capacity;
   if (FCount > 0) GetPath(DC(), FPoints.get(), FTypes.get(), FCount);
 }
 
 void TFontOutLine::FreePath() {
   if (FCount > 0) {
-    FPoints.reset();
-    FTypes.reset();
+    sparePoints_ = std::move(FPoints);
+    spareTypes_ = std::move(FTypes);
+    spareCapacity_ = capacity_;
+    capacity_ = 0;
   }
 }
 

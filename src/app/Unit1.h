@@ -35,6 +35,13 @@ class TFontOutLine : public TObject {
 
  private:
   HDC DC() { return FBitmap->Canvas()->Handle(); }
+  // The arrays FreePath released, kept for the next ReadPath: typing rebuilds a
+  // list of about the same size again and again, and fresh blocks of megabytes
+  // each time cost more than the rebuild itself.
+  std::unique_ptr<TPoint[]> sparePoints_;
+  std::unique_ptr<BYTE[]> spareTypes_;
+  int spareCapacity_ = 0;
+  int capacity_ = 0;  // elements the current arrays hold (at least FCount)
 };
 
 // The main window: the text, the font chooser, the build button, the automatic
