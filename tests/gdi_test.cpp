@@ -11,6 +11,7 @@
 #include "support.h"
 #include "win32/font_engine.h"
 #include "win32/gdi.h"
+#include "win32/utf8.h"
 
 using testing_support::outlineString;
 using testing_support::testFont;
@@ -345,7 +346,7 @@ TEST(Utf8, InvalidSequencesBecomeReplacementCharacters) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.bytes);
-    EXPECT_EQ(fontengine::decodeUtf8(c.bytes), c.expected);
+    EXPECT_EQ(DecodeUtf8(c.bytes), c.expected);
   }
 }
 

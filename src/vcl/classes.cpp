@@ -7,6 +7,7 @@
 #include <map>
 
 #include "win32/resource.h"
+#include "win32/utf8.h"
 
 // ---------------------------------------------------------------------------
 // TComponent
@@ -193,7 +194,7 @@ class Reader {
         while (pos_ < s_.size() && std::isdigit(static_cast<unsigned char>(s_[pos_])) && pos_ - start < 7)
           code = code * 10 + static_cast<std::uint32_t>(s_[pos_++] - '0');
         if (pos_ == start || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) fail("bad character code", line_);
-        appendUtf8(out, code);
+        AppendUtf8(out, code);
       } else {
         // A '+' continues the string on the next line.
         const std::size_t save = pos_;
@@ -209,24 +210,6 @@ class Reader {
         line_ = saveLine;
         return out;
       }
-    }
-  }
-
-  static void appendUtf8(std::string& out, std::uint32_t cp) {
-    if (cp < 0x80) {
-      out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-      out += static_cast<char>(0xC0 | (cp >> 6));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-      out += static_cast<char>(0xE0 | (cp >> 12));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (cp >> 18));
-      out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
     }
   }
 

@@ -25,6 +25,7 @@
 #include <unordered_map>
 
 #include "win32/outline_sink.h"
+#include "win32/utf8.h"
 
 namespace fontengine {
 
@@ -606,7 +607,7 @@ class RealizedFontImpl final : public RealizedFont {
     }
     glyphs.clear();
     std::int64_t width = 0;
-    if (primary_.face) width = shapeLine(decodeUtf8(utf8), glyphs);
+    if (primary_.face) width = shapeLine(DecodeUtf8(utf8), glyphs);
     lastText_.assign(utf8);
     lastGlyphs_ = glyphs;
     lastWidth_ = width;
@@ -842,49 +843,5 @@ int addPrivateFontFile(const std::string& fileName) {
 GlyphCacheStats glyphCacheStats() { return glyphCache().stats(); }
 void setGlyphCacheLimit(std::size_t bytes) { glyphCache().setLimit(bytes); }
 void clearGlyphCache() { glyphCache().clear(); }
-
-std::u32string decodeUtf8(std::string_view s) {
-  std::u32string out;
-  out.reserve(s.size());
-  const auto* p = reinterpret_cast<const unsigned char*>(s.data());
-  const std::size_t n = s.size();
-  std::size_t i = 0;
-  while (i < n) {
-    const unsigned char c = p[i];
-    if (c < 0x80) {
-      out.push_back(c);
-      ++i;
-      continue;
-    }
-    int len = 0;
-    char32_t cp = 0, min = 0;
-    if (c >= 0xC2 && c <= 0xDF) {
-      len = 2; cp = c & 0x1F; min = 0x80;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      len = 3; cp = c & 0x0F; min = 0x800;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      len = 4; cp = c & 0x07; min = 0x10000;
-    }
-    bool ok = len > 0 && i + static_cast<std::size_t>(len) <= n;
-    for (int k = 1; ok && k < len; ++k) {
-      if ((p[i + k] & 0xC0) != 0x80) ok = false;
-      else cp = (cp << 6) | (p[i + k] & 0x3F);
-    }
-    if (ok && (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))) ok = false;
-    if (!ok) {
-      // One replacement for a truncated sequence (lead plus the continuation bytes
-      // that came); a complete but invalid one (overlong, surrogate, too large)
-      // gives one replacement for each byte.
-      out.push_back(0xFFFD);
-      std::size_t k = 1;
-      while (len > 0 && k < static_cast<std::size_t>(len) && i + k < n && (p[i + k] & 0xC0) == 0x80) ++k;
-      i += (len > 0 && k < static_cast<std::size_t>(len)) ? k : 1;
-      continue;
-    }
-    out.push_back(cp);
-    i += static_cast<std::size_t>(len);
-  }
-  return out;
-}
 
 }  // namespace fontengine

@@ -98,7 +98,4 @@ GlyphCacheStats glyphCacheStats();
 void setGlyphCacheLimit(std::size_t bytes);
 void clearGlyphCache();
 
-// Decodes UTF-8; each invalid or truncated sequence becomes U+FFFD.
-std::u32string decodeUtf8(std::string_view text);
-
 }  // namespace fontengine

@@ -4,6 +4,7 @@
 // it is used: a truncated or corrupt block fails instead of being read past.
 
 #include "win32/version.h"
+#include "win32/utf8.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -24,24 +25,6 @@ WORD rd16(const BYTE* p) { return static_cast<WORD>(p[0] | (p[1] << 8)); }
 // ---------------------------------------------------------------------------
 // UTF-16 <-> UTF-8
 
-void appendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
 // UTF-16LE units (up to the first NUL or the end) to UTF-8; a lone surrogate
 // becomes U+FFFD.
 std::string utf16ToUtf8(const BYTE* p, std::size_t units) {
@@ -60,34 +43,20 @@ std::string utf16ToUtf8(const BYTE* p, std::size_t units) {
     } else if (u >= 0xD800 && u <= 0xDFFF) {
       u = 0xFFFD;
     }
-    appendUtf8(out, u);
+    AppendUtf8(out, u);
   }
   return out;
 }
 
 std::vector<WORD> utf8ToUtf16(const std::string& s) {
   std::vector<WORD> out;
-  std::size_t i = 0;
-  const auto* p = reinterpret_cast<const unsigned char*>(s.data());
-  while (i < s.size()) {
-    char32_t cp = p[i];
-    int extra = cp >= 0xF0 ? 3 : cp >= 0xE0 ? 2 : cp >= 0xC0 ? 1 : 0;
-    if (cp >= 0x80 && extra == 0) cp = 0xFFFD;
-    if (extra) cp &= (0x3F >> extra);
-    ++i;
-    for (int k = 0; k < extra; ++k, ++i) {
-      if (i >= s.size() || (p[i] & 0xC0) != 0x80) {
-        cp = 0xFFFD;
-        break;
-      }
-      cp = (cp << 6) | (p[i] & 0x3F);
-    }
-    if (cp >= 0x10000 && cp <= 0x10FFFF) {
+  for (char32_t cp : DecodeUtf8(s)) {
+    if (cp >= 0x10000) {
       cp -= 0x10000;
       out.push_back(static_cast<WORD>(0xD800 + (cp >> 10)));
       out.push_back(static_cast<WORD>(0xDC00 + (cp & 0x3FF)));
     } else {
-      out.push_back(static_cast<WORD>(cp > 0xFFFF ? 0xFFFD : cp));
+      out.push_back(static_cast<WORD>(cp));
     }
   }
   return out;
