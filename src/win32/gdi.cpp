@@ -193,7 +193,8 @@ HBITMAP CreateBitmap24(int width, int height) {
   // Rows of 24-bit pixels padded to 4 bytes; the whole bitmap must stay below
   // 2 GiB, as the platform's device-independent bitmaps must.
   const std::int64_t stride = ((static_cast<std::int64_t>(width) * 24 + 31) / 32) * 4;
-  if (width <= 0 || height <= 0 || stride * height > std::numeric_limits<std::int32_t>::max()) {
+  // Compared by division: a wide row times a tall bitmap may not fit 64 bits.
+  if (width <= 0 || height <= 0 || stride > std::numeric_limits<std::int32_t>::max() / height) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return nullptr;
   }
