@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QListWidget>
@@ -350,6 +351,28 @@ TEST_F(MainWindow, ErrorInAHandlerIsShownAndTheWindowStaysUsable) {
   Form1->Edit1->SetText("鸞");
   click(Form1->BitBtn1);
   EXPECT_EQ(label2(), std::to_string(countOf("鸞")));
+}
+
+TEST_F(MainWindow, HundredThousandCharactersShowOutOfResourcesAndKeepTheView) {
+  click(Form1->BitBtn1);  // "鸞驫"
+  const std::string count = label2();
+  const QImage before = Form1->PaintBox3->Widget()->grab().toImage();
+  std::string text;
+  for (int i = 0; i < 100000; ++i) text += "鸞";
+  Form1->Edit1->SetText(text);
+  EXPECT_EQ(Form1->Edit1->Text().size(), text.size());  // the edit box takes it all
+  QString shown;
+  onNextModal([&](QWidget* w) {
+    auto* box = qobject_cast<QMessageBox*>(w);
+    ASSERT_NE(box, nullptr);
+    shown = box->text();
+    box->button(QMessageBox::Ok)->click();
+  });
+  click(Form1->BitBtn1);
+  EXPECT_EQ(shown.toStdString(), "Out of system resources.");
+  EXPECT_EQ(label2(), count);
+  Form1->PaintBox3->Repaint();
+  EXPECT_EQ(Form1->PaintBox3->Widget()->grab().toImage(), before);
 }
 
 // ---------------------------------------------------------------------------

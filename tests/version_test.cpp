@@ -64,6 +64,11 @@ TEST(VersionInfo, FileVersionOfFilesOfEveryKind) {
   ASSERT_NE(at, std::string::npos);
   unterminated[at + 18] = 'X';
 
+  // A version section whose header claims far more bytes than the file has.
+  std::string huge = elfWithSection(kVersionSectionName, good);
+  const std::size_t sizeField = huge.size() - 64 + 0x20;  // the last section header's size
+  for (int i = 0; i < 8; ++i) huge[sizeField + static_cast<std::size_t>(i)] = i == 7 ? '\x40' : '\0';
+
   mkdir((::testing::TempDir() + "a_directory").c_str(), 0700);
   const std::string loop = ::testing::TempDir() + "link_loop";
   unlink(loop.c_str());
@@ -79,6 +84,7 @@ TEST(VersionInfo, FileVersionOfFilesOfEveryKind) {
       {"wrong root key", writeTempFile("key.elf", elfWithSection(kVersionSectionName, badKey)), ""},
       {"value without its NUL",
        writeTempFile("nul.elf", elfWithSection(kVersionSectionName, unterminated)), "0.5.12.28X"},
+      {"huge declared length", writeTempFile("huge.elf", huge), ""},
       {"not an ELF file", writeTempFile("text.txt", "just some text, long enough to look at...........xx"), ""},
       {"empty file", writeTempFile("empty", ""), ""},
       {"directory", ::testing::TempDir() + "a_directory", ""},

@@ -12,6 +12,7 @@
 #include <QResizeEvent>
 #include <QWidget>
 #include <algorithm>
+#include <limits>
 
 #include "vcl/qt_bridge.h"
 
@@ -524,6 +525,7 @@ void TLabel::AdjustSize() {
 // TEdit
 
 TEdit::TEdit(TComponent* AOwner) : TWinControl(AOwner), edit_(new QLineEdit) {
+  edit_->setMaxLength(std::numeric_limits<int>::max());  // no length limit, as MaxLength 0 means
   SetWidget(edit_);
   SetBounds(0, 0, 121, 21);
   QObject::connect(edit_, &QLineEdit::textChanged, [this] {

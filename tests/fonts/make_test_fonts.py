@@ -101,6 +101,18 @@ def make_quad(path):
     fb.save(path)
 
 
+def make_broken_source(path):
+    """Family "Tressalt Broken": a valid font that the tests cut short on disk."""
+    fb = FontBuilder(UPEM, isTTF=True)
+    order = [".notdef", "A", "B"]
+    glyphs = {".notdef": tt_glyph([square(50, 0, 450, 700)]), "A": tt_glyph([square(0, 0, 500, 500)]),
+              "B": tt_glyph([square(0, 0, 300, 300)])}
+    lsbs = {".notdef": 50, "A": 0, "B": 0}
+    setup_common(fb, "Tressalt Broken", order, {0x41: "A", 0x42: "B"}, {g: 600 for g in order}, lsbs)
+    fb.setupGlyf(glyphs)
+    fb.save(path)
+
+
 def make_cubic(path):
     fb = FontBuilder(UPEM, isTTF=False)
     order = [".notdef", "A"]
@@ -134,6 +146,7 @@ def main():
     out.mkdir(parents=True, exist_ok=True)
     make_quad(str(out / "TressaltTest-Quad.ttf"))
     make_cubic(str(out / "TressaltTest-Cubic.otf"))
+    make_broken_source(str(out / "TressaltTest-Broken.ttf"))
 
 
 if __name__ == "__main__":

@@ -1,0 +1,80 @@
+// A long run: many outlines built with random edits, faces and sizes. Memory
+// settles, because the glyph outline cache is bounded.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <random>
+#include <string>
+
+#include "Unit1.h"
+#include "support.h"
+#include "win32/font_engine.h"
+
+namespace {
+
+// A field of /proc/self/status in kilobytes (VmRSS, VmHWM).
+long statusKb(const char* field) {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind(field, 0) == 0) return std::stol(line.substr(std::string(field).size() + 1));
+  return -1;
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kBuilds = 10000;  // the sanitizers make each build many times slower
+#else
+constexpr int kBuilds = 100000;
+#endif
+
+TEST(Soak, MemorySettlesOverManyRandomBuilds) {
+  testing_support::registerTestFonts();
+  constexpr std::size_t kCacheBytes = 8u << 20;
+  fontengine::setGlyphCacheLimit(kCacheBytes);
+  static const char* const faces[] = {"MS UI Gothic", "DejaVu Sans", "Tressalt Quad", "ＭＳ ゴシック"};
+  static const char* const pieces[] = {"鸞", "驫", "漢", "字", "か", "な", "カ", "A", "g", "&", " ", "é", "Ж", "ب"};
+  std::mt19937 random(20261215);
+  TFontOutLine o;
+  TFont font;
+  std::u32string dummy;
+  std::vector<std::string> text;
+  long settled = 0;
+  for (int i = 0; i < kBuilds; ++i) {
+    // An edit: mostly typing at the end, sometimes deleting or inserting inside.
+    const int what = static_cast<int>(random() % 10);
+    if (what < 6 || text.empty()) {
+      text.insert(text.begin() + static_cast<long>(text.empty() ? 0 : random() % (text.size() + 1)),
+                  pieces[random() % std::size(pieces)]);
+    } else if (what < 9) {
+      text.erase(text.begin() + static_cast<long>(random() % text.size()));
+    } else {
+      text.clear();
+    }
+    if (text.size() > 60) text.resize(30);
+    std::string joined;
+    for (const std::string& piece : text) joined += piece;
+    o.SetText(joined);
+    if (random() % 8 == 0) {  // another font now and then
+      font.SetName(faces[random() % std::size(faces)]);
+      font.SetHeight(-static_cast<int>(8 + random() % 400));
+      font.SetStyle(random() % 4 == 0 ? fsBold : 0u);
+      o.SetFont(&font);
+    }
+    ASSERT_EQ(o.FPoints != nullptr, o.FCount > 0);
+    ASSERT_LE(fontengine::glyphCacheStats().bytes, kCacheBytes);
+    if (i == kBuilds / 10) settled = statusKb("VmRSS");
+  }
+  const long end = statusKb("VmRSS");
+  RecordProperty("builds", kBuilds);
+  RecordProperty("rss_after_warmup_kb", static_cast<int>(settled));
+  RecordProperty("rss_end_kb", static_cast<int>(end));
+  RecordProperty("peak_rss_kb", static_cast<int>(statusKb("VmHWM")));
+  std::printf("soak: %d builds, RSS %ld kB after a tenth, %ld kB at the end, peak %ld kB\n", kBuilds, settled, end,
+              statusKb("VmHWM"));
+  // The cache may fill up to its bound after the warm-up; nothing else grows.
+  EXPECT_LT(end - settled, static_cast<long>(kCacheBytes / 1024) + 16 * 1024);
+  fontengine::setGlyphCacheLimit(64u << 20);
+}
+
+}  // namespace
