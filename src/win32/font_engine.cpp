@@ -66,10 +66,13 @@ class Face {
  public:
   static std::unique_ptr<Face> open(const std::string& file, int index) {
     if (!freetype()) return nullptr;
-    std::ifstream in(file, std::ios::binary);
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
     if (!in) return nullptr;
-    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (bytes.empty()) return nullptr;
+    const std::streamoff length = in.tellg();
+    if (length <= 0 || length > (std::streamoff{1} << 30)) return nullptr;  // no font file is a gigabyte
+    std::vector<unsigned char> bytes(static_cast<std::size_t>(length));
+    in.seekg(0);
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), length)) return nullptr;
     auto f = std::unique_ptr<Face>(new Face());
     f->file_ = file;
     f->bytes_ = std::move(bytes);
@@ -622,16 +625,16 @@ class RealizedFontImpl final : public RealizedFont {
     if (!outline)
       outline = glyphCache().insert(key, loadOutline(*g.face.face, g.glyph, em_, key.bold, key.italic));
     const std::int64_t x0 = ox + g.x, y0 = oy + g.y;
-    const std::size_t base = path.points.size();
-    path.points.resize(base + outline->points.size());
+    const std::size_t base = path.points.size(), n = outline->points.size();
+    path.points.resize(base + n);
     TPoint* dst = path.points.data() + base;
-    if (x0 >= INT32_MIN / 2 && x0 <= INT32_MAX / 2 && y0 >= INT32_MIN / 2 && y0 <= INT32_MAX / 2) {
-      for (const TPoint& p : outline->points) *dst++ = TPoint{p.X + static_cast<LONG>(x0), p.Y + static_cast<LONG>(y0)};
-    } else {
-      for (const TPoint& p : outline->points)
-        *dst++ = TPoint{OutlineSink::roundPixel(static_cast<double>(p.X + x0)),
-                        OutlineSink::roundPixel(static_cast<double>(p.Y + y0))};
-    }
+    const TPoint* src = outline->points.data();
+    // Sums in 64 bits, saturated at the 32-bit range as rounding saturates:
+    // absurd sizes cannot wrap.
+    auto clamp32 = [](std::int64_t v) {
+      return static_cast<LONG>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
+    };
+    for (std::size_t i = 0; i < n; ++i) dst[i] = TPoint{clamp32(src[i].X + x0), clamp32(src[i].Y + y0)};
     path.types.insert(path.types.end(), outline->types.begin(), outline->types.end());
   }
 
@@ -683,40 +686,78 @@ class RealizedFontImpl final : public RealizedFont {
     };
     std::int64_t pen = 0;
     for (const Run& run : runs) {
-      hb_buffer_clear_contents(buffer_);
-      hb_buffer_add_utf32(buffer_, reinterpret_cast<const std::uint32_t*>(text.data()), static_cast<int>(text.size()),
-                          static_cast<unsigned>(run.start), static_cast<int>(run.length));
       const hb_script_t script = isNeutralScript(run.script) ? HB_SCRIPT_LATIN : run.script;
-      hb_buffer_set_script(buffer_, script);
-      hb_buffer_set_direction(buffer_, hb_script_get_horizontal_direction(script) == HB_DIRECTION_RTL
-                                           ? HB_DIRECTION_RTL
-                                           : HB_DIRECTION_LTR);
-      hb_buffer_set_language(buffer_, language_);
       Face* face = run.face.face;
-      hb_shape(face->hb(), buffer_, features, 2);
-      unsigned n = 0;
-      const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer_, &n);
-      const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer_, nullptr);
+      const std::vector<ShapedGlyph>& shaped = shapeRun(text, run, script, features);
       const double s = em_ / face->upem();
       const double boldExtra = run.face.syntheticBold ? std::max(1, face->upem() / 24) : 0;
-      for (unsigned k = 0; k < n; ++k) {
+      for (const ShapedGlyph& sg : shaped) {
         PlacedGlyph g;
         g.face = run.face;
-        g.glyph = info[k].codepoint;
-        g.x = pen + roundToInt64(pos[k].x_offset * s);
-        g.y = -roundToInt64(pos[k].y_offset * s);
+        g.glyph = sg.glyph;
+        g.x = pen + roundToInt64(sg.xOffset * s);
+        g.y = -roundToInt64(sg.yOffset * s);
         glyphs.push_back(g);
         // Each advance is rounded to whole pixels, as the platform's text output
         // advances by integer cells.
-        const double adv = pos[k].x_advance == 0 ? 0.0 : pos[k].x_advance + boldExtra;
+        const double adv = sg.xAdvance == 0 ? 0.0 : sg.xAdvance + boldExtra;
         pen += roundToInt64(adv * s);
       }
     }
     return pen;
   }
 
+  // A glyph as shaping gives it, in font units.
+  struct ShapedGlyph {
+    std::uint32_t glyph;
+    std::int32_t xAdvance, xOffset, yOffset;
+  };
+
+  // Shapes one run, or finds it shaped before. Typing changes a line in one
+  // place, so almost every run of a rebuild was shaped by the build before. The
+  // key holds everything shaping sees: face, script, the run and the context
+  // HarfBuzz looks at on either side of it.
+  const std::vector<ShapedGlyph>& shapeRun(const std::u32string& text, const Run& run, hb_script_t script,
+                                           const hb_feature_t* features) {
+    constexpr std::size_t kContext = 5;  // what HarfBuzz keeps of the text around an item
+    constexpr std::size_t kMaxRuns = 16384;
+    const std::size_t pre = std::min(run.start, kContext);
+    const std::size_t end = run.start + run.length;
+    const std::size_t post = std::min(text.size() - end, kContext);
+    std::u32string& key = runKey_;
+    key.clear();
+    const auto facePtr = reinterpret_cast<std::uintptr_t>(run.face.face);
+    key.push_back(static_cast<char32_t>(facePtr & 0xFFFFFFFFu));
+    key.push_back(static_cast<char32_t>(facePtr >> 32));
+    key.push_back(static_cast<char32_t>(script));
+    key.push_back(static_cast<char32_t>(pre));
+    key.append(text, run.start - pre, pre + run.length + post);
+    auto it = shaped_.find(key);
+    if (it != shaped_.end()) return it->second;
+    if (shaped_.size() >= kMaxRuns) shaped_.clear();
+
+    hb_buffer_clear_contents(buffer_);
+    hb_buffer_add_utf32(buffer_, reinterpret_cast<const std::uint32_t*>(text.data()), static_cast<int>(text.size()),
+                        static_cast<unsigned>(run.start), static_cast<int>(run.length));
+    hb_buffer_set_script(buffer_, script);
+    hb_buffer_set_direction(buffer_, hb_script_get_horizontal_direction(script) == HB_DIRECTION_RTL
+                                         ? HB_DIRECTION_RTL
+                                         : HB_DIRECTION_LTR);
+    hb_buffer_set_language(buffer_, language_);
+    hb_shape(run.face.face->hb(), buffer_, features, 2);
+    unsigned n = 0;
+    const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer_, &n);
+    const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer_, nullptr);
+    std::vector<ShapedGlyph> glyphs(n);
+    for (unsigned k = 0; k < n; ++k)
+      glyphs[k] = ShapedGlyph{info[k].codepoint, pos[k].x_advance, pos[k].x_offset, pos[k].y_offset};
+    return shaped_.emplace(key, std::move(glyphs)).first->second;
+  }
+
   LOGFONTA lf_;
   std::shared_ptr<Match> match_;
+  std::unordered_map<std::u32string, std::vector<ShapedGlyph>> shaped_;
+  std::u32string runKey_;
   StyledFace primary_;
   hb_language_t language_ = nullptr;
   double em_ = kDefaultEmPixels;

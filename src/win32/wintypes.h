@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <type_traits>
 
 using BYTE = std::uint8_t;
 using WORD = std::uint16_t;
@@ -16,20 +17,21 @@ using COLORREF = std::uint32_t;  // 0x00BBGGRR
 constexpr BOOL FALSE = 0;
 constexpr BOOL TRUE = 1;
 
-// A point in device pixels; 8 bytes, X then Y.
+// A point in device pixels; 8 bytes, X then Y. Plain data, as the platform's:
+// uninitialised unless given values (TPoint{} is 0, 0).
 struct TPoint {
-  LONG X = 0;
-  LONG Y = 0;
+  LONG X;
+  LONG Y;
   friend bool operator==(const TPoint&, const TPoint&) = default;
 };
-static_assert(sizeof(TPoint) == 8);
+static_assert(sizeof(TPoint) == 8 && std::is_trivial_v<TPoint>);
 
-// A rectangle; Right and Bottom are exclusive when it is filled.
+// A rectangle; Right and Bottom are exclusive when it is filled. Plain data.
 struct TRect {
-  LONG Left = 0;
-  LONG Top = 0;
-  LONG Right = 0;
-  LONG Bottom = 0;
+  LONG Left;
+  LONG Top;
+  LONG Right;
+  LONG Bottom;
   friend bool operator==(const TRect&, const TRect&) = default;
 };
 static_assert(sizeof(TRect) == 16);
