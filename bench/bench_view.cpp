@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QWidget>
 
 #include "Unit1.h"
@@ -28,12 +29,21 @@ class ViewFixture {
   }
 };
 
-void BM_PaintView(benchmark::State& state) {
+// PaintBox3 painted into an offscreen image of the view's size, at a device
+// pixel ratio of 1 and of 2.
+void paintView(benchmark::State& state, int ratio) {
   ViewFixture view(static_cast<int>(state.range(0)), 1280, 200);
-  for (auto _ : state) Form1->PaintBox3->Repaint();
+  QWidget* box = Form1->PaintBox3->Widget();
+  QImage image(box->size() * ratio, QImage::Format_RGB32);
+  image.setDevicePixelRatio(ratio);
+  for (auto _ : state) box->render(&image);
+  state.counters["drawn"] = FontOutLine->VisibleCount(Form1->PaintBox3->Width());
   state.counters["points"] = FontOutLine->FCount;
 }
+void BM_PaintView(benchmark::State& state) { paintView(state, 1); }
+void BM_PaintView_Ratio2(benchmark::State& state) { paintView(state, 2); }
 BENCHMARK(BM_PaintView)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PaintView_Ratio2)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 // One keystroke in automatic mode: append a character, rebuild, count, paint.
 void BM_Keystroke(benchmark::State& state) {

@@ -1,5 +1,6 @@
 #include "Unit1.h"
 
+#include <algorithm>
 #include <new>
 
 #include "Info.h"
@@ -95,6 +96,7 @@ void TFontOutLine::ReadPath() {
       FPoints.reset();
       FTypes.reset();
       capacity_ = 0;
+      restMinX_.clear();
       try {
         throw;
       } catch (const std::bad_alloc&) {
@@ -107,6 +109,34 @@ void TFontOutLine::ReadPath() {
   FTypes = std::move(types);
   capacity_ = capacity;
   if (FCount > 0) GetPath(DC(), FPoints.get(), FTypes.get(), FCount);
+  IndexPath();
+}
+
+void TFontOutLine::IndexPath() {
+  restMinX_.clear();
+  if (FCount <= 0) return;
+  const int blocks = (FCount + kBlock - 1) / kBlock;
+  restMinX_.resize(static_cast<std::size_t>(blocks));
+  LONG rest = INT32_MAX;
+  for (int b = blocks - 1; b >= 0; --b) {
+    for (int i = std::min(FCount, (b + 1) * kBlock) - 1; i >= b * kBlock; --i) rest = std::min(rest, FPoints[i].X);
+    restMinX_[static_cast<std::size_t>(b)] = rest;
+  }
+}
+
+int TFontOutLine::VisibleCount(int right) const {
+  if (FCount <= 0) return 0;
+  // A point at X shows nothing left of X - 1 (its marker); a curve stays
+  // within its points. So a block whose rest lies at right + 1 or beyond ends
+  // what can show, once the figure running into it is complete.
+  const std::int64_t beyond = std::int64_t{right} + 1;
+  for (std::size_t b = 0; b < restMinX_.size(); ++b) {
+    if (restMinX_[b] < beyond) continue;
+    int cut = static_cast<int>(b) * kBlock;
+    while (cut < FCount && FTypes[cut] != PT_MOVETO) ++cut;
+    return cut;
+  }
+  return FCount;
 }
 
 void TFontOutLine::FreePath() {
@@ -195,13 +225,14 @@ void TForm1::PaintBox3Paint(TObject*) {
   canvas->FillRect(R);  // the brush is the box's own colour here
   if (!FontOutLine) return;
   const TFontOutLine& o = *FontOutLine;
-  PolyDraw(canvas->Handle(), o.FPoints.get(), o.FTypes.get(), o.FCount);
+  // Figures and markers wholly outside the view would leave no pixel: they are
+  // passed over, so a long line costs what is visible.
+  const int visible = o.VisibleCount(R.Right);
+  PolyDraw(canvas->Handle(), o.FPoints.get(), o.FTypes.get(), std::min(o.FCount, visible));
   // Markers after the whole outline, in point order: a later one covers an
   // earlier one, and every one covers the outline beneath it.
-  // A marker wholly outside the view would leave no pixel: it is passed over,
-  // so a long line costs what is visible.
   const TRect view = R;
-  const int last = CheckedSub(o.FCount, 1);
+  const int last = std::min(CheckedSub(o.FCount, 1), visible - 1);
   for (int i = 0; i <= last; ++i) {
     TColor color;
     if (!PointMarkColor(o.FTypes[i], color)) continue;

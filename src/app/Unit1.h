@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "vcl/dialogs.h"
 #include "vcl/forms.h"
@@ -25,6 +26,11 @@ class TFontOutLine : public TObject {
   void ReadPath();
   // Releases the point arrays (ReadPath always follows and replaces them).
   void FreePath();
+  // How many leading points a view whose pixels end at x = right (exclusive)
+  // needs: the list cut at a figure boundary after which every point, and so
+  // every curve and marker, lies wholly right of the view. FCount when no such
+  // cut exists; 0 for an empty list.
+  int VisibleCount(int right) const;
 
   std::unique_ptr<TBitmap> FBitmap;   // work surface, sized to the measured text
   std::string FText;                  // text of the last SetText
@@ -42,6 +48,11 @@ class TFontOutLine : public TObject {
   std::unique_ptr<BYTE[]> spareTypes_;
   int spareCapacity_ = 0;
   int capacity_ = 0;  // elements the current arrays hold (at least FCount)
+  // For each block of kBlock points, the smallest X from that block to the end:
+  // lets a view stop where the rest of a long line lies beyond its right edge.
+  static constexpr int kBlock = 256;
+  std::vector<LONG> restMinX_;
+  void IndexPath();
 };
 
 // The main window: the text, the font chooser, the build button, the automatic

@@ -1,0 +1,100 @@
+#!/usr/bin/env python3
+"""Prints the benchmark ratios from Google Benchmark's JSON output (medians when
+the run had repetitions) and says which goals are met. Standard library only."""
+import json
+import sys
+
+
+def load(path):
+    with open(path) as f:
+        data = json.load(f)
+    times = {}
+    counters = {}
+    for b in data["benchmarks"]:
+        if b.get("error_occurred"):
+            continue
+        name = b.get("run_name", b["name"])
+        kind = b.get("aggregate_name", "")
+        if kind not in ("", "median"):
+            continue
+        if kind == "" and name in times and b.get("run_type") != "aggregate":
+            continue  # keep the first plain run when there are no aggregates
+        scale = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}[b.get("time_unit", "ns")]
+        times[name] = b["real_time"] * scale
+        counters[name] = b
+    return times, counters
+
+
+def fmt(seconds):
+    if seconds is None:
+        return "-"
+    if seconds < 1e-3:
+        return f"{seconds * 1e6:.1f} us"
+    return f"{seconds * 1e3:.2f} ms"
+
+
+def main():
+    times, counters = load(sys.argv[1])
+    lengths = [10, 100, 1000, 10000]
+    goals = []
+    print("Building a line (median time; ratio = other / ours)")
+    print(f"{'text':10} {'length':>6} {'ours':>10} {'cairo':>16} {'Qt':>16} {'HarfBuzz':>16} {'FreeType':>16} {'floor':>16}")
+    for script in ("japanese", "latin"):
+        for n in lengths:
+            ours = times.get(f"ours/{script}/{n}")
+            row = [f"{script:10} {n:>6} {fmt(ours):>10}"]
+            for other in ("cairo", "qt", "harfbuzz", "freetype", "floorCopy"):
+                t = times.get(f"{other}/{script}/{n}")
+                ratio = f"{t / ours:.2f}x" if t and ours else "-"
+                row.append(f"{fmt(t):>9} {ratio:>6}")
+            print(" ".join(row))
+    for script in ("japanese", "latin"):
+        ours = times.get(f"ours/{script}/1000")
+        if ours:
+            for other, limit, text in (("cairo", 1 / 5, "at most 1/5 of cairo"),
+                                       ("harfbuzz", 1 / 3, "at most 1/3 of uncached HarfBuzz")):
+                t = times.get(f"{other}/{script}/1000")
+                if t:
+                    goals.append((f"build 1,000 {script}: {text}", ours / t, limit))
+            floor = times.get(f"floorCopy/{script}/1000")
+            if floor:
+                goals.append((f"build 1,000 {script}: at most 4x the floor", ours / floor, 4.0))
+
+    print("\nPainting the view (1280 x 200)")
+    for ratio in ("", "_Ratio2"):
+        row = [f"pixel ratio {2 if ratio else 1}:"]
+        for n in lengths:
+            row.append(f"{n}: {fmt(times.get(f'BM_PaintView{ratio}/{n}'))}")
+        print("  ".join(row))
+    p100, p10k = times.get("BM_PaintView/100"), times.get("BM_PaintView/10000")
+    if p100 and p10k:
+        goals.append(("paint 10,000 chars: at most 1.5x painting 100", p10k / p100, 1.5))
+    r1, r2 = times.get("BM_PaintView/1000"), times.get("BM_PaintView_Ratio2/1000")
+    if r1 and r2:
+        goals.append(("paint at pixel ratio 2: at most 3x ratio 1 (1,000 chars)", r2 / r1, 3.0))
+
+    key, build = times.get("BM_Keystroke/1000"), times.get("ours/japanese/1000")
+    print(f"\nKeystroke, 1,000 characters, automatic on: {fmt(key)} (build alone {fmt(build)})")
+    if key and build:
+        goals.append(("keystroke: at most 2x the build alone", key / build, 2.0))
+
+    st = {k: v for k, v in times.items() if k.startswith("startUp/")}
+    t_ours = next((v for k, v in st.items() if "tressalt" in k), None)
+    t_bare = next((v for k, v in st.items() if "bare_qt" in k), None)
+    m_ours = next((c.get("peak_kb") for k, c in counters.items() if k.startswith("startUp/tressalt")), None)
+    m_bare = next((c.get("peak_kb") for k, c in counters.items() if k.startswith("startUp/bare_qt")), None)
+    print(f"\nStart-up to first paint: Tressalt {fmt(t_ours)}, bare Qt window {fmt(t_bare)}")
+    if m_ours and m_bare:
+        print(f"Peak memory at first paint: Tressalt {m_ours / 1024:.1f} MB, bare Qt window {m_bare / 1024:.1f} MB")
+    if t_ours and t_bare:
+        goals.append(("start-up: at most 1.3x the bare Qt window", t_ours / t_bare, 1.3))
+    if m_ours and m_bare:
+        goals.append(("start-up memory: at most 30 MB above the bare Qt window (MB)", (m_ours - m_bare) / 1024, 30.0))
+
+    print("\nGoals")
+    for text, value, limit in goals:
+        print(f"  {'met   ' if value <= limit else 'MISSED'} {text}: {value:.2f} (limit {limit:.2f})")
+
+
+if __name__ == "__main__":
+    main()
