@@ -171,3 +171,37 @@ TEST(CheckedArithmetic, RaisesIntOverflowInsteadOfWrapping) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TFontOutLine, VisibleCountCutsWhereTheRestLiesRightOfTheView) {
+  TFont font;
+  TFontOutLine o;
+  o.SetFont(quadFont(font, -100));  // each "A": 4 points, 70 pixels apart
+  EXPECT_EQ(o.VisibleCount(656), 0);  // the empty text
+  o.SetText(std::string(200, 'A'));
+  ASSERT_EQ(o.FCount, 800);
+  struct Case {
+    int right;
+  } cases[] = {{656}, {1}, {4480}, {4500}, {13999}, {INT32_MAX}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.right);
+    const int visible = o.VisibleCount(c.right);
+    ASSERT_GE(visible, 0);
+    ASSERT_LE(visible, o.FCount);
+    if (visible < o.FCount) {
+      EXPECT_EQ(o.FTypes[visible], PT_MOVETO);  // whole figures only
+    }
+    for (int i = visible; i < o.FCount; ++i) ASSERT_GT(o.FPoints[i].X, c.right) << i;
+    // Every point that could touch the view is kept.
+    for (int i = 0; i < o.FCount; ++i) {
+      if (o.FPoints[i].X <= c.right) {
+        ASSERT_LT(i, visible) << i;
+      }
+    }
+  }
+  EXPECT_EQ(o.VisibleCount(656), 256);  // the first block of points that all lie beyond
+  EXPECT_EQ(o.VisibleCount(INT32_MAX), o.FCount);
+}
+
+}  // namespace

@@ -117,11 +117,14 @@ void TFontOutLine::IndexPath() {
   if (FCount <= 0) return;
   const int blocks = (FCount + kBlock - 1) / kBlock;
   restMinX_.resize(static_cast<std::size_t>(blocks));
-  LONG rest = INT32_MAX;
-  for (int b = blocks - 1; b >= 0; --b) {
-    for (int i = std::min(FCount, (b + 1) * kBlock) - 1; i >= b * kBlock; --i) rest = std::min(rest, FPoints[i].X);
-    restMinX_[static_cast<std::size_t>(b)] = rest;
+  for (int b = 0; b < blocks; ++b) {
+    LONG least = INT32_MAX;
+    for (int i = b * kBlock, end = std::min(FCount, (b + 1) * kBlock); i < end; ++i) least = std::min(least, FPoints[i].X);
+    restMinX_[static_cast<std::size_t>(b)] = least;
   }
+  for (int b = blocks - 2; b >= 0; --b)
+    restMinX_[static_cast<std::size_t>(b)] =
+        std::min(restMinX_[static_cast<std::size_t>(b)], restMinX_[static_cast<std::size_t>(b) + 1]);
 }
 
 int TFontOutLine::VisibleCount(int right) const {

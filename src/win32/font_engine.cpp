@@ -230,11 +230,12 @@ struct CachedGlyph {
   GlyphKey key;
   PathData outline;
   std::size_t bytes;
+  LONG minX, minY, maxX, maxY;  // the outline's bounds (0 when it is empty)
 };
 
 class GlyphCache {
  public:
-  const PathData* find(const GlyphKey& key) {
+  const CachedGlyph* find(const GlyphKey& key) {
     auto it = index_.find(key);
     if (it == index_.end()) {
       ++misses_;
@@ -242,19 +243,28 @@ class GlyphCache {
     }
     ++hits_;
     lru_.splice(lru_.begin(), lru_, it->second);
-    return &it->second->outline;
+    return &*it->second;
   }
 
-  const PathData* insert(const GlyphKey& key, PathData&& outline) {
+  const CachedGlyph* insert(const GlyphKey& key, PathData&& outline) {
     const std::size_t bytes = sizeof(CachedGlyph) + 64 + outline.points.capacity() * sizeof(TPoint) +
                               outline.types.capacity();
-    lru_.push_front(CachedGlyph{key, std::move(outline), bytes});
+    LONG minX = 0, minY = 0, maxX = 0, maxY = 0;
+    if (!outline.points.empty()) {
+      minX = maxX = outline.points[0].X;
+      minY = maxY = outline.points[0].Y;
+      for (const TPoint& p : outline.points) {
+        minX = std::min(minX, p.X), maxX = std::max(maxX, p.X);
+        minY = std::min(minY, p.Y), maxY = std::max(maxY, p.Y);
+      }
+    }
+    lru_.push_front(CachedGlyph{key, std::move(outline), bytes, minX, minY, maxX, maxY});
     index_[key] = lru_.begin();
     bytes_ += bytes;
     // Keep the newest entry even when it alone exceeds the bound: the caller is
     // about to copy it.
     while (bytes_ > limit_ && lru_.size() > 1) evictOldest();
-    return &lru_.front().outline;
+    return &lru_.front();
   }
 
   void setLimit(std::size_t bytes) {
@@ -621,20 +631,27 @@ class RealizedFontImpl final : public RealizedFont {
   void appendOutline(const PlacedGlyph& g, std::int64_t ox, std::int64_t oy, PathData& path) override {
     if (!g.face.face) return;
     const GlyphKey key{g.face.face, em_, g.face.syntheticBold, g.face.syntheticItalic, g.glyph};
-    const PathData* outline = glyphCache().find(key);
-    if (!outline)
-      outline = glyphCache().insert(key, loadOutline(*g.face.face, g.glyph, em_, key.bold, key.italic));
+    const CachedGlyph* cached = glyphCache().find(key);
+    if (!cached) cached = glyphCache().insert(key, loadOutline(*g.face.face, g.glyph, em_, key.bold, key.italic));
+    const PathData* outline = &cached->outline;
     const std::int64_t x0 = ox + g.x, y0 = oy + g.y;
     const std::size_t base = path.points.size(), n = outline->points.size();
     path.points.resize(base + n);
     TPoint* dst = path.points.data() + base;
     const TPoint* src = outline->points.data();
-    // Sums in 64 bits, saturated at the 32-bit range as rounding saturates:
-    // absurd sizes cannot wrap.
-    auto clamp32 = [](std::int64_t v) {
-      return static_cast<LONG>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
-    };
-    for (std::size_t i = 0; i < n; ++i) dst[i] = TPoint{clamp32(src[i].X + x0), clamp32(src[i].Y + y0)};
+    if (x0 + cached->minX >= INT32_MIN && x0 + cached->maxX <= INT32_MAX && y0 + cached->minY >= INT32_MIN &&
+        y0 + cached->maxY <= INT32_MAX) {
+      // The usual case: every point fits, a plain offset.
+      const auto dx = static_cast<LONG>(x0), dy = static_cast<LONG>(y0);
+      for (std::size_t i = 0; i < n; ++i) dst[i] = TPoint{src[i].X + dx, src[i].Y + dy};
+    } else {
+      // Sums in 64 bits, saturated at the 32-bit range as rounding saturates:
+      // absurd sizes cannot wrap.
+      auto clamp32 = [](std::int64_t v) {
+        return static_cast<LONG>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
+      };
+      for (std::size_t i = 0; i < n; ++i) dst[i] = TPoint{clamp32(src[i].X + x0), clamp32(src[i].Y + y0)};
+    }
     path.types.insert(path.types.end(), outline->types.begin(), outline->types.end());
   }
 

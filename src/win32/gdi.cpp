@@ -160,9 +160,20 @@ GdiObject* swapSelected(T*& slot, T* next) {
 
 }  // namespace
 
+// The path storage of the last context deleted, handed to the next one made: a
+// bitmap that is resized gets a new context, and the outline object resizes
+// its bitmap on nearly every rebuild, so the path's megabytes would otherwise be
+// grown from nothing each time.
+static fontengine::PathData& sparePath() {
+  static fontengine::PathData spare;
+  return spare;
+}
+
 HDC CreateCompatibleDC(HDC reference) {
   if (reference && !validDC(reference)) return nullptr;
   HDC dc = make<DeviceContext>();
+  std::swap(dc->path, sparePath());
+  dc->path.clear();
   swapSelected(dc->font, static_cast<FontObject*>(stockObject(SYSTEM_FONT)));
   swapSelected(dc->bitmap, static_cast<BitmapObject*>(stockObject(-1)));
   swapSelected(dc->pen, static_cast<PenObject*>(stockObject(BLACK_PEN)));
@@ -176,6 +187,7 @@ BOOL DeleteDC(HDC dc) {
   swapSelected<BitmapObject>(dc->bitmap, nullptr);
   swapSelected<PenObject>(dc->pen, nullptr);
   swapSelected<BrushObject>(dc->brush, nullptr);
+  if (dc->path.points.capacity() > sparePath().points.capacity()) std::swap(dc->path, sparePath());
   liveHandles().erase(dc);
   delete dc;
   return TRUE;
