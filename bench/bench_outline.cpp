@@ -26,28 +26,6 @@ void buildLine(benchmark::State& state, const char* face, BYTE charset, std::str
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-// As typing does: every build is of a text that differs from the one before, so
-// nothing but the glyph outlines can be reused.
-void BM_SetText_Japanese_Typing(benchmark::State& state) {
-  TFont font;
-  font.SetName("MS UI Gothic");
-  font.SetHeight(-160);
-  font.SetCharset(SHIFTJIS_CHARSET);
-  TFontOutLine outline;
-  outline.SetFont(&font);
-  const std::string texts[2] = {japaneseLine(static_cast<int>(state.range(0))),
-                                japaneseLine(static_cast<int>(state.range(0))) + "字"};
-  outline.SetText(texts[1]);
-  int i = 0;
-  for (auto _ : state) {
-    outline.SetText(texts[i ^= 1]);
-    benchmark::DoNotOptimize(outline.FCount);
-  }
-  state.counters["points"] = outline.FCount;
-  state.SetItemsProcessed(state.iterations() * state.range(0));
-}
-BENCHMARK(BM_SetText_Japanese_Typing)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
-
 void BM_SetText_Japanese(benchmark::State& state) { buildLine(state, "MS UI Gothic", SHIFTJIS_CHARSET, japaneseLine); }
 void BM_SetText_Latin(benchmark::State& state) { buildLine(state, "DejaVu Sans", DEFAULT_CHARSET, latinLine); }
 

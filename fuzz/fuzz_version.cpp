@@ -11,36 +11,9 @@
 #include <cstring>
 #include <string>
 
+#include "../tests/elf_writer.h"
 #include "win32/version.h"
 
-namespace {
-
-std::string elfWithSection(const std::string& name, const std::string& contents) {
-  const std::string names = std::string("\0.shstrtab\0", 11) + name + '\0';
-  std::string f(64, '\0');
-  const std::size_t contentsAt = f.size();
-  f += contents;
-  const std::size_t namesAt = f.size();
-  f += names;
-  while (f.size() % 8) f += '\0';
-  const std::size_t shoff = f.size();
-  auto put = [&](std::size_t at, std::uint64_t v, int n) {
-    for (int i = 0; i < n; ++i) f[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
-  };
-  f.replace(0, 4, "\x7f" "ELF");
-  f[4] = 2, f[5] = 1, f[6] = 1;
-  put(0x28, shoff, 8), put(0x34, 64, 2), put(0x3A, 64, 2), put(0x3C, 3, 2), put(0x3E, 1, 2);
-  f.append(3 * 64, '\0');
-  auto section = [&](int index, std::uint32_t nameAt, std::uint32_t type, std::size_t offset, std::size_t size) {
-    const std::size_t at = shoff + index * 64;
-    put(at, nameAt, 4), put(at + 4, type, 4), put(at + 0x18, offset, 8), put(at + 0x20, size, 8);
-  };
-  section(1, 1, 3, namesAt, names.size());
-  section(2, 11, 1, contentsAt, contents.size());
-  return f;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "elf_writer.h"
 #include "win32/gdi.h"
 
 namespace testing_support {
@@ -17,11 +18,9 @@ void registerTestFonts();
 // A logical font of the test families at the given height.
 LOGFONTA testFont(const char* family, int height);
 
-// A minimal 64-bit little-endian ELF file with one extra section of that name
-// and contents (plus the section name table).
-std::string elfWithSection(const std::string& sectionName, const std::string& contents);
-
 // Writes bytes to a file in the test's temporary folder; returns its path.
 std::string writeTempFile(const std::string& name, const std::string& bytes);
+
+using ::elfWithSection;
 
 }  // namespace testing_support
