@@ -72,8 +72,15 @@ TEST(Soak, MemorySettlesOverManyRandomBuilds) {
   RecordProperty("peak_rss_kb", static_cast<int>(statusKb("VmHWM")));
   std::printf("soak: %d builds, RSS %ld kB after a tenth, %ld kB at the end, peak %ld kB\n", kBuilds, settled, end,
               statusKb("VmHWM"));
+#if defined(__SANITIZE_ADDRESS__)
+  // AddressSanitizer holds freed memory in quarantine, so resident memory says
+  // nothing here; its leak check at exit stands in.
+  (void)end;
+  (void)settled;
+#else
   // The cache may fill up to its bound after the warm-up; nothing else grows.
   EXPECT_LT(end - settled, static_cast<long>(kCacheBytes / 1024) + 16 * 1024);
+#endif
   fontengine::setGlyphCacheLimit(64u << 20);
 }
 
