@@ -167,4 +167,31 @@ TEST(BrokenFonts, TruncatedFontFileFallsBackToAnotherFace) {
   EXPECT_EQ(AddFontResourceExA((dir + "missing.ttf").c_str(), FR_PRIVATE, nullptr), 0);
 }
 
+// A face with embedded bitmaps only: no outline can come from it, so the text
+// is drawn from a scalable face instead, and nothing crashes.
+TEST(BrokenFonts, BitmapOnlyFaceGivesWayToAScalableOne) {
+  const std::string bdf = std::string(TEST_FONT_DIR) + "/TressaltTest-Bitmap.bdf";
+  ASSERT_EQ(AddFontResourceExA(bdf.c_str(), FR_PRIVATE, nullptr), 1);
+  LOGFONTA lf;
+  lf.lfFaceName = "Tressalt Bitmap";
+  lf.lfHeight = -8;
+  HDC dc = CreateCompatibleDC(nullptr);
+  HFONT font = CreateFontIndirectA(&lf);
+  SelectObject(dc, font);
+  char face[64] = {};
+  GetTextFaceA(dc, sizeof face, face);
+  EXPECT_STRNE(face, "Tressalt Bitmap");
+  DeleteDC(dc);
+  DeleteObject(font);
+
+  TFont tfont;
+  tfont.SetName("Tressalt Bitmap");
+  tfont.SetHeight(-8);
+  TFontOutLine o;
+  o.SetText("AB");
+  o.SetFont(&tfont);
+  expectValid(o);
+  EXPECT_GT(o.FCount, 0);
+}
+
 }  // namespace

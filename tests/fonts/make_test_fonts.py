@@ -14,6 +14,8 @@ win ascent 800, descent 200):
 TressaltTest-Cubic.otf (family "Tressalt Cubic", CFF outlines, same metrics):
   A  one cubic arc on a straight base
 Neither has "Z", so tests can see fallback to another face.
+TressaltTest-Broken.ttf (family "Tressalt Broken"): cut short by a test after it
+is registered. TressaltTest-Bitmap.bdf (family "Tressalt Bitmap"): bitmaps only.
 """
 import sys
 from pathlib import Path
@@ -113,6 +115,21 @@ def make_broken_source(path):
     fb.save(path)
 
 
+def make_bitmap_only(path):
+    """Family "Tressalt Bitmap": a BDF font, embedded bitmaps only, no outlines."""
+    rows = ["FF", "81", "81", "81", "81", "81", "81", "FF"]
+    glyph = lambda name, code: (
+        f"STARTCHAR {name}\nENCODING {code}\nSWIDTH 500 0\nDWIDTH 8 0\nBBX 8 8 0 0\nBITMAP\n"
+        + "\n".join(rows) + "\nENDCHAR\n")
+    text = (
+        "STARTFONT 2.1\nFONT -Tressalt-Tressalt Bitmap-Medium-R-Normal--8-80-75-75-C-80-ISO10646-1\n"
+        "SIZE 8 75 75\nFONTBOUNDINGBOX 8 8 0 0\nSTARTPROPERTIES 4\nFAMILY_NAME \"Tressalt Bitmap\"\n"
+        "FONT_ASCENT 8\nFONT_DESCENT 0\nDEFAULT_CHAR 65\nENDPROPERTIES\nCHARS 2\n"
+        + glyph("A", 65) + glyph("B", 66) + "ENDFONT\n")
+    with open(path, "w") as f:
+        f.write(text)
+
+
 def make_cubic(path):
     fb = FontBuilder(UPEM, isTTF=False)
     order = [".notdef", "A"]
@@ -147,6 +164,7 @@ def main():
     make_quad(str(out / "TressaltTest-Quad.ttf"))
     make_cubic(str(out / "TressaltTest-Cubic.otf"))
     make_broken_source(str(out / "TressaltTest-Broken.ttf"))
+    make_bitmap_only(str(out / "TressaltTest-Bitmap.bdf"))
 
 
 if __name__ == "__main__":
