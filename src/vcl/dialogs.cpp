@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -102,6 +103,9 @@ class SampleView final : public QWidget {
     QFont f = font_;
     // A large font is shown at a size that fits; the face and style are the point.
     if (f.pixelSize() > height() - 8) f.setPixelSize(std::max(8, height() - 8));
+    const int wide = QFontMetrics(f).horizontalAdvance(text_);
+    if (wide > width() - 8 && wide > 0)
+      f.setPixelSize(std::max(6, f.pixelSize() * (width() - 8) / wide));
     p.setFont(f);
     p.setPen(color_);
     p.drawText(rect(), Qt::AlignCenter, text_);
