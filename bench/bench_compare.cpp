@@ -59,7 +59,9 @@ int ourCount(const Setup& s, const std::string& text) {
   return o.FCount;
 }
 
-// --- ours: what a keystroke costs, the text differing from the one before ---
+// --- ours: what a keystroke costs. Every build is of a text never built before
+// (the line with a different number at its end), so the run that changed is
+// shaped anew, as when typing; glyph outlines come from the cache. ---
 void ours(benchmark::State& state, const Setup& s) {
   TFont font;
   font.SetName(s.face);
@@ -67,11 +69,15 @@ void ours(benchmark::State& state, const Setup& s) {
   font.SetCharset(s.charset);
   TFontOutLine o;
   o.SetFont(&font);
-  const std::string texts[2] = {s.line(static_cast<int>(state.range(0))), s.line(static_cast<int>(state.range(0)) + 1)};
-  o.SetText(texts[0]);
-  int i = 0;
+  const std::string base = s.line(static_cast<int>(state.range(0)) - 4);
+  long i = 0;
+  std::string text;
+  o.SetText(base + "0000");
   for (auto _ : state) {
-    o.SetText(texts[i ^= 1]);
+    state.PauseTiming();
+    text = base + std::to_string(1000 + (++i % 9000));
+    state.ResumeTiming();
+    o.SetText(text);
     benchmark::DoNotOptimize(o.FCount);
   }
   state.counters["points"] = o.FCount;
