@@ -10,18 +10,6 @@
 namespace {
 // Language 0x0411 (Japanese), code page 0x03A4 (932); no other is tried.
 const char kVersionKey[] = "\\StringFileInfo\\041103A4\\FileVersion";
-
-// The running executable's full path. The buffer grows until the whole path
-// fits, so a long install path still names the right file.
-std::string moduleFileName() {
-  std::string path(MAX_PATH, '\0');
-  for (;;) {
-    const DWORD n = GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (n == 0) return {};
-    if (n < path.size()) return path.substr(0, n);
-    path.resize(path.size() * 2);
-  }
-}
 }  // namespace
 
 std::string GetFileVersionText(const std::string& FileName) {
@@ -43,7 +31,9 @@ std::string GetFileVersionText(const std::string& FileName) {
 }
 
 void SetVersionCaption(TForm* Form) {
-  const std::string v = GetFileVersionText(moduleFileName());
+  // The whole path, however long: a path cut at 260 characters would name the
+  // wrong file or none, and the caption would lose its version.
+  const std::string v = GetFileVersionText(ModuleFileName());
   Form->SetCaption(Application->Title() + " " + "Ver." + v + " - " + Form->Name());
 }
 

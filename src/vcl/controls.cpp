@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QWidget>
@@ -67,8 +66,9 @@ TControl::TControl(TComponent* AOwner) : TComponent(AOwner), font_(std::make_uni
 
 TControl::~TControl() {
   SetParent(nullptr);
-  // The widget may already be gone with its parent's; QPointer tells.
-  delete QPointer<QWidget>(widget_).data();
+  // Only this control deletes its widget: a parent that goes first has taken
+  // its children's widgets off its own (TWinControl's destructor).
+  delete widget_;
 }
 
 void TControl::SetWidget(QWidget* widget) {

@@ -144,12 +144,7 @@ std::string TitleFromFileName(const std::string& path) {
 }
 
 TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner) {
-  std::string path(MAX_PATH, '\0');
-  DWORD n = 0;
-  while ((n = GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()))) == path.size())
-    path.resize(path.size() * 2);
-  path.resize(n);
-  title_ = TitleFromFileName(path);
+  title_ = TitleFromFileName(ModuleFileName());
 }
 
 TApplication::~TApplication() = default;

@@ -38,3 +38,13 @@ DWORD GetModuleFileNameA(HMODULE module, char* buffer, DWORD size) {
   SetLastError(ERROR_SUCCESS);
   return static_cast<DWORD>(path.size());
 }
+
+std::string ModuleFileName() {
+  std::string path(MAX_PATH, '\0');
+  for (;;) {
+    const DWORD n = GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (n == 0) return {};
+    if (n < path.size()) return path.substr(0, n);
+    path.resize(path.size() * 2);  // cut short: grow until the whole path fits
+  }
+}
