@@ -139,6 +139,19 @@ TEST_F(Hostile, HundredThousandCharactersOverflowTheBitmap) {
   EXPECT_EQ(o_.FText, text);
 }
 
+// "AB" asked of a face that can give no outline still builds a valid, non-empty
+// list: another face stands in.
+void expectOutlineFromAnotherFace(const char* face, int height) {
+  TFont font;
+  font.SetName(face);
+  font.SetHeight(height);
+  TFontOutLine o;
+  o.SetText("AB");
+  o.SetFont(&font);
+  expectValid(o);
+  EXPECT_GT(o.FCount, 0);
+}
+
 // A face that fontconfig knows but that cannot be read any more: its file was
 // cut short after it was registered. Text falls back to another face.
 TEST(BrokenFonts, TruncatedFontFileFallsBackToAnotherFace) {
@@ -151,14 +164,7 @@ TEST(BrokenFonts, TruncatedFontFileFallsBackToAnotherFace) {
   ASSERT_EQ(AddFontResourceExA(copy.c_str(), FR_PRIVATE, nullptr), 1);
   std::filesystem::resize_file(copy, 100);
 
-  TFont font;
-  font.SetName("Tressalt Broken");
-  font.SetHeight(-100);
-  TFontOutLine o;
-  o.SetText("AB");
-  o.SetFont(&font);
-  expectValid(o);
-  EXPECT_GT(o.FCount, 0);
+  expectOutlineFromAnotherFace("Tressalt Broken", -100);
 
   // A file that is cut short before it is offered is refused outright.
   const std::string cut = dir + "cut.ttf";
@@ -184,14 +190,7 @@ TEST(BrokenFonts, BitmapOnlyFaceGivesWayToAScalableOne) {
   DeleteDC(dc);
   DeleteObject(font);
 
-  TFont tfont;
-  tfont.SetName("Tressalt Bitmap");
-  tfont.SetHeight(-8);
-  TFontOutLine o;
-  o.SetText("AB");
-  o.SetFont(&tfont);
-  expectValid(o);
-  EXPECT_GT(o.FCount, 0);
+  expectOutlineFromAnotherFace("Tressalt Bitmap", -8);
 }
 
 }  // namespace

@@ -405,6 +405,9 @@ bool TFontDialog::SetProperty(const std::string& name, const TValue& v) {
   if (SetFontProperty(*font_, name, v)) return true;
   if (name == "MinFontSize") return MinFontSize = static_cast<int>(ValueToInt(v)), true;
   if (name == "MaxFontSize") return MaxFontSize = static_cast<int>(ValueToInt(v)), true;
-  if (name == "Options") return v.kind == TValue::Kind::Set ? true : (throw EReadError("Invalid options"), true);
+  if (name == "Options") {  // the chooser offers every option; the set is only checked for form
+    if (v.kind != TValue::Kind::Set) throw EReadError("Invalid options");
+    return true;
+  }
   return TComponent::SetProperty(name, v);
 }
