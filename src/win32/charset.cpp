@@ -1,3 +1,5 @@
+// The character set table itself and its two look-ups (see charset.h).
+
 #include "win32/charset.h"
 
 namespace {
