@@ -21,6 +21,7 @@ LOGFONTA testFont(const char* family, int height);
 // Writes bytes to a file in the test's temporary folder; returns its path.
 std::string writeTempFile(const std::string& name, const std::string& bytes);
 
+using ::elfLastSectionHeaderAt;
 using ::elfWithSection;
 
 }  // namespace testing_support
