@@ -53,12 +53,9 @@ T* child(QWidget* parent, const char* name) {
 // The count a fresh outline object gives for a text in the dialog's start font.
 int countOf(const std::string& text) {
   TFont font;
-  font.SetName("MS UI Gothic");
-  font.SetHeight(-160);
-  font.SetCharset(SHIFTJIS_CHARSET);
   TFontOutLine o;
   o.SetText(text);
-  o.SetFont(&font);
+  o.SetFont(testing_support::windowOutlineFont(font));
   return o.FCount;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <sstream>
 
+#include "Unit1.h"
 #include "win32/path.h"
 
 namespace testing_support {
@@ -31,6 +32,26 @@ std::string outlineString(const TPoint* points, const BYTE* types, int count) {
     w.out << '?' << int(types[i]) << ' ' << points[i].X << ',' << points[i].Y;
   }
   return w.out.str();
+}
+
+std::string listOf(const TFontOutLine& o) {
+  if (o.FCount <= 0) return "count " + std::to_string(o.FCount);
+  return outlineString(o.FPoints.get(), o.FTypes.get(), o.FCount);
+}
+
+void expectConsistent(const TFontOutLine& o) {
+  EXPECT_EQ(o.FPoints != nullptr, o.FCount > 0);
+  EXPECT_EQ(o.FTypes != nullptr, o.FCount > 0);
+  if (o.FCount > 0) {
+    EXPECT_TRUE(ValidatePath(o.FPoints.get(), o.FTypes.get(), o.FCount));
+  }
+}
+
+TFont* windowOutlineFont(TFont& font) {
+  font.SetName("MS UI Gothic");
+  font.SetHeight(-160);
+  font.SetCharset(SHIFTJIS_CHARSET);
+  return &font;
 }
 
 void registerTestFonts() {
