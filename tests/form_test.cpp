@@ -43,6 +43,16 @@ void onNextModal(std::function<void(QWidget*)> action) {
   timer->start(5);
 }
 
+// Closes the next error box with OK once it shows; its text goes to shown.
+void closeNextErrorBox(QString& shown) {
+  onNextModal([&shown](QWidget* w) {
+    auto* box = qobject_cast<QMessageBox*>(w);
+    ASSERT_NE(box, nullptr);
+    shown = box->text();
+    box->button(QMessageBox::Ok)->click();
+  });
+}
+
 template <class T>
 T* child(QWidget* parent, const char* name) {
   T* w = parent->findChild<T*>(name);
@@ -363,12 +373,7 @@ TEST_F(MainWindow, HundredThousandCharactersShowOutOfResourcesAndKeepTheView) {
   Form1->Edit1->SetText(text);
   EXPECT_EQ(Form1->Edit1->Text().size(), text.size());  // the edit box takes it all
   QString shown;
-  onNextModal([&](QWidget* w) {
-    auto* box = qobject_cast<QMessageBox*>(w);
-    ASSERT_NE(box, nullptr);
-    shown = box->text();
-    box->button(QMessageBox::Ok)->click();
-  });
+  closeNextErrorBox(shown);
   click(Form1->BitBtn1);
   EXPECT_EQ(shown.toStdString(), "Out of system resources.");
   EXPECT_EQ(label2(), count);
@@ -514,12 +519,7 @@ class TForm1FailingCreate : public TForm1 {
 TEST(StartUp, ErrorInFormCreateIsShownAndTheWindowStillOpensAsTheMainForm) {
   ASSERT_EQ(Application->MainForm(), nullptr);
   QString shown;
-  onNextModal([&](QWidget* w) {
-    auto* box = qobject_cast<QMessageBox*>(w);
-    ASSERT_NE(box, nullptr);
-    shown = box->text();
-    box->button(QMessageBox::Ok)->click();
-  });
+  closeNextErrorBox(shown);
   TForm1FailingCreate* form = nullptr;
   Application->CreateForm(form);
   EXPECT_EQ(shown.toStdString(), "Out of memory.");
