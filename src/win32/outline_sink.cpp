@@ -1,25 +1,9 @@
-// Figures in path form: glyph contours through OutlineSink, and the rectangles
-// (background box, underline and strike-out bands) a path records beside them.
-
 #include "win32/outline_sink.h"
 
 #include <cmath>
 #include <limits>
 
 namespace fontengine {
-
-void PathData::addRectangle(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom) {
-  sources.push_back(PathSource{static_cast<int>(points.size()), 4});
-  auto px = [](std::int64_t v) { return OutlineSink::roundPixel(static_cast<double>(v)); };
-  points.push_back({px(left), px(top)});
-  points.push_back({px(right), px(top)});
-  points.push_back({px(right), px(bottom)});
-  points.push_back({px(left), px(bottom)});
-  types.push_back(PT_MOVETO);
-  types.push_back(PT_LINETO);
-  types.push_back(PT_LINETO);
-  types.push_back(PT_LINETO | PT_CLOSEFIGURE);
-}
 
 LONG OutlineSink::roundPixel(double v) {
   constexpr double lo = std::numeric_limits<LONG>::min();
