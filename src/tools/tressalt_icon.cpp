@@ -168,22 +168,30 @@ std::string num(double v) {
   return s;
 }
 
+// The path as SVG path data: M, L and C commands, Z where a figure closes.
 std::string svgPathData(const Outline& o) {
   std::string d;
+  auto point = [&](char command, const Point& p) {
+    if (command) d += command;
+    d += num(p.x);
+    d += ',';
+    d += num(p.y);
+  };
   for (std::size_t i = 0; i < o.points.size(); ++i) {
     const BYTE t = o.types[i] & ~PT_CLOSEFIGURE;
     if (t == PT_MOVETO) {
-      d += "M" + num(o.points[i].x) + "," + num(o.points[i].y);
+      point('M', o.points[i]);
     } else if (t == PT_LINETO) {
-      d += "L" + num(o.points[i].x) + "," + num(o.points[i].y);
+      point('L', o.points[i]);
     } else {  // a Bezier triple; the path was validated
-      d += "C" + num(o.points[i].x) + "," + num(o.points[i].y) + " " + num(o.points[i + 1].x) + "," +
-           num(o.points[i + 1].y) + " " + num(o.points[i + 2].x) + "," + num(o.points[i + 2].y);
+      point('C', o.points[i]);
+      d += ' ';
+      point(0, o.points[i + 1]);
+      d += ' ';
+      point(0, o.points[i + 2]);
       i += 2;
-      if (o.types[i] & PT_CLOSEFIGURE) d += "Z";
-      continue;
     }
-    if (o.types[i] & PT_CLOSEFIGURE) d += "Z";
+    if (o.types[i] & PT_CLOSEFIGURE) d += 'Z';
   }
   return d;
 }
