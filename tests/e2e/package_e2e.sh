@@ -54,6 +54,11 @@ for size in 16 32 48 64 128 256; do
   [ -f "$png" ] || fail "no ${size}x$size icon"
   [ "$(identify -format '%wx%h' "$png")" = "${size}x$size" ] || fail "the ${size}x$size icon is $(identify -format '%wx%h' "$png")"
 done
+# The largest one shows markers of all three kinds.
+convert "$root/usr/share/icons/hicolor/256x256/apps/$icon.png" -background white -flatten -alpha off txt:- > icon.txt
+for colour in '#000000' '#FF0000' '#0000FF'; do
+  grep -q " $colour " icon.txt || fail "the 256x256 icon has no $colour marker"
+done
 # The scalable icon is well-formed SVG with the outline and its markers.
 python3 - "$root/usr/share/icons/hicolor/scalable/apps/$icon.svg" <<'EOF' || fail "the scalable icon is not a drawn outline"
 import sys, xml.etree.ElementTree as ET
@@ -69,7 +74,7 @@ grep -q "<release version=\"$version\"" "$root/usr/share/metainfo/$id.metainfo.x
   fail "the metainfo has no release $version"
 grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$root/usr/share/metainfo/$id.metainfo.xml" ||
   fail "the metainfo does not launch $id.desktop"
-[ "$(zcat "$root/usr/share/doc/tressalt/changelog.gz" | head -1 | sed 's/^tressalt (\([^)]*\)).*/\1/')" = "$version" ] ||
+[ "$(zcat "$root/usr/share/doc/tressalt/changelog.gz" | sed -n '1s/^tressalt (\([^)]*\)).*/\1/p')" = "$version" ] ||
   fail "the changelog's top entry is not $version"
 
 # Manual pages: one for each command, all rendered without a complaint.
