@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support.h"
+#include "win32/ext.h"
 #include "win32/font_engine.h"
 #include "win32/gdi.h"
 #include "win32/utf8.h"
@@ -210,6 +211,101 @@ TEST(DrawTextExA, OpaqueModeAndEffectsAddRectangles) {
             "M 100,800 L 100,300 L 600,300 L 600,800 Z "
             "M 0,900 L 700,900 L 700,950 L 0,950 Z "
             "M 0,500 L 700,500 L 700,550 L 0,550 Z");
+}
+
+// ---------------------------------------------------------------------------
+// Where each stretch of the path came from
+
+// The sources of the closed path as "first+count:char@index/glyph name" items.
+std::string sourcesString(HDC dc) {
+  const int n = ext::GetPathSources(dc, nullptr, 0);
+  if (n < 0) return "failed";
+  std::vector<ext::PathSource> s(static_cast<std::size_t>(n));
+  EXPECT_EQ(ext::GetPathSources(dc, s.data(), n), n);
+  std::string out;
+  for (const auto& src : s) {
+    if (!out.empty()) out += ' ';
+    out += std::to_string(src.firstPoint) + "+" + std::to_string(src.pointCount) + ":";
+    if (src.charIndex < 0) {
+      out += "box";
+      continue;
+    }
+    out += "U+" + std::to_string(static_cast<unsigned>(src.codePoint)) + "@" + std::to_string(src.charIndex) + "/" +
+           ext::GetGlyphName(src.faceId, src.glyph);
+  }
+  return out;
+}
+
+TEST(PathSources, EachGlyphNamesItsCharacterAndGlyph) {
+  struct Case {
+    const char* name;
+    const char* text;
+    bool underline;
+    int bkMode;
+    const char* sources;
+  };
+  const Case cases[] = {
+      {"two letters", "AB", false, TRANSPARENT, "0+4:U+65@0/A 4+4:U+66@1/B"},
+      // A space draws nothing, so it has no stretch; the index still counts it.
+      {"space between", "A B", false, TRANSPARENT, "0+4:U+65@0/A 4+4:U+66@2/B"},
+      {"two figures of one glyph", "O", false, TRANSPARENT, "0+8:U+79@0/O"},
+      {"background box first", "A", false, OPAQUE, "0+4:box 4+4:U+65@0/A"},
+      {"underline band last", "A", true, TRANSPARENT, "0+4:U+65@0/A 4+4:box"},
+      {"empty text", "", false, TRANSPARENT, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LOGFONTA lf = testFont("Tressalt Quad", -1000);
+    lf.lfUnderline = c.underline;
+    FontDC dc(lf);
+    dc.record(c.text, c.bkMode);
+    EXPECT_EQ(sourcesString(dc.dc()), c.sources);
+  }
+}
+
+TEST(PathSources, FallbackCharacterKeepsItsFaceAndCountsOnce) {
+  // "é" (two bytes) is not in the test face: a fallback face draws it, and the A
+  // after it is character 1, not byte 2.
+  FontDC dc(testFont("Tressalt Quad", -1000));
+  dc.record("\u00e9A");
+  const int n = ext::GetPathSources(dc.dc(), nullptr, 0);
+  std::vector<ext::PathSource> s(static_cast<std::size_t>(std::max(n, 0)));
+  ASSERT_EQ(ext::GetPathSources(dc.dc(), s.data(), n), n);
+  ASSERT_GE(n, 2);
+  EXPECT_EQ(s.front().charIndex, 0);
+  EXPECT_EQ(s.front().codePoint, U'\u00e9');
+  EXPECT_EQ(s.back().charIndex, 1);
+  EXPECT_EQ(s.back().codePoint, U'A');
+  EXPECT_NE(s.front().faceId, s.back().faceId);
+  ext::FaceInfo fallback;
+  ASSERT_TRUE(ext::GetFaceInfo(s.front().faceId, fallback));
+  EXPECT_NE(fallback.family, "Tressalt Quad");
+}
+
+TEST(PathSources, FailLikeGetPathWithoutClosedPathOrRoom) {
+  FontDC dc(testFont("Tressalt Quad", -1000));
+  EXPECT_EQ(ext::GetPathSources(dc.dc(), nullptr, 0), -1);  // no path yet
+  dc.record("AB");
+  ext::PathSource one[1];
+  EXPECT_EQ(ext::GetPathSources(dc.dc(), one, 1), -1);
+  EXPECT_EQ(ext::GetPathSources(dc.dc(), nullptr, 0), 2);
+  EXPECT_EQ(ext::GetPathSources(nullptr, nullptr, 0), -1);
+}
+
+TEST(PathSources, FaceInfoNamesTheFileAndUnknownIdsFail) {
+  FontDC dc(testFont("Tressalt Quad", -1000));
+  dc.record("A");
+  ext::PathSource s[1];
+  ASSERT_EQ(ext::GetPathSources(dc.dc(), s, 1), 1);
+  ext::FaceInfo info;
+  ASSERT_TRUE(ext::GetFaceInfo(s[0].faceId, info));
+  EXPECT_EQ(info.family, "Tressalt Quad");
+  EXPECT_NE(info.file.find("TressaltTest-Quad.ttf"), std::string::npos);
+  EXPECT_EQ(info.unitsPerEm, 1000);
+  EXPECT_FALSE(ext::GetFaceInfo(-1, info));
+  EXPECT_FALSE(ext::GetFaceInfo(1 << 30, info));
+  EXPECT_EQ(ext::GetGlyphName(1 << 30, 1), "");
+  EXPECT_EQ(ext::GetGlyphName(s[0].faceId, 1u << 20), "");
 }
 
 // ---------------------------------------------------------------------------

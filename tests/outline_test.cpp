@@ -68,6 +68,32 @@ TEST(TFontOutLine, BuildsTheListInTheGivenFont) {
   expectConsistent(o);
 }
 
+TEST(TFontOutLine, EveryPointKnowsItsCharacterAndGlyph) {
+  TFont font;
+  TFontOutLine o;
+  o.SetText("A B");
+  o.SetFont(quadFont(font));
+  ASSERT_EQ(o.FCount, 8);
+  ASSERT_EQ(o.Sources().size(), 2u);
+  const struct {
+    int point;
+    int charIndex;  // -1: no source
+  } cases[] = {{-1, -1}, {0, 0}, {3, 0}, {4, 2}, {7, 2}, {8, -1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.point);
+    const ext::PathSource* s = o.SourceOfPoint(c.point);
+    if (c.charIndex < 0) {
+      EXPECT_EQ(s, nullptr);
+    } else {
+      ASSERT_NE(s, nullptr);
+      EXPECT_EQ(s->charIndex, c.charIndex);
+    }
+  }
+  o.SetText("");
+  EXPECT_TRUE(o.Sources().empty());
+  EXPECT_EQ(o.SourceOfPoint(0), nullptr);
+}
+
 TEST(TFontOutLine, RebuildsAreRepeatable) {
   TFont font;
   TFontOutLine o;

@@ -109,7 +109,27 @@ void TFontOutLine::ReadPath() {
   FTypes = std::move(types);
   capacity_ = capacity;
   if (FCount > 0) GetPath(DC(), FPoints.get(), FTypes.get(), FCount);
+  ReadSources();
   IndexPath();
+}
+
+void TFontOutLine::ReadSources() {
+  sources_.clear();
+  if (FCount <= 0) return;
+  const int n = ext::GetPathSources(DC(), nullptr, 0);
+  if (n <= 0) return;
+  sources_.resize(static_cast<std::size_t>(n));
+  if (ext::GetPathSources(DC(), sources_.data(), n) != n) sources_.clear();
+}
+
+const ext::PathSource* TFontOutLine::SourceOfPoint(int i) const {
+  if (i < 0 || i >= FCount) return nullptr;
+  // The last stretch that starts at or before i, when it reaches i.
+  auto it = std::upper_bound(sources_.begin(), sources_.end(), i,
+                             [](int point, const ext::PathSource& s) { return point < s.firstPoint; });
+  if (it == sources_.begin()) return nullptr;
+  --it;
+  return i < it->firstPoint + it->pointCount ? &*it : nullptr;
 }
 
 void TFontOutLine::IndexPath() {

@@ -8,6 +8,7 @@
 #include "vcl/dialogs.h"
 #include "vcl/forms.h"
 #include "vcl/graphics.h"
+#include "win32/ext.h"
 
 // One line of text in one font, turned into the outline its glyphs give: drawn
 // into a path on a private work bitmap and read back as a point list.
@@ -31,6 +32,11 @@ class TFontOutLine : public TObject {
   // every curve and marker, lies wholly right of the view. FCount when no such
   // cut exists; 0 for an empty list.
   int VisibleCount(int right) const;
+  // Where the points of the list came from (glyph, character, face), one entry
+  // per stretch in point order; empty when FCount <= 0.
+  const std::vector<ext::PathSource>& Sources() const { return sources_; }
+  // The source of point i; null when no source covers it.
+  const ext::PathSource* SourceOfPoint(int i) const;
 
   std::unique_ptr<TBitmap> FBitmap;   // work surface, sized to the measured text
   std::string FText;                  // text of the last SetText
@@ -52,7 +58,9 @@ class TFontOutLine : public TObject {
   // lets a view stop where the rest of a long line lies beyond its right edge.
   static constexpr int kBlock = 256;
   std::vector<LONG> restMinX_;
+  std::vector<ext::PathSource> sources_;
   void IndexPath();
+  void ReadSources();
 };
 
 // The main window: the text, the font chooser, the build button, the automatic

@@ -75,6 +75,7 @@ class Face {
     if (!in.read(reinterpret_cast<char*>(bytes.data()), length)) return nullptr;
     auto f = std::unique_ptr<Face>(new Face());
     f->file_ = file;
+    f->index_ = index;
     f->bytes_ = std::move(bytes);
     if (FT_New_Memory_Face(freetype(), f->bytes_.data(), static_cast<FT_Long>(f->bytes_.size()), index, &f->ft_) != 0) {
       f->ft_ = nullptr;
@@ -108,6 +109,10 @@ class Face {
   int weight() const { return weight_; }
   bool italic() const { return italic_; }
   const std::string& file() const { return file_; }
+  int index() const { return index_; }
+  // The id PathSource records carry; set when the face store keeps the face.
+  int id() const { return id_; }
+  void setId(int id) { id_ = id; }
   const std::string& family() const { return family_; }
   void setFamily(std::string f) { family_ = std::move(f); }
   int underlinePos() const { return ulPos_; }
@@ -164,6 +169,8 @@ class Face {
   hb_blob_t* blob_ = nullptr;
   hb_face_t* hbFace_ = nullptr;
   hb_font_t* hbFont_ = nullptr;
+  int index_ = 0;
+  int id_ = -1;
   int upem_ = 0;
   int ascent_ = 0;
   int descent_ = 0;
@@ -186,12 +193,22 @@ class FaceStore {
     if (it != faces_.end()) return it->second.get();
     auto face = Face::open(file, index);
     Face* raw = face.get();
+    if (raw) {
+      raw->setId(static_cast<int>(byId_.size()));
+      byId_.push_back(raw);
+    }
     faces_.emplace(std::move(key), std::move(face));
     return raw;
   }
 
+  // Faces are never closed, so an id stays valid for the life of the process.
+  Face* byId(int id) const {
+    return id >= 0 && static_cast<std::size_t>(id) < byId_.size() ? byId_[static_cast<std::size_t>(id)] : nullptr;
+  }
+
  private:
   std::map<std::pair<std::string, int>, std::unique_ptr<Face>> faces_;
+  std::vector<Face*> byId_;
 };
 
 FaceStore& faceStore() {
@@ -653,6 +670,9 @@ class RealizedFontImpl final : public RealizedFont {
       for (std::size_t i = 0; i < n; ++i) dst[i] = TPoint{clamp32(src[i].X + x0), clamp32(src[i].Y + y0)};
     }
     path.types.insert(path.types.end(), outline->types.begin(), outline->types.end());
+    if (n > 0)
+      path.sources.push_back(PathSource{static_cast<int>(base), static_cast<int>(n), static_cast<int>(g.cluster),
+                                        g.codePoint, g.glyph, g.face.face->id()});
   }
 
  private:
@@ -712,6 +732,8 @@ class RealizedFontImpl final : public RealizedFont {
         PlacedGlyph g;
         g.face = run.face;
         g.glyph = sg.glyph;
+        g.cluster = static_cast<std::uint32_t>(run.start) + sg.cluster;
+        g.codePoint = g.cluster < text.size() ? text[g.cluster] : 0;
         g.x = pen + roundToInt64(sg.xOffset * s);
         g.y = -roundToInt64(sg.yOffset * s);
         glyphs.push_back(g);
@@ -728,6 +750,7 @@ class RealizedFontImpl final : public RealizedFont {
   struct ShapedGlyph {
     std::uint32_t glyph;
     std::int32_t xAdvance, xOffset, yOffset;
+    std::uint32_t cluster;  // code point index from the start of the run (runs are reused elsewhere)
   };
 
   // Shapes one run, or finds it shaped before. Typing changes a line in one
@@ -767,7 +790,8 @@ class RealizedFontImpl final : public RealizedFont {
     const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer_, nullptr);
     std::vector<ShapedGlyph> glyphs(n);
     for (unsigned k = 0; k < n; ++k)
-      glyphs[k] = ShapedGlyph{info[k].codepoint, pos[k].x_advance, pos[k].x_offset, pos[k].y_offset};
+      glyphs[k] = ShapedGlyph{info[k].codepoint, pos[k].x_advance, pos[k].x_offset, pos[k].y_offset,
+                              info[k].cluster - static_cast<std::uint32_t>(run.start)};
     return shaped_.emplace(key, std::move(glyphs)).first->second;
   }
 
@@ -802,6 +826,7 @@ Registry& registry() {
 }  // namespace
 
 void PathData::addRectangle(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom) {
+  sources.push_back(PathSource{static_cast<int>(points.size()), 4});
   auto px = [](std::int64_t v) { return OutlineSink::roundPixel(static_cast<double>(v)); };
   points.push_back({px(left), px(top)});
   points.push_back({px(right), px(top)});
@@ -896,6 +921,25 @@ int addPrivateFontFile(const std::string& fileName) {
   registry().matches.clear();
   registry().realized.clear();
   return (after ? after->nfont : 0) - n0;
+}
+
+bool faceInfo(int faceId, FaceInfo& info) {
+  const Face* f = faceStore().byId(faceId);
+  if (!f) return false;
+  info.file = f->file();
+  info.index = f->index();
+  info.family = f->family();
+  info.style = f->ft()->style_name ? f->ft()->style_name : "";
+  info.unitsPerEm = f->upem();
+  return true;
+}
+
+std::string glyphName(int faceId, std::uint32_t glyph) {
+  const Face* f = faceStore().byId(faceId);
+  if (!f || !FT_HAS_GLYPH_NAMES(f->ft()) || glyph >= static_cast<std::uint32_t>(f->ft()->num_glyphs)) return {};
+  char name[128] = {};
+  if (FT_Get_Glyph_Name(f->ft(), glyph, name, sizeof name) != 0) return {};
+  return name;
 }
 
 GlyphCacheStats glyphCacheStats() { return glyphCache().stats(); }

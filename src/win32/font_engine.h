@@ -23,13 +23,28 @@ struct StyledFace {
   bool syntheticItalic = false;
 };
 
-// A point list in path form, as the path bracket stores it.
+// Where a stretch of a recorded path came from: the glyph that drew it and the
+// character its cluster starts at. Figures not drawn by a glyph (the background
+// box, underline and strike-out bands) have no character and no face.
+struct PathSource {
+  int firstPoint = 0;       // index of the stretch's first point in the point list
+  int pointCount = 0;       // points in the stretch (whole figures)
+  int charIndex = -1;       // code point index in the drawn text; -1 when not from a glyph
+  char32_t codePoint = 0;   // the character at charIndex; 0 when none
+  std::uint32_t glyph = 0;  // glyph id in its face
+  int faceId = -1;          // the face (see faceInfo); -1 when none
+};
+
+// A point list in path form, as the path bracket stores it, with the source of
+// each stretch of points in point order.
 struct PathData {
   std::vector<TPoint> points;
   std::vector<BYTE> types;
+  std::vector<PathSource> sources;
   void clear() {
     points.clear();
     types.clear();
+    sources.clear();
   }
   std::size_t size() const { return points.size(); }
   // Appends a closed rectangle figure (top-left, top-right, bottom-right, bottom-left).
@@ -41,6 +56,8 @@ struct PathData {
 struct PlacedGlyph {
   StyledFace face;
   std::uint32_t glyph = 0;
+  std::uint32_t cluster = 0;  // code point index of the first character of its cluster
+  char32_t codePoint = 0;     // that character
   std::int64_t x = 0;
   std::int64_t y = 0;
 };
@@ -82,6 +99,19 @@ struct FamilyInfo {
 };
 // Every installed scalable family, sorted by name (case-insensitive).
 std::vector<FamilyInfo> listFamilies();
+
+// What the engine knows of an opened face, by the id a PathSource carries.
+struct FaceInfo {
+  std::string file;
+  int index = 0;          // face index within the file
+  std::string family;
+  std::string style;
+  int unitsPerEm = 0;
+};
+// False when no face has that id.
+bool faceInfo(int faceId, FaceInfo& info);
+// The glyph's name where the face has glyph names (a post table or CFF); empty otherwise.
+std::string glyphName(int faceId, std::uint32_t glyph);
 
 // Adds a font file for this process only; returns the number of faces added.
 int addPrivateFontFile(const std::string& fileName);

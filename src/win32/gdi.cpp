@@ -1,6 +1,7 @@
 // Device contexts, GDI objects, the path bracket and text drawing.
 
 #include "win32/gdi.h"
+#include "win32/ext.h"
 
 #include <algorithm>
 #include <cstring>
@@ -324,6 +325,26 @@ int GetPath(HDC dc, TPoint* points, BYTE* types, int count) {
   return n;
 }
 
+int ext::GetPathSources(HDC dc, PathSource* sources, int count) {
+  if (!validDC(dc)) return -1;
+  if (dc->pathState != DeviceContext::PathState::Closed) {
+    SetLastError(ERROR_CAN_NOT_COMPLETE);
+    return -1;
+  }
+  if (dc->path.sources.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+    SetLastError(ERROR_ARITHMETIC_OVERFLOW);
+    return -1;
+  }
+  const int n = static_cast<int>(dc->path.sources.size());
+  if (count == 0) return n;
+  if (count < n || !sources) {
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return -1;
+  }
+  std::copy(dc->path.sources.begin(), dc->path.sources.end(), sources);
+  return n;
+}
+
 bool ValidatePath(const TPoint* points, const BYTE* types, int count) {
   if (count < 0 || (count > 0 && (!points || !types))) return false;
   bool inFigure = false;
@@ -468,6 +489,7 @@ BOOL PolyDraw(HDC dc, const TPoint* points, const BYTE* types, int count) {
     return FALSE;
   }
   if (dc->pathState == DeviceContext::PathState::Open) {
+    dc->path.sources.push_back(fontengine::PathSource{static_cast<int>(dc->path.size()), count});
     dc->path.points.insert(dc->path.points.end(), points, points + count);
     dc->path.types.insert(dc->path.types.end(), types, types + count);
     return TRUE;
