@@ -19,7 +19,10 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
 # ---------------------------------------------------------------------------
-# Version and release
+# Version and release (read here, so an edit of either file configures again)
+
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+             ${PROJECT_SOURCE_DIR}/src/app/Tressalt.version ${_packaging}/changelog)
 
 file(STRINGS ${PROJECT_SOURCE_DIR}/src/app/Tressalt.version _file_version REGEX "^[ \t]*FileVersion[ \t]")
 string(REGEX REPLACE "^[ \t]*FileVersion[ \t]+\"([^\"]*)\".*$" "\\1" TRESSALT_VERSION "${_file_version}")
