@@ -35,7 +35,7 @@ FontError failure(FontErrorCode code, std::string message) { return FontError{co
 
 // A file's bytes, every length checked: a directory, a device, an empty file and
 // anything over a gigabyte (no font file is that large) are refused before reading.
-std::shared_ptr<std::vector<unsigned char>> readFontFile(const std::string& file, FontError* error) {
+std::shared_ptr<std::vector<unsigned char>> readFontFile(const std::string& file, int index, FontError* error) {
   auto fail = [&](FontErrorCode code, const std::string& why) {
     if (error) *error = failure(code, "'" + file + "' " + why);
     return nullptr;
@@ -51,6 +51,19 @@ std::shared_ptr<std::vector<unsigned char>> readFontFile(const std::string& file
   if (length < 0) return fail(FontErrorCode::FileNotFound, "cannot be read");
   if (length == 0) return fail(FontErrorCode::FileEmpty, "is empty");
   if (length > (std::streamoff{1} << 30)) return fail(FontErrorCode::FileTooLarge, "is larger than 1 GiB");
+  // FreeType looks at the file first, reading only the headers it needs: a file
+  // that is no font (a sparse gigabyte of zeros) is refused before it is read,
+  // and an index past the last face says so.
+  FT_Face probe = nullptr;
+  if (FT_New_Face(freetype(), file.c_str(), -1, &probe) != 0)
+    return fail(FontErrorCode::UnreadableFont, "is not a font file FreeType can read, or it is damaged");
+  const FT_Long faces = probe->num_faces;
+  FT_Done_Face(probe);
+  // The high 16 bits of an index name a variable face's named instance (as
+  // fontconfig hands them out); the low 16 bits the face.
+  if ((index & 0xFFFF) >= faces)
+    return fail(FontErrorCode::FaceIndexOutOfRange, "has " + std::to_string(faces) + (faces == 1 ? " face" : " faces") +
+                                                        "; there is no face " + std::to_string(index & 0xFFFF));
   auto bytes = std::make_shared<std::vector<unsigned char>>(static_cast<std::size_t>(length));
   in.seekg(0);
   if (!in.read(reinterpret_cast<char*>(bytes->data()), length)) return fail(FontErrorCode::FileNotFound, "cannot be read");
@@ -90,7 +103,7 @@ std::unique_ptr<Face> Face::open(const std::string& file, int index, FontError* 
       *error = failure(FontErrorCode::FaceIndexOutOfRange, "face index " + std::to_string(index) + " is out of range");
     return nullptr;
   }
-  auto bytes = readFontFile(file, error);
+  auto bytes = readFontFile(file, index, error);
   if (!bytes) return nullptr;
   auto f = std::unique_ptr<Face>(new Face());
   f->file_ = file;
@@ -121,17 +134,6 @@ bool Face::load(FontError* error) {
     return false;
   };
   const auto size = static_cast<FT_Long>(bytes_->size());
-  // Ask for the number of faces first, so that an index past the end says so.
-  FT_Face probe = nullptr;
-  if (FT_New_Memory_Face(freetype(), bytes_->data(), size, -1, &probe) != 0)
-    return fail(FontErrorCode::UnreadableFont, "is not a font file FreeType can read, or it is damaged");
-  const FT_Long faces = probe->num_faces;
-  FT_Done_Face(probe);
-  // The high 16 bits of an index name a variable face's named instance (as
-  // fontconfig hands them out); the low 16 bits the face.
-  if ((index_ & 0xFFFF) >= faces)
-    return fail(FontErrorCode::FaceIndexOutOfRange, "has " + std::to_string(faces) + (faces == 1 ? " face" : " faces") +
-                                                        "; there is no face " + std::to_string(index_ & 0xFFFF));
   if (FT_New_Memory_Face(freetype(), bytes_->data(), size, index_, &ft_) != 0) {
     ft_ = nullptr;
     return fail(FontErrorCode::UnreadableFont, "face " + std::to_string(index_) + " is damaged");
