@@ -1,0 +1,60 @@
+// Building the outline of a text through the graphics interface, the way the
+// window's outline object builds it (measure, then record the text in a path
+// bracket with a transparent background, then read the path and its sources),
+// but without a work bitmap, so that a line may be built at any em, one pixel
+// per font unit included.
+#pragma once
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "export/export.h"
+#include "win32/gdi.h"
+
+namespace exporter {
+
+// An error of the engine, with its own message ("Integer overflow").
+class EngineError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// One line's point list, sources and measured extent.
+struct CapturedLine {
+  std::vector<TPoint> points;
+  std::vector<BYTE> types;
+  std::vector<ext::PathSource> sources;
+  TRect rect{0, 0, 0, 0};
+};
+
+// A memory context with one logical font selected.
+class Capture {
+ public:
+  explicit Capture(const LOGFONTA& font);
+  ~Capture();
+  Capture(const Capture&) = delete;
+  Capture& operator=(const Capture&) = delete;
+
+  // Builds one line (UTF-8, no NUL). With windowLimits, a text whose extent
+  // the window's work bitmap could not hold fails as the window does ("Out of
+  // system resources"). Throws EngineError.
+  CapturedLine line(const std::string& text, bool windowLimits);
+  // The selected font's metrics and the family it resolved to.
+  TEXTMETRICA metrics();
+  std::string faceName();
+  // The primary face: the face of the first glyph from the family the font
+  // resolved to, else of the first glyph at all; false when no glyph names one.
+  bool primaryFace(const std::vector<CapturedLine>& lines, ext::FaceInfo& info);
+
+ private:
+  HDC dc_ = nullptr;
+  HFONT font_ = nullptr;
+};
+
+// Any coordinate at the ends of the 32-bit range: the engine saturated a point
+// that does not fit in device coordinates.
+bool HasClampedPoints(const CapturedLine& line);
+
+}  // namespace exporter

@@ -1,0 +1,414 @@
+// The point list in output units, and the fabrication steps on its figures.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <stdexcept>
+#include <unordered_map>
+
+#include <polyclipping/clipper.hpp>
+
+#include "export/export.h"
+#include "export/walk.h"
+#include "win32/gdi.h"
+
+namespace exporter {
+
+namespace {
+
+struct NamedFormat {
+  Format format;
+  std::string_view name;
+};
+constexpr NamedFormat kFormats[] = {{Format::Text, "text"},         {Format::Json, "json"}, {Format::Csv, "csv"},
+                                    {Format::Svg, "svg"},           {Format::SvgPath, "svg-path"},
+                                    {Format::Dxf, "dxf"},           {Format::Pdf, "pdf"}};
+struct NamedUnits {
+  Units units;
+  std::string_view name;
+};
+constexpr NamedUnits kUnits[] = {
+    {Units::Px, "px"}, {Units::Pt, "pt"}, {Units::Mm, "mm"}, {Units::Em, "em"}, {Units::Font, "font"}};
+
+}  // namespace
+
+std::string_view FormatName(Format format) {
+  for (const auto& f : kFormats)
+    if (f.format == format) return f.name;
+  return {};
+}
+std::string_view UnitsName(Units units) {
+  for (const auto& u : kUnits)
+    if (u.units == units) return u.name;
+  return {};
+}
+bool ParseFormat(std::string_view name, Format& format) {
+  for (const auto& f : kFormats)
+    if (f.name == name) return format = f.format, true;
+  return false;
+}
+bool ParseUnits(std::string_view name, Units& units) {
+  for (const auto& u : kUnits)
+    if (u.name == name) return units = u.units, true;
+  return false;
+}
+
+std::size_t Document::figureCount() const {
+  std::size_t n = 0;
+  for (const Line& l : lines) n += l.figures.size();
+  return n;
+}
+
+std::size_t Document::pointCount() const {
+  std::size_t n = 0;
+  for (const Line& l : lines)
+    for (const Figure& f : l.figures) n += f.points.size();
+  return n;
+}
+
+bool Document::bounds(double& minX, double& minY, double& maxX, double& maxY) const {
+  bool any = false;
+  for (const Line& l : lines)
+    for (const Figure& f : l.figures)
+      for (const Point& p : f.points) {
+        if (!any) {
+          minX = maxX = p.x;
+          minY = maxY = p.y;
+          any = true;
+          continue;
+        }
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y);
+        maxY = std::max(maxY, p.y);
+      }
+  return any;
+}
+
+// ---------------------------------------------------------------------------
+// Units
+//
+// Output pixels are device pixels at the output's dpi. One point is 1/72 inch,
+// so a pixel is 72/dpi points and 25.4/dpi millimetres, exactly; an em is emPx
+// pixels; a font unit is emPx/unitsPerEm pixels. Worked example: a 1000-unit em
+// at 72 pt and 96 dpi is 96 pixels, 96 x 25.4/96 = 25.4 mm, and one font unit
+// 0.0254 mm.
+
+namespace {
+
+double unitsPerPx(const Options& o, const FontMetrics& font) {
+  switch (o.units) {
+    case Units::Px: return 1;
+    case Units::Pt: return 72.0 / o.dpi;
+    case Units::Mm: return 25.4 / o.dpi;
+    case Units::Em: return font.emPx > 0 ? 1.0 / font.emPx : 1;
+    case Units::Font: return font.emPx > 0 && font.unitsPerEm > 0 ? font.unitsPerEm / font.emPx : 1;
+  }
+  return 1;
+}
+
+}  // namespace
+
+Document MakeDocument(const Input& in, const Options& options) {
+  Document doc;
+  doc.options = options;
+  doc.font = in.font;
+  if (options.units == Units::Font) doc.options.yUp = true;  // design coordinates run upwards
+  doc.decimals = options.units == Units::Em ? 6 : 4;
+  const double u = unitsPerPx(options, in.font);
+  const double k = in.pxPerBuildPx * u;  // output units per build pixel
+  doc.ascent = in.ascent * k;
+  doc.descent = in.descent * k;
+  doc.lineSpacing = in.lineSpacing * k;
+  doc.unitsPerPt = options.dpi / 72.0 * u;
+  doc.em = in.font.emPx * u;
+  const bool up = doc.options.yUp;
+
+  doc.lines.reserve(in.lines.size());
+  for (std::size_t li = 0; li < in.lines.size(); ++li) {
+    const InputLine& src = in.lines[li];
+    if (src.count > 0 && !ValidatePath(src.points, src.types, src.count))
+      throw std::runtime_error("the engine's point list is not in path form");
+    // The line's top in build pixels, and the map from build pixels to output.
+    const double top = static_cast<double>(li) * in.lineSpacing;
+    auto X = [&](LONG x) { return x * k; };
+    auto Y = [&](LONG y) { return up ? (in.ascent - (top + y)) * k : (top + y) * k; };
+    Line line;
+    line.originX = 0;
+    line.originY = up ? -top * k : (top + in.ascent) * k;
+    line.advance = static_cast<double>(src.advance) * k;
+    std::size_t s = 0;  // the source covering the current figure, found walking forward
+    ForEachFigure(src.types, src.count, [&](int first, int end) {
+      Figure f;
+      f.points.resize(static_cast<std::size_t>(end - first));
+      for (int i = first; i < end; ++i)
+        f.points[static_cast<std::size_t>(i - first)] = Point{X(src.points[i].X), Y(src.points[i].Y), src.types[i]};
+      while (s < src.sources.size() && src.sources[s].firstPoint + src.sources[s].pointCount <= first) ++s;
+      if (s < src.sources.size() && src.sources[s].firstPoint <= first) {
+        const ext::PathSource& ps = src.sources[s];
+        f.charIndex = ps.charIndex;
+        f.codePoint = ps.codePoint;
+        f.glyph = ps.glyph;
+        f.faceId = ps.faceId;
+        f.source = static_cast<int>(s);
+      }
+      line.figures.push_back(std::move(f));
+    });
+    doc.lines.push_back(std::move(line));
+  }
+  return doc;
+}
+
+// ---------------------------------------------------------------------------
+// Flattening
+//
+// A cubic Bézier sampled at n equal parameter steps stays within
+//   (3 * 2 / 8) * M / n^2,  M = max |P[i] - 2 P[i+1] + P[i+2]|  (Wang's bound)
+// of its chords, so n = ceil(sqrt(0.75 * M / tol)) keeps every chord within tol.
+
+namespace {
+
+constexpr int kMaxSteps = 1 << 16;
+
+int stepsFor(const Point& p0, const Point& p1, const Point& p2, const Point& p3, double tol) {
+  const double ax = p0.x - 2 * p1.x + p2.x, ay = p0.y - 2 * p1.y + p2.y;
+  const double bx = p1.x - 2 * p2.x + p3.x, by = p1.y - 2 * p2.y + p3.y;
+  const double m = std::sqrt(std::max(ax * ax + ay * ay, bx * bx + by * by));
+  if (!(m > 0)) return 1;
+  const double n = std::ceil(std::sqrt(0.75 * m / tol));
+  return n >= kMaxSteps || !std::isfinite(n) ? kMaxSteps : std::max(1, static_cast<int>(n));
+}
+
+Point cubicAt(const Point& p0, const Point& p1, const Point& p2, const Point& p3, double t) {
+  const double s = 1 - t;
+  const double a = s * s * s, b = 3 * s * s * t, c = 3 * s * t * t, d = t * t * t;
+  return Point{a * p0.x + b * p1.x + c * p2.x + d * p3.x, a * p0.y + b * p1.y + c * p2.y + d * p3.y, PT_LINETO};
+}
+
+// The figure with every Bézier segment replaced by chords within tol.
+std::vector<Point> flattened(const std::vector<Point>& pts, double tol) {
+  std::vector<Point> out;
+  out.reserve(pts.size());
+  for (std::size_t i = 0; i < pts.size(); ++i) {
+    const BYTE kind = pts[i].type & ~PT_CLOSEFIGURE;
+    if (kind != PT_BEZIERTO || i == 0 || i + 2 >= pts.size()) {
+      out.push_back(pts[i]);
+      continue;
+    }
+    const Point &p0 = pts[i - 1], &p1 = pts[i], &p2 = pts[i + 1], &p3 = pts[i + 2];
+    const int n = stepsFor(p0, p1, p2, p3, tol);
+    for (int j = 1; j < n; ++j) out.push_back(cubicAt(p0, p1, p2, p3, static_cast<double>(j) / n));
+    out.push_back(Point{p3.x, p3.y, static_cast<BYTE>(PT_LINETO | (p3.type & PT_CLOSEFIGURE))});
+    i += 2;
+  }
+  return out;
+}
+
+// Shoelace area of a flattened closed figure (positive counter-clockwise when y
+// runs upwards) and its perimeter.
+void areaAndLength(const std::vector<Point>& flat, double& area, double& length) {
+  area = length = 0;
+  const std::size_t n = flat.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const Point& a = flat[i];
+    const Point& b = flat[(i + 1) % n];
+    if (i + 1 == n && !(a.type & PT_CLOSEFIGURE)) break;  // an open figure has no closing segment
+    area += a.x * b.y - b.x * a.y;
+    length += std::hypot(b.x - a.x, b.y - a.y);
+  }
+  area /= 2;
+}
+
+bool insidePolygon(double x, double y, const std::vector<Point>& poly) {
+  bool inside = false;
+  for (std::size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
+    const Point &a = poly[i], &b = poly[j];
+    if ((a.y > y) != (b.y > y) && x < (b.x - a.x) * (y - a.y) / (b.y - a.y) + a.x) inside = !inside;
+  }
+  return inside;
+}
+
+// The figure run backwards from the same start point. Segments, the closing
+// line included, are reversed in order and each in itself; a closing line of
+// zero length is no segment.
+std::vector<Point> reversed(const std::vector<Point>& pts) {
+  if (pts.size() < 2) return pts;
+  struct Seg {
+    Point a, c1, c2, b;
+    bool curve;
+  };
+  std::vector<Seg> segs;
+  const bool closed = pts.back().type & PT_CLOSEFIGURE;
+  for (std::size_t i = 1; i < pts.size(); ++i) {
+    if ((pts[i].type & ~PT_CLOSEFIGURE) == PT_BEZIERTO && i + 2 < pts.size() + 0) {
+      segs.push_back(Seg{pts[i - 1], pts[i], pts[i + 1], pts[i + 2], true});
+      i += 2;
+    } else {
+      segs.push_back(Seg{pts[i - 1], {}, {}, pts[i], false});
+    }
+  }
+  const Point& start = pts.front();
+  const Point& last = pts.back();
+  if (closed && (last.x != start.x || last.y != start.y)) segs.push_back(Seg{last, {}, {}, start, false});
+  std::vector<Point> out;
+  out.reserve(pts.size() + 1);
+  out.push_back(Point{closed ? start.x : last.x, closed ? start.y : last.y, PT_MOVETO});
+  for (auto it = segs.rbegin(); it != segs.rend(); ++it) {
+    if (it->curve) {
+      out.push_back(Point{it->c2.x, it->c2.y, PT_BEZIERTO});
+      out.push_back(Point{it->c1.x, it->c1.y, PT_BEZIERTO});
+      out.push_back(Point{it->a.x, it->a.y, PT_BEZIERTO});
+    } else {
+      out.push_back(Point{it->a.x, it->a.y, PT_LINETO});
+    }
+  }
+  if (closed) {
+    // The last segment ends where the figure starts: a line there is what the
+    // close flag draws, so it goes; a curve stays and carries the flag.
+    if ((out.back().type & ~PT_CLOSEFIGURE) == PT_LINETO && out.size() > 2) out.pop_back();
+    out.back().type |= PT_CLOSEFIGURE;
+  }
+  return out;
+}
+
+}  // namespace
+
+double DefaultTolerance(const Document& doc) { return doc.em > 0 ? doc.em / 2000 : 0.01; }
+
+void Flatten(Document& doc, double tol) {
+  if (!(tol > 0)) tol = DefaultTolerance(doc);
+  for (Line& l : doc.lines)
+    for (Figure& f : l.figures) f.points = flattened(f.points, tol);
+}
+
+// ---------------------------------------------------------------------------
+// Union, through Clipper on integer coordinates: one Clipper unit is tol/64, so
+// rounding moves no vertex by more than a small part of the tolerance.
+
+namespace {
+
+using ClipperLib::cInt;
+using ClipperLib::IntPoint;
+using ClipperLib::Path;
+
+Path toClipper(const std::vector<Point>& flat, double scale) {
+  Path p;
+  p.reserve(flat.size());
+  for (const Point& q : flat) {
+    const IntPoint ip(static_cast<cInt>(std::llround(q.x * scale)), static_cast<cInt>(std::llround(q.y * scale)));
+    if (p.empty() || !(p.back() == ip)) p.push_back(ip);
+  }
+  while (p.size() > 1 && p.front() == p.back()) p.pop_back();
+  return p;
+}
+
+// A figure's vertex set, to recognise a figure that came through the union unchanged.
+std::vector<std::pair<cInt, cInt>> vertexKey(const Path& p) {
+  std::vector<std::pair<cInt, cInt>> key;
+  key.reserve(p.size());
+  for (const IntPoint& q : p) key.emplace_back(q.X, q.Y);
+  std::sort(key.begin(), key.end());
+  return key;
+}
+
+}  // namespace
+
+void Unite(Document& doc, double tol) {
+  if (!(tol > 0)) tol = DefaultTolerance(doc);
+  const double scale = 64.0 / tol;
+  for (Line& line : doc.lines) {
+    std::vector<Path> paths;
+    std::map<std::vector<std::pair<cInt, cInt>>, std::size_t> unchanged;  // vertex set -> figure
+    paths.reserve(line.figures.size());
+    for (std::size_t i = 0; i < line.figures.size(); ++i) {
+      Path p = toClipper(flattened(line.figures[i].points, tol), scale);
+      if (p.size() < 3) continue;
+      unchanged.emplace(vertexKey(p), i);
+      paths.push_back(std::move(p));
+    }
+    ClipperLib::Clipper clipper;
+    clipper.PreserveCollinear(true);
+    clipper.AddPaths(paths, ClipperLib::ptSubject, true);
+    ClipperLib::PolyTree tree;
+    if (!clipper.Execute(ClipperLib::ctUnion, tree, ClipperLib::pftNonZero, ClipperLib::pftNonZero))
+      throw std::runtime_error("the union of the figures failed");
+    std::vector<Figure> merged;
+    for (ClipperLib::PolyNode* node = tree.GetFirst(); node; node = node->GetNext()) {
+      const Path& c = node->Contour;
+      if (c.size() < 3) continue;
+      Figure f;
+      auto it = unchanged.find(vertexKey(c));
+      if (it != unchanged.end()) {
+        f = line.figures[it->second];  // overlaps nothing: curves and source kept
+      } else {
+        f.points.reserve(c.size());
+        for (const IntPoint& q : c)
+          f.points.push_back(Point{q.X / scale, q.Y / scale, f.points.empty() ? PT_MOVETO : PT_LINETO});
+        f.points.back().type |= PT_CLOSEFIGURE;
+      }
+      f.source = -1;
+      f.hole = node->IsHole() ? 1 : 0;
+      merged.push_back(std::move(f));
+    }
+    line.figures = std::move(merged);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Orientation
+
+void Orient(Document& doc, double tol) {
+  if (!(tol > 0)) tol = DefaultTolerance(doc);
+  // Counter-clockwise as seen: a positive shoelace area when y runs upwards, a
+  // negative one when it runs downwards.
+  const double outerSign = doc.options.yUp ? 1 : -1;
+  for (Line& line : doc.lines) {
+    std::vector<std::vector<Point>> flat(line.figures.size());
+    for (std::size_t i = 0; i < line.figures.size(); ++i) flat[i] = flattened(line.figures[i].points, tol);
+    // Figures of one glyph are nested against each other; a glyph has few.
+    std::unordered_map<int, std::vector<std::size_t>> bySource;
+    for (std::size_t i = 0; i < line.figures.size(); ++i)
+      if (line.figures[i].hole < 0 && line.figures[i].source >= 0) bySource[line.figures[i].source].push_back(i);
+    for (std::size_t i = 0; i < line.figures.size(); ++i) {
+      Figure& f = line.figures[i];
+      bool hole = f.hole == 1;
+      if (f.hole < 0 && f.source >= 0 && !flat[i].empty()) {
+        int depth = 0;
+        for (std::size_t j : bySource[f.source])
+          if (j != i && flat[j].size() > 2 && insidePolygon(flat[i][0].x, flat[i][0].y, flat[j])) ++depth;
+        hole = depth % 2 == 1;
+      }
+      double area = 0, length = 0;
+      areaAndLength(flat[i], area, length);
+      const double want = hole ? -outerSign : outerSign;
+      if (area * want < 0) f.points = reversed(f.points);
+    }
+  }
+}
+
+Stats Measure(const Document& doc) {
+  Stats s;
+  const double tol = DefaultTolerance(doc) / 10;
+  double area = 0;
+  for (const Line& line : doc.lines)
+    for (const Figure& f : line.figures) {
+      ++s.figures;
+      s.points += f.points.size();
+      for (std::size_t i = 1; i < f.points.size(); ++i) {
+        ++s.segments;
+        if ((f.points[i].type & ~PT_CLOSEFIGURE) == PT_BEZIERTO) i += 2;
+      }
+      if (f.closed() && f.points.size() > 1 &&
+          (f.points.back().x != f.points.front().x || f.points.back().y != f.points.front().y))
+        ++s.segments;
+      double a = 0, len = 0;
+      areaAndLength(flattened(f.points, tol), a, len);
+      area += a;
+      s.length += len;
+    }
+  s.area = std::fabs(area);
+  return s;
+}
+
+}  // namespace exporter
