@@ -1,6 +1,9 @@
 #include "export/capture.h"
 
+#include <algorithm>
 #include <climits>
+#include <cstdint>
+#include <cstdlib>
 
 namespace exporter {
 
@@ -16,7 +19,7 @@ Capture::~Capture() {
   if (font_) DeleteObject(font_);
 }
 
-CapturedLine Capture::line(const std::string& text, bool windowLimits) {
+CapturedLine Capture::line(const std::string& text) {
   CapturedLine out;
   // One parameter record, zeroed but for its size, for both passes.
   DRAWTEXTPARAMS params{};
@@ -24,13 +27,6 @@ CapturedLine Capture::line(const std::string& text, bool windowLimits) {
   if (DrawTextExA(dc_, text.c_str(), -1, &out.rect, DT_CALCRECT | DT_SINGLELINE, &params) == 0 &&
       GetLastError() == ERROR_ARITHMETIC_OVERFLOW)
     throw EngineError("Integer overflow");
-  if (windowLimits && out.rect.Right > 0 && out.rect.Bottom > 0) {
-    // The window records on a bitmap of the text's extent; one the system
-    // cannot provide fails there, before anything is recorded.
-    HBITMAP probe = CreateBitmap24(out.rect.Right, out.rect.Bottom);
-    if (!probe) throw EngineError("Out of system resources");
-    DeleteObject(probe);
-  }
   BeginPath(dc_);
   const int oldMode = SetBkMode(dc_, TRANSPARENT);
   DrawTextExA(dc_, text.c_str(), -1, &out.rect, DT_SINGLELINE, &params);
@@ -79,8 +75,14 @@ bool Capture::primaryFace(const std::vector<CapturedLine>& lines, ext::FaceInfo&
 }
 
 bool HasClampedPoints(const CapturedLine& line) {
+  // The engine saturates a glyph's own points at the 32-bit range and then
+  // offsets them by the glyph's place in the text box, so a clamped point lies
+  // within about the box's size of a range end; no real point comes that close
+  // unless its glyph reaches far beyond the box, which is itself such a case.
+  const std::int64_t box = std::max<std::int64_t>({0, line.rect.Right, line.rect.Bottom});
+  const std::int64_t limit = std::int64_t{INT32_MAX} - 2 * box - 16;
   for (const TPoint& p : line.points)
-    if (p.X == INT32_MIN || p.X == INT32_MAX || p.Y == INT32_MIN || p.Y == INT32_MAX) return true;
+    if (std::llabs(p.X) >= limit || std::llabs(p.Y) >= limit) return true;
   return false;
 }
 

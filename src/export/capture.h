@@ -37,10 +37,9 @@ class Capture {
   Capture(const Capture&) = delete;
   Capture& operator=(const Capture&) = delete;
 
-  // Builds one line (UTF-8, no NUL). With windowLimits, a text whose extent
-  // the window's work bitmap could not hold fails as the window does ("Out of
-  // system resources"). Throws EngineError.
-  CapturedLine line(const std::string& text, bool windowLimits);
+  // Builds one line (UTF-8, no NUL). Throws EngineError. There is no work
+  // bitmap, so a line too long for the window's bitmap builds all the same.
+  CapturedLine line(const std::string& text);
   // The selected font's metrics and the family it resolved to.
   TEXTMETRICA metrics();
   std::string faceName();
@@ -53,8 +52,9 @@ class Capture {
   HFONT font_ = nullptr;
 };
 
-// Any coordinate at the ends of the 32-bit range: the engine saturated a point
-// that does not fit in device coordinates.
+// True when the engine had to clamp points that do not fit in 32-bit device
+// coordinates: some coordinate lies at an end of the range, give or take the
+// text box.
 bool HasClampedPoints(const CapturedLine& line);
 
 }  // namespace exporter

@@ -340,7 +340,12 @@ void Unite(Document& doc, double tol) {
       Figure f;
       auto it = unchanged.find(vertexKey(c));
       if (it != unchanged.end()) {
-        f = line.figures[it->second];  // overlaps nothing: curves and source kept
+        // Overlaps nothing: curves and source kept, turned the way the union
+        // turns its contours so that outer figures and holes stay opposed.
+        f = line.figures[it->second];
+        double area = 0, length = 0;
+        areaAndLength(flattened(f.points, tol), area, length);
+        if ((area > 0) != (ClipperLib::Area(c) > 0)) f.points = reversed(f.points);
       } else {
         f.points.reserve(c.size());
         for (const IntPoint& q : c)

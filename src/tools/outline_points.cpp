@@ -426,12 +426,12 @@ struct Build {
   std::string faceName;
 };
 
-Build buildLines(const LOGFONTA& font, const std::vector<std::string>& lines, bool windowLimits) {
+Build buildLines(const LOGFONTA& font, const std::vector<std::string>& lines) {
   Build b;
   Capture capture(font);
   b.lines.reserve(lines.size());
   for (const std::string& line : lines) {
-    b.lines.push_back(capture.line(line, windowLimits));
+    b.lines.push_back(capture.line(line));
     if (HasClampedPoints(b.lines.back()))
       throw EngineError("the outline does not fit in 32-bit device coordinates; use a smaller size");
   }
@@ -444,7 +444,7 @@ bool primaryFace(const LOGFONTA& font, const Build& b, ext::FaceInfo& info) {
   Capture capture(font);
   if (capture.primaryFace(b.lines, info)) return true;
   // A text without glyphs of the face (spaces, or none): ask with a letter.
-  std::vector<CapturedLine> probe{capture.line("A", false)};
+  std::vector<CapturedLine> probe{capture.line("A")};
   return capture.primaryFace(probe, info);
 }
 
@@ -529,7 +529,7 @@ int run(int argc, char** argv) {
 
   const std::vector<std::string> lines = splitLines(s.text, s.multiline);
   // The pixel build: what the window shows, and the output in pixels.
-  const Build pixels = buildLines(s.font, lines, true);
+  const Build pixels = buildLines(s.font, lines);
   const bool anyText = s.text.find_first_not_of(" \t\r\n") != std::string::npos;
   if (pixels.faceName.empty() && (anyText || s.info))
     std::fputs("outline-points: warning: no font could be found (fontconfig knows no scalable face); "
@@ -564,7 +564,7 @@ int run(int argc, char** argv) {
   if (useDesign || s.info) {
     LOGFONTA lf = s.font;
     lf.lfHeight = -face.unitsPerEm;
-    design = buildLines(lf, lines, false);
+    design = buildLines(lf, lines);
   }
 
   if (s.info) {

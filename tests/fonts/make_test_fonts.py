@@ -26,6 +26,9 @@ TressaltTest-Liga.ttf (family "Tressalt Liga", TrueType, same metrics):
            wide square) under the liga feature (on by default)
   A        a square; ss01 turns it into A.alt (a triangle)
   V        a square; the pair "AV" is kerned by -100 units (kern feature)
+TressaltTest-Huge.ttf (family "Tressalt Huge", 16 units/em, ascent 1, descent 0):
+  A  a square of 30,000 units with no advance: at a large size its outline
+     leaves the 32-bit device range while the text's box stays tiny
 TressaltTest-Broken.ttf (family "Tressalt Broken"): cut short by a test after it
 is registered. TressaltTest-Bitmap.bdf (family "Tressalt Bitmap"): bitmaps only.
 """
@@ -174,6 +177,22 @@ def make_cubic(path):
     fb.save(path)
 
 
+def make_huge(path):
+    """Family "Tressalt Huge": an outline far larger than its box."""
+    fb = FontBuilder(16, isTTF=True)
+    order = [".notdef", "A"]
+    glyphs = {".notdef": empty_glyph(), "A": tt_glyph([square(0, 0, 30000, 30000)])}
+    fb.setupGlyphOrder(order)
+    fb.setupCharacterMap({0x41: "A"})
+    fb.setupHorizontalMetrics({".notdef": (1, 0), "A": (0, 0)})
+    fb.setupHorizontalHeader(ascent=1, descent=0)
+    fb.setupNameTable({"familyName": "Tressalt Huge", "styleName": "Regular"})
+    fb.setupOS2(sTypoAscender=1, sTypoDescender=0, usWinAscent=1, usWinDescent=0, usWeightClass=400)
+    fb.setupPost()
+    fb.setupGlyf(glyphs)
+    fb.save(path)
+
+
 def make_variable(path):
     """Family "Tressalt Var": wght and wdth move the corners of "A"."""
     from fontTools.ttLib.tables.TupleVariation import TupleVariation
@@ -233,6 +252,7 @@ def main():
     make_cubic(str(out / "TressaltTest-Cubic.otf"))
     make_broken_source(str(out / "TressaltTest-Broken.ttf"))
     make_bitmap_only(str(out / "TressaltTest-Bitmap.bdf"))
+    make_huge(str(out / "TressaltTest-Huge.ttf"))
     make_variable(str(out / "TressaltTest-Var.ttf"))
     make_ligatures(str(out / "TressaltTest-Liga.ttf"))
 
