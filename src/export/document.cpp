@@ -314,48 +314,79 @@ std::vector<std::pair<cInt, cInt>> vertexKey(const Path& p) {
 
 }  // namespace
 
+namespace {
+
+// Unites one cluster of figures (indices into figures) and appends the result.
+void uniteCluster(const std::vector<Figure>& figures, const std::vector<std::size_t>& cluster,
+                  const std::vector<Path>& paths, double scale, double tol, std::vector<Figure>& out) {
+  std::map<std::vector<std::pair<cInt, cInt>>, std::size_t> unchanged;  // vertex set -> figure
+  ClipperLib::Clipper clipper;
+  clipper.PreserveCollinear(true);
+  for (std::size_t i : cluster) {
+    unchanged.emplace(vertexKey(paths[i]), i);
+    clipper.AddPath(paths[i], ClipperLib::ptSubject, true);
+  }
+  ClipperLib::PolyTree tree;
+  if (!clipper.Execute(ClipperLib::ctUnion, tree, ClipperLib::pftNonZero, ClipperLib::pftNonZero))
+    throw std::runtime_error("the union of the figures failed");
+  for (ClipperLib::PolyNode* node = tree.GetFirst(); node; node = node->GetNext()) {
+    const Path& c = node->Contour;
+    if (c.size() < 3) continue;
+    Figure f;
+    auto it = unchanged.find(vertexKey(c));
+    if (it != unchanged.end()) {
+      // Overlaps nothing: curves and source kept, turned the way the union
+      // turns its contours so that outer figures and holes stay opposed.
+      f = figures[it->second];
+      double area = 0, length = 0;
+      areaAndLength(flattened(f.points, tol), area, length);
+      if ((area > 0) != (ClipperLib::Area(c) > 0)) f.points = reversed(f.points);
+    } else {
+      f.points.reserve(c.size());
+      for (const IntPoint& q : c)
+        f.points.push_back(Point{q.X / scale, q.Y / scale, f.points.empty() ? PT_MOVETO : PT_LINETO});
+      f.points.back().type |= PT_CLOSEFIGURE;
+    }
+    f.source = -1;
+    f.hole = node->IsHole() ? 1 : 0;
+    out.push_back(std::move(f));
+  }
+}
+
+}  // namespace
+
 void Unite(Document& doc, double tol) {
   if (!(tol > 0)) tol = DefaultTolerance(doc);
   const double scale = 64.0 / tol;
   for (Line& line : doc.lines) {
-    std::vector<Path> paths;
-    std::map<std::vector<std::pair<cInt, cInt>>, std::size_t> unchanged;  // vertex set -> figure
-    paths.reserve(line.figures.size());
-    for (std::size_t i = 0; i < line.figures.size(); ++i) {
-      Path p = toClipper(flattened(line.figures[i].points, tol), scale);
-      if (p.size() < 3) continue;
-      unchanged.emplace(vertexKey(p), i);
-      paths.push_back(std::move(p));
+    const std::size_t n = line.figures.size();
+    std::vector<Path> paths(n);
+    std::vector<std::size_t> order;
+    std::vector<std::pair<cInt, cInt>> spanX(n);  // each figure's x extent
+    for (std::size_t i = 0; i < n; ++i) {
+      paths[i] = toClipper(flattened(line.figures[i].points, tol), scale);
+      if (paths[i].size() < 3) continue;
+      cInt lo = paths[i][0].X, hi = lo;
+      for (const IntPoint& q : paths[i]) lo = std::min(lo, q.X), hi = std::max(hi, q.X);
+      spanX[i] = {lo, hi};
+      order.push_back(i);
     }
-    ClipperLib::Clipper clipper;
-    clipper.PreserveCollinear(true);
-    clipper.AddPaths(paths, ClipperLib::ptSubject, true);
-    ClipperLib::PolyTree tree;
-    if (!clipper.Execute(ClipperLib::ctUnion, tree, ClipperLib::pftNonZero, ClipperLib::pftNonZero))
-      throw std::runtime_error("the union of the figures failed");
+    // Figures whose x extents do not overlap cannot overlap: the line falls
+    // into clusters united one by one, which keeps each union small (Clipper
+    // slows down more than linearly with the contours of one run).
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return spanX[a] < spanX[b]; });
     std::vector<Figure> merged;
-    for (ClipperLib::PolyNode* node = tree.GetFirst(); node; node = node->GetNext()) {
-      const Path& c = node->Contour;
-      if (c.size() < 3) continue;
-      Figure f;
-      auto it = unchanged.find(vertexKey(c));
-      if (it != unchanged.end()) {
-        // Overlaps nothing: curves and source kept, turned the way the union
-        // turns its contours so that outer figures and holes stay opposed.
-        f = line.figures[it->second];
-        double area = 0, length = 0;
-        areaAndLength(flattened(f.points, tol), area, length);
-        if ((area > 0) != (ClipperLib::Area(c) > 0)) f.points = reversed(f.points);
-      } else {
-        f.points.reserve(c.size());
-        for (const IntPoint& q : c)
-          f.points.push_back(Point{q.X / scale, q.Y / scale, f.points.empty() ? PT_MOVETO : PT_LINETO});
-        f.points.back().type |= PT_CLOSEFIGURE;
+    std::vector<std::size_t> cluster;
+    cInt reach = 0;
+    for (std::size_t i : order) {
+      if (!cluster.empty() && spanX[i].first > reach) {
+        uniteCluster(line.figures, cluster, paths, scale, tol, merged);
+        cluster.clear();
       }
-      f.source = -1;
-      f.hole = node->IsHole() ? 1 : 0;
-      merged.push_back(std::move(f));
+      reach = cluster.empty() ? spanX[i].second : std::max(reach, spanX[i].second);
+      cluster.push_back(i);
     }
+    if (!cluster.empty()) uniteCluster(line.figures, cluster, paths, scale, tol, merged);
     line.figures = std::move(merged);
   }
 }

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <map>
 
-#include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
 #include "export/export.h"
@@ -100,7 +99,20 @@ void WriteText(const Document& doc, std::string& out) {
 
 namespace {
 
-using JsonWriter = rapidjson::Writer<rapidjson::StringBuffer>;
+// rapidjson's output stream onto the caller's string: the document is written
+// once, in place, with no buffer to copy from afterwards.
+class AppendStream {
+ public:
+  using Ch = char;
+  explicit AppendStream(std::string& out) : out_(out) {}
+  void Put(char c) { out_.push_back(c); }
+  void Flush() {}
+
+ private:
+  std::string& out_;
+};
+
+using JsonWriter = rapidjson::Writer<AppendStream>;
 
 void jsonNumber(JsonWriter& w, double v, int decimals) {
   v = rounded(v, decimals);
@@ -115,9 +127,9 @@ void jsonString(JsonWriter& w, const std::string& s) { w.String(s.data(), static
 }  // namespace
 
 void WriteJson(const Document& doc, std::string& out) {
-  rapidjson::StringBuffer buf;
-  buf.Reserve(256 + doc.pointCount() * 56);
-  JsonWriter w(buf);
+  out.reserve(out.size() + 1024 + doc.pointCount() * 72);
+  AppendStream stream(out);
+  JsonWriter w(stream);
   const int d = doc.decimals;
   GlyphNames names;
   w.StartObject();
@@ -237,7 +249,6 @@ void WriteJson(const Document& doc, std::string& out) {
   }
   w.EndArray();
   w.EndObject();
-  out.append(buf.GetString(), buf.GetSize());
   out += '\n';
 }
 
