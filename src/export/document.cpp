@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <stdexcept>
 #include <unordered_map>
@@ -11,7 +12,7 @@
 
 #include "export/export.h"
 #include "export/walk.h"
-#include "win32/gdi.h"
+#include "win32/path.h"
 
 namespace exporter {
 
@@ -128,8 +129,6 @@ Document MakeDocument(const Input& in, const Options& options) {
   doc.lines.reserve(in.lines.size());
   for (std::size_t li = 0; li < in.lines.size(); ++li) {
     const InputLine& src = in.lines[li];
-    if (src.count > 0 && !ValidatePath(src.points, src.types, src.count))
-      throw std::runtime_error("the engine's point list is not in path form");
     // The line's top in build pixels, and the map from build pixels to output.
     const double top = static_cast<double>(li) * in.lineSpacing;
     auto X = [&](LONG x) { return x * k; };
@@ -138,23 +137,38 @@ Document MakeDocument(const Input& in, const Options& options) {
     line.originX = 0;
     line.originY = up ? -top * k : (top + in.ascent) * k;
     line.advance = static_cast<double>(src.advance) * k;
-    std::size_t s = 0;  // the source covering the current figure, found walking forward
-    ForEachFigure(src.types, src.count, [&](int first, int end) {
-      Figure f;
-      f.points.resize(static_cast<std::size_t>(end - first));
-      for (int i = first; i < end; ++i)
-        f.points[static_cast<std::size_t>(i - first)] = Point{X(src.points[i].X), Y(src.points[i].Y), src.types[i]};
-      while (s < src.sources.size() && src.sources[s].firstPoint + src.sources[s].pointCount <= first) ++s;
-      if (s < src.sources.size() && src.sources[s].firstPoint <= first) {
-        const ext::PathSource& ps = src.sources[s];
-        f.charIndex = ps.charIndex;
-        f.codePoint = ps.codePoint;
-        f.glyph = ps.glyph;
-        f.faceId = ps.faceId;
-        f.source = static_cast<int>(s);
+    // The engine's list becomes figures through the one segment walker.
+    struct Figures {
+      const InputLine& src;
+      std::function<Point(const TPoint&, BYTE)> at;
+      Line& line;
+      std::size_t s = 0;  // the source covering the current figure, found walking forward
+      void moveTo(const TPoint& p) {
+        const int first = static_cast<int>(&p - src.points);
+        Figure f;
+        while (s < src.sources.size() && src.sources[s].firstPoint + src.sources[s].pointCount <= first) ++s;
+        if (s < src.sources.size() && src.sources[s].firstPoint <= first) {
+          const ext::PathSource& ps = src.sources[s];
+          f.charIndex = ps.charIndex;
+          f.codePoint = ps.codePoint;
+          f.glyph = ps.glyph;
+          f.faceId = ps.faceId;
+          f.source = static_cast<int>(s);
+        }
+        f.points.push_back(at(p, PT_MOVETO));
+        line.figures.push_back(std::move(f));
       }
-      line.figures.push_back(std::move(f));
-    });
+      void lineTo(const TPoint& p) { line.figures.back().points.push_back(at(p, PT_LINETO)); }
+      void cubicTo(const TPoint& c1, const TPoint& c2, const TPoint& p) {
+        std::vector<Point>& pts = line.figures.back().points;
+        pts.push_back(at(c1, PT_BEZIERTO));
+        pts.push_back(at(c2, PT_BEZIERTO));
+        pts.push_back(at(p, PT_BEZIERTO));
+      }
+      void close() { line.figures.back().points.back().type |= PT_CLOSEFIGURE; }
+    } figures{src, [&](const TPoint& p, BYTE type) { return Point{X(p.X), Y(p.Y), type}; }, line};
+    if (src.count > 0 && pathform::forEachSegment(src.points, src.types, src.count, figures) != src.count)
+      throw std::runtime_error("the engine's point list is not in path form");
     doc.lines.push_back(std::move(line));
   }
   return doc;
@@ -187,21 +201,23 @@ Point cubicAt(const Point& p0, const Point& p1, const Point& p2, const Point& p3
 }
 
 // The figure with every Bézier segment replaced by chords within tol.
-std::vector<Point> flattened(const std::vector<Point>& pts, double tol) {
-  std::vector<Point> out;
-  out.reserve(pts.size());
-  for (std::size_t i = 0; i < pts.size(); ++i) {
-    const BYTE kind = pts[i].type & ~PT_CLOSEFIGURE;
-    if (kind != PT_BEZIERTO || i == 0 || i + 2 >= pts.size()) {
-      out.push_back(pts[i]);
-      continue;
+std::vector<Point> flattened(const Figure& f, double tol) {
+  struct Chords {
+    std::vector<Point>& out;
+    double tol;
+    void moveTo(const Point& p) { out.push_back(p); }
+    void lineTo(const Point& p) { out.push_back(Point{p.x, p.y, PT_LINETO}); }
+    void cubicTo(const Point& c1, const Point& c2, const Point& p) {
+      const Point p0 = out.back();
+      const int n = stepsFor(p0, c1, c2, p, tol);
+      for (int j = 1; j < n; ++j) out.push_back(cubicAt(p0, c1, c2, p, static_cast<double>(j) / n));
+      out.push_back(Point{p.x, p.y, PT_LINETO});
     }
-    const Point &p0 = pts[i - 1], &p1 = pts[i], &p2 = pts[i + 1], &p3 = pts[i + 2];
-    const int n = stepsFor(p0, p1, p2, p3, tol);
-    for (int j = 1; j < n; ++j) out.push_back(cubicAt(p0, p1, p2, p3, static_cast<double>(j) / n));
-    out.push_back(Point{p3.x, p3.y, static_cast<BYTE>(PT_LINETO | (p3.type & PT_CLOSEFIGURE))});
-    i += 2;
-  }
+    void close() { out.back().type |= PT_CLOSEFIGURE; }
+  };
+  std::vector<Point> out;
+  out.reserve(f.points.size());
+  forEachSegment(f, Chords{out, tol});
   return out;
 }
 
@@ -232,22 +248,30 @@ bool insidePolygon(double x, double y, const std::vector<Point>& poly) {
 // The figure run backwards from the same start point. Segments, the closing
 // line included, are reversed in order and each in itself; a closing line of
 // zero length is no segment.
-std::vector<Point> reversed(const std::vector<Point>& pts) {
+std::vector<Point> reversed(const Figure& f) {
+  const std::vector<Point>& pts = f.points;
   if (pts.size() < 2) return pts;
   struct Seg {
     Point a, c1, c2, b;
     bool curve;
   };
-  std::vector<Seg> segs;
-  const bool closed = pts.back().type & PT_CLOSEFIGURE;
-  for (std::size_t i = 1; i < pts.size(); ++i) {
-    if ((pts[i].type & ~PT_CLOSEFIGURE) == PT_BEZIERTO && i + 2 < pts.size() + 0) {
-      segs.push_back(Seg{pts[i - 1], pts[i], pts[i + 1], pts[i + 2], true});
-      i += 2;
-    } else {
-      segs.push_back(Seg{pts[i - 1], {}, {}, pts[i], false});
+  struct Segments {
+    std::vector<Seg>& segs;
+    Point at;
+    void moveTo(const Point& p) { at = p; }
+    void lineTo(const Point& p) {
+      segs.push_back(Seg{at, {}, {}, p, false});
+      at = p;
     }
-  }
+    void cubicTo(const Point& c1, const Point& c2, const Point& p) {
+      segs.push_back(Seg{at, c1, c2, p, true});
+      at = p;
+    }
+    void close() {}
+  };
+  std::vector<Seg> segs;
+  forEachSegment(f, Segments{segs, {}});
+  const bool closed = f.closed();
   const Point& start = pts.front();
   const Point& last = pts.back();
   if (closed && (last.x != start.x || last.y != start.y)) segs.push_back(Seg{last, {}, {}, start, false});
@@ -279,7 +303,7 @@ double DefaultTolerance(const Document& doc) { return doc.em > 0 ? doc.em / 2000
 void Flatten(Document& doc, double tol) {
   if (!(tol > 0)) tol = DefaultTolerance(doc);
   for (Line& l : doc.lines)
-    for (Figure& f : l.figures) f.points = flattened(f.points, tol);
+    for (Figure& f : l.figures) f.points = flattened(f, tol);
 }
 
 // ---------------------------------------------------------------------------
@@ -339,8 +363,8 @@ void uniteCluster(const std::vector<Figure>& figures, const std::vector<std::siz
       // turns its contours so that outer figures and holes stay opposed.
       f = figures[it->second];
       double area = 0, length = 0;
-      areaAndLength(flattened(f.points, tol), area, length);
-      if ((area > 0) != (ClipperLib::Area(c) > 0)) f.points = reversed(f.points);
+      areaAndLength(flattened(f, tol), area, length);
+      if ((area > 0) != (ClipperLib::Area(c) > 0)) f.points = reversed(f);
     } else {
       f.points.reserve(c.size());
       for (const IntPoint& q : c)
@@ -364,7 +388,7 @@ void Unite(Document& doc, double tol) {
     std::vector<std::size_t> order;
     std::vector<std::pair<cInt, cInt>> spanX(n);  // each figure's x extent
     for (std::size_t i = 0; i < n; ++i) {
-      paths[i] = toClipper(flattened(line.figures[i].points, tol), scale);
+      paths[i] = toClipper(flattened(line.figures[i], tol), scale);
       if (paths[i].size() < 3) continue;
       cInt lo = paths[i][0].X, hi = lo;
       for (const IntPoint& q : paths[i]) lo = std::min(lo, q.X), hi = std::max(hi, q.X);
@@ -401,7 +425,7 @@ void Orient(Document& doc, double tol) {
   const double outerSign = doc.options.yUp ? 1 : -1;
   for (Line& line : doc.lines) {
     std::vector<std::vector<Point>> flat(line.figures.size());
-    for (std::size_t i = 0; i < line.figures.size(); ++i) flat[i] = flattened(line.figures[i].points, tol);
+    for (std::size_t i = 0; i < line.figures.size(); ++i) flat[i] = flattened(line.figures[i], tol);
     // Figures of one glyph are nested against each other; a glyph has few.
     std::unordered_map<int, std::vector<std::size_t>> bySource;
     for (std::size_t i = 0; i < line.figures.size(); ++i)
@@ -418,7 +442,7 @@ void Orient(Document& doc, double tol) {
       double area = 0, length = 0;
       areaAndLength(flat[i], area, length);
       const double want = hole ? -outerSign : outerSign;
-      if (area * want < 0) f.points = reversed(f.points);
+      if (area * want < 0) f.points = reversed(f);
     }
   }
 }
@@ -431,15 +455,19 @@ Stats Measure(const Document& doc) {
     for (const Figure& f : line.figures) {
       ++s.figures;
       s.points += f.points.size();
-      for (std::size_t i = 1; i < f.points.size(); ++i) {
-        ++s.segments;
-        if ((f.points[i].type & ~PT_CLOSEFIGURE) == PT_BEZIERTO) i += 2;
-      }
+      struct Count {
+        std::size_t& n;
+        void moveTo(const Point&) {}
+        void lineTo(const Point&) { ++n; }
+        void cubicTo(const Point&, const Point&, const Point&) { ++n; }
+        void close() {}
+      };
+      forEachSegment(f, Count{s.segments});
       if (f.closed() && f.points.size() > 1 &&
           (f.points.back().x != f.points.front().x || f.points.back().y != f.points.front().y))
         ++s.segments;
       double a = 0, len = 0;
-      areaAndLength(flattened(f.points, tol), a, len);
+      areaAndLength(flattened(f, tol), a, len);
       area += a;
       s.length += len;
     }

@@ -7,7 +7,6 @@
 #include <cstdio>
 
 #include "export/export.h"
-#include "win32/gdi.h"
 
 namespace exporter {
 

@@ -7,7 +7,7 @@
 #include <stdexcept>
 
 #include "export/export.h"
-#include "win32/gdi.h"
+#include "export/walk.h"
 
 namespace exporter {
 
@@ -38,24 +38,17 @@ void WritePdf(const Document& doc, std::string& out) {
     cairo_translate(cr, -x0 * toPt, -y0 * toPt);
     cairo_scale(cr, toPt, toPt);
   }
-  for (const Line& l : doc.lines)
-    for (const Figure& f : l.figures) {
-      for (std::size_t i = 0; i < f.points.size(); ++i) {
-        const Point& p = f.points[i];
-        const BYTE kind = p.type & ~PT_CLOSEFIGURE;
-        if (kind == PT_MOVETO) {
-          cairo_move_to(cr, p.x, p.y);
-          continue;
-        }
-        if (kind == PT_BEZIERTO && i + 2 < f.points.size()) {
-          cairo_curve_to(cr, p.x, p.y, f.points[i + 1].x, f.points[i + 1].y, f.points[i + 2].x, f.points[i + 2].y);
-          i += 2;
-        } else {
-          cairo_line_to(cr, p.x, p.y);
-        }
-        if (f.points[i].type & PT_CLOSEFIGURE) cairo_close_path(cr);
-      }
+  struct CairoPath {
+    cairo_t* cr;
+    void moveTo(const Point& p) { cairo_move_to(cr, p.x, p.y); }
+    void lineTo(const Point& p) { cairo_line_to(cr, p.x, p.y); }
+    void cubicTo(const Point& c1, const Point& c2, const Point& p) {
+      cairo_curve_to(cr, c1.x, c1.y, c2.x, c2.y, p.x, p.y);
     }
+    void close() { cairo_close_path(cr); }
+  };
+  for (const Line& l : doc.lines)
+    for (const Figure& f : l.figures) forEachSegment(f, CairoPath{cr});
   cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
   cairo_set_source_rgb(cr, 0, 0, 0);
   cairo_fill(cr);

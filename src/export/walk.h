@@ -1,20 +1,32 @@
-// Walking a point list in path form figure by figure.
+// Walking a figure of the exporter's own model segment by segment, with the
+// visitor of pathform::forEachSegment (moveTo, lineTo, cubicTo, close) on
+// output-unit points. The engine's point list is walked with forEachSegment
+// itself when it becomes figures; afterwards every reader of a figure (flattening,
+// reversal, measuring, SVG paths, PDF) walks it here.
 #pragma once
 
-#include "win32/wintypes.h"
+#include "export/export.h"
 
 namespace exporter {
 
-// Calls visit(first, end) for each figure of a valid point list: the points
-// [first, end) from a move-to up to the next move-to or the end.
-template <class Visit>
-void ForEachFigure(const BYTE* types, int count, Visit&& visit) {
-  int first = 0;
-  for (int i = 1; i <= count; ++i) {
-    if (i == count || types[i] == PT_MOVETO) {
-      if (i > first) visit(first, i);
-      first = i;
+// Figures are in path form by construction (made from a valid point list or
+// by the steps here), so the walk does not check it.
+template <class Visitor>
+void forEachSegment(const Figure& f, Visitor&& visitor) {
+  const std::vector<Point>& p = f.points;
+  for (std::size_t i = 0; i < p.size(); ++i) {
+    const BYTE kind = p[i].type & ~PT_CLOSEFIGURE;
+    if (kind == PT_MOVETO) {
+      visitor.moveTo(p[i]);
+      continue;
     }
+    if (kind == PT_BEZIERTO && i + 2 < p.size()) {
+      visitor.cubicTo(p[i], p[i + 1], p[i + 2]);
+      i += 2;
+    } else {
+      visitor.lineTo(p[i]);
+    }
+    if (p[i].type & PT_CLOSEFIGURE) visitor.close();
   }
 }
 

@@ -10,7 +10,7 @@
 
 #include "export/export.h"
 #include "export/walk.h"
-#include "win32/gdi.h"
+#include "win32/path.h"
 
 namespace exporter {
 
@@ -323,34 +323,31 @@ void WriteCsv(const Document& doc, std::string& out) {
 namespace {
 
 void appendPathData(std::string& d, const Figure& f, int decimals) {
-  auto pt = [&](const Point& p) {
-    appendNumber(d, p.x, decimals);
-    d += ' ';
-    appendNumber(d, p.y, decimals);
+  struct PathData {
+    std::string& d;
+    int decimals;
+    void point(const Point& p) {
+      appendNumber(d, p.x, decimals);
+      d += ' ';
+      appendNumber(d, p.y, decimals);
+    }
+    void op(char c) {
+      if (!d.empty()) d += ' ';
+      d += c;
+    }
+    void moveTo(const Point& p) { op('M'), point(p); }
+    void lineTo(const Point& p) { op('L'), point(p); }
+    void cubicTo(const Point& c1, const Point& c2, const Point& p) {
+      op('C');
+      point(c1);
+      d += ' ';
+      point(c2);
+      d += ' ';
+      point(p);
+    }
+    void close() { d += 'Z'; }
   };
-  for (std::size_t i = 0; i < f.points.size(); ++i) {
-    const Point& p = f.points[i];
-    const BYTE kind = p.type & ~PT_CLOSEFIGURE;
-    if (!d.empty()) d += ' ';
-    if (kind == PT_MOVETO) {
-      d += 'M';
-      pt(p);
-      continue;
-    }
-    if (kind == PT_BEZIERTO && i + 2 < f.points.size()) {
-      d += 'C';
-      pt(p);
-      d += ' ';
-      pt(f.points[i + 1]);
-      d += ' ';
-      pt(f.points[i + 2]);
-      i += 2;
-    } else {
-      d += 'L';
-      pt(p);
-    }
-    if (f.points[i].type & PT_CLOSEFIGURE) d += 'Z';
-  }
+  forEachSegment(f, PathData{d, decimals});
 }
 
 std::string svgLength(const Document& doc, double v) {
@@ -454,36 +451,38 @@ void WriteViewSvg(const TPoint* points, const BYTE* types, int count, int width,
   out += "\" height=\"";
   num(height);
   out += "\" fill=\"" + hexColor(background) + "\"/>\n";
-  if (count > 0 && ValidatePath(points, types, count)) {
+  if (count > 0 && pathform::isValidPath(points, types, count)) {
     // Pixel (x, y) of the view is the unit square at (x, y); a one-pixel pen
     // through it runs along its centre, half a pixel further on.
     out += "<path transform=\"translate(0.5 0.5)\" fill=\"none\" stroke=\"#000000\" stroke-width=\"1\" d=\"";
-    auto pt = [&](const TPoint& p) {
-      num(p.X);
-      out += ' ';
-      num(p.Y);
-    };
-    for (int i = 0; i < count; ++i) {
-      const BYTE t = types[i];
-      if (t == PT_MOVETO) {
-        out += i ? " M" : "M";
-        pt(points[i]);
-        continue;
+    struct SvgPathData {
+      std::string& out;
+      bool first = true;
+      void point(const TPoint& p) {
+        appendInt(out, p.X);
+        out += ' ';
+        appendInt(out, p.Y);
       }
-      if ((t & ~PT_CLOSEFIGURE) == PT_BEZIERTO) {
-        out += " C";
-        pt(points[i]);
-        out += ' ';
-        pt(points[i + 1]);
-        out += ' ';
-        pt(points[i + 2]);
-        i += 2;
-      } else {
+      void moveTo(const TPoint& p) {
+        out += first ? "M" : " M";
+        first = false;
+        point(p);
+      }
+      void lineTo(const TPoint& p) {
         out += " L";
-        pt(points[i]);
+        point(p);
       }
-      if (types[i] & PT_CLOSEFIGURE) out += 'Z';
-    }
+      void cubicTo(const TPoint& c1, const TPoint& c2, const TPoint& p) {
+        out += " C";
+        point(c1);
+        out += ' ';
+        point(c2);
+        out += ' ';
+        point(p);
+      }
+      void close() { out += 'Z'; }
+    };
+    pathform::forEachSegment(points, types, count, SvgPathData{out});
     out += "\"/>\n";
   }
   // Markers after the outline, in point order, as the view draws them: 3 x 3
