@@ -159,6 +159,43 @@ def check_ink(fmt, picture, doc):
         fail(f"{fmt}: ink in the O's hole at {hole}")
 
 
+def check_design_units():
+    """Font units are the coordinates fontTools reads from the font; 72 pt of a
+    1000-unit em is 25.4 mm."""
+    from fontTools.pens.recordingPen import RecordingPen
+    from fontTools.ttLib import TTFont
+
+    for path, text in ((QUAD, "AO8X"), (CUBIC, "AA")):
+        font = TTFont(path)
+        cmap = font.getBestCmap()
+        glyphs = font.getGlyphSet()
+        want, pen_x = [], 0
+        for ch in text:
+            name = cmap[ord(ch)]
+            pen = RecordingPen()
+            glyphs[name].draw(pen)
+            for op, args in pen.value:
+                # On-curve points and cubic control points are design
+                # coordinates; a quadratic's control point has no point of its
+                # own in the engine's cubic form.
+                if op in ("moveTo", "lineTo"):
+                    want.append((args[0][0] + pen_x, args[0][1]))
+                elif op == "curveTo":
+                    want.extend((x + pen_x, y) for x, y in args)
+            pen_x += glyphs[name].width
+        doc = json.loads(run(["--font-file", path, "--units", "font", "--format", "json"], text=text).stdout)
+        got = [(p["x"], p["y"]) for f in doc["lines"][0]["figures"] for p in f["points"]]
+        if sorted(got) != sorted(want):
+            fail(f"font units of {Path(path).name}: {sorted(got)} != fontTools {sorted(want)}")
+        if doc["font"]["unitsPerEm"] != 1000 or doc["font"]["size"] != 1000:
+            fail(f"font units of {Path(path).name}: the em is not 1000 units")
+
+    doc = json.loads(run(["--font-file", QUAD, "--size", "72", "--units", "mm", "--format", "json"], text="A").stdout)
+    xs = [p["x"] for p in doc["lines"][0]["figures"][0]["points"]]
+    if doc["font"]["size"] != 25.4 or (min(xs), max(xs)) != (2.54, 15.24):
+        fail(f"72 pt in mm: em {doc['font']['size']}, A from {min(xs)} to {max(xs)} (want 25.4; 2.54 to 15.24)")
+
+
 def main():
     schema = json.loads(SCHEMA.read_text())
     import jsonschema
@@ -220,6 +257,8 @@ def main():
     path = run(["--font-file", CUBIC, "--height", "-100", "--format", "svg-path"], text="A").stdout.decode()
     if " C" not in path:
         fail("cubic: svg-path has no curve")
+
+    check_design_units()
 
     if failures:
         print(f"{len(failures)} failed")
