@@ -173,6 +173,36 @@ TEST(Capture, GivesTheOutlineObjectsList) {
   }
 }
 
+TEST(Capture, TheOutlineObjectExportsThroughDescribeFont) {
+  // The window's way in: its outline object and the font in its canvas.
+  testing_support::registerTestFonts();
+  TFont font;
+  font.SetName("Tressalt Quad");
+  font.SetHeight(-1000);
+  TFontOutLine o;
+  o.SetText("AO");
+  o.SetFont(&font);
+  FontMetrics metrics;
+  double ascent = 0, descent = 0;
+  ASSERT_TRUE(DescribeFont(o.FBitmap->Canvas()->Handle(), o.Sources(), metrics, ascent, descent));
+  EXPECT_EQ(metrics.family, "Tressalt Quad");
+  EXPECT_NE(metrics.file.find("TressaltTest-Quad.ttf"), std::string::npos);
+  EXPECT_EQ(metrics.unitsPerEm, 1000);
+  EXPECT_EQ(metrics.emPx, 1000);
+  EXPECT_EQ(ascent, 800);
+  EXPECT_EQ(descent, 200);
+  const Document doc = MakeDocument(InputFromOutline(o, metrics, ascent, descent), Options{});
+  std::string text;
+  WriteText(doc, text);
+  std::string want = "count " + std::to_string(o.FCount) + "\n";
+  for (int i = 0; i < o.FCount; ++i)
+    want += std::to_string(o.FPoints[i].X) + " " + std::to_string(o.FPoints[i].Y) + " " +
+            std::to_string(o.FTypes[i]) + "\n";
+  EXPECT_EQ(text, want);
+  ASSERT_EQ(doc.lines[0].figures.size(), 3u);
+  EXPECT_EQ(doc.lines[0].figures[1].codePoint, U'O');
+}
+
 TEST(Capture, FontUnitsAreTheDesignCoordinates) {
   // Quad's "O": a square 0..600 with a hole 200..400; "A" 100..600 x 0..500.
   const Built b = buildInFontUnits("Tressalt Quad", "AO");

@@ -52,26 +52,65 @@ TEXTMETRICA Capture::metrics() {
   return tm;
 }
 
-std::string Capture::faceName() {
+
+namespace {
+
+std::string faceNameOf(HDC dc) {
   char name[256] = {};
-  GetTextFaceA(dc_, sizeof name, name);
+  GetTextFaceA(dc, sizeof name, name);
   return name;
 }
 
+// The face of the first source from the family, else of the first source.
+bool findFace(const std::string& family, const std::vector<ext::PathSource>& sources, bool& exact,
+              ext::FaceInfo& info) {
+  for (const ext::PathSource& s : sources) {
+    ext::FaceInfo f;
+    if (s.faceId < 0 || !ext::GetFaceInfo(s.faceId, f)) continue;
+    if (f.family == family) {
+      info = f;
+      exact = true;
+      return true;
+    }
+    if (!exact && info.file.empty()) info = f;
+  }
+  return !info.file.empty();
+}
+
+}  // namespace
+
+std::string Capture::faceName() { return faceNameOf(dc_); }
+
 bool Capture::primaryFace(const std::vector<CapturedLine>& lines, ext::FaceInfo& info) {
   const std::string family = faceName();
-  bool found = false;
-  for (const CapturedLine& l : lines)
-    for (const ext::PathSource& s : l.sources) {
-      ext::FaceInfo f;
-      if (s.faceId < 0 || !ext::GetFaceInfo(s.faceId, f)) continue;
-      if (f.family == family) {
-        info = f;
-        return true;
-      }
-      if (!found) info = f, found = true;
-    }
-  return found;
+  bool exact = false;
+  info = ext::FaceInfo{};
+  for (const CapturedLine& l : lines) {
+    ext::FaceInfo f = info;
+    if (findFace(family, l.sources, exact, f)) info = f;
+    if (exact) return true;
+  }
+  return !info.file.empty();
+}
+
+bool DescribeFont(HDC dc, const std::vector<ext::PathSource>& sources, FontMetrics& font, double& ascentPx,
+                  double& descentPx) {
+  TEXTMETRICA tm{};
+  GetTextMetricsA(dc, &tm);
+  ascentPx = tm.tmAscent;
+  descentPx = tm.tmDescent;
+  font = FontMetrics{};
+  font.family = faceNameOf(dc);
+  font.emPx = tm.tmHeight - tm.tmInternalLeading;
+  bool exact = false;
+  ext::FaceInfo f;
+  if (!findFace(font.family, sources, exact, f)) return false;
+  font.file = f.file;
+  font.faceIndex = f.index;
+  font.family = f.family;
+  font.style = f.style;
+  font.unitsPerEm = f.unitsPerEm;
+  return true;
 }
 
 bool HasClampedPoints(const CapturedLine& line) {

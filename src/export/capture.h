@@ -52,6 +52,15 @@ class Capture {
   HFONT font_ = nullptr;
 };
 
+// The font selected in a context, for an Input: the primary face (as
+// Capture::primaryFace finds it among the sources), its em in pixels and the
+// ascent and descent in pixels. For the window's outline object:
+//   DescribeFont(o.FBitmap->Canvas()->Handle(), o.Sources(), font, ascent, descent)
+//   Input in = InputFromOutline(o, font, ascent, descent);
+// False when no glyph names a face (font then holds the family name only).
+bool DescribeFont(HDC dc, const std::vector<ext::PathSource>& sources, FontMetrics& font, double& ascentPx,
+                  double& descentPx);
+
 // True when the engine had to clamp points that do not fit in 32-bit device
 // coordinates: some coordinate lies at an end of the range, give or take the
 // text box.
