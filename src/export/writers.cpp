@@ -99,17 +99,28 @@ void WriteText(const Document& doc, std::string& out) {
 
 namespace {
 
-// rapidjson's output stream onto the caller's string: the document is written
-// once, in place, with no buffer to copy from afterwards.
+// rapidjson's output stream onto the caller's string, through a small buffer:
+// the document is written once, in place, a block at a time.
 class AppendStream {
  public:
   using Ch = char;
   explicit AppendStream(std::string& out) : out_(out) {}
-  void Put(char c) { out_.push_back(c); }
-  void Flush() {}
+  ~AppendStream() { Flush(); }
+  AppendStream(const AppendStream&) = delete;
+  AppendStream& operator=(const AppendStream&) = delete;
+  void Put(char c) {
+    if (used_ == sizeof buf_) Flush();
+    buf_[used_++] = c;
+  }
+  void Flush() {
+    out_.append(buf_, used_);
+    used_ = 0;
+  }
 
  private:
   std::string& out_;
+  char buf_[1 << 14];
+  std::size_t used_ = 0;
 };
 
 using JsonWriter = rapidjson::Writer<AppendStream>;
@@ -249,6 +260,7 @@ void WriteJson(const Document& doc, std::string& out) {
   }
   w.EndArray();
   w.EndObject();
+  stream.Flush();
   out += '\n';
 }
 
