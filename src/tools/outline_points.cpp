@@ -40,8 +40,8 @@ const char kUsage[] =
     "\n"
     "font:\n"
     "  --face NAME        face name (default \"MS UI Gothic\", matched through fontconfig)\n"
-    "  --font-file PATH   use the font in PATH (TrueType, OpenType, collections, WOFF\n"
-    "                     where FreeType reads them); --face picks a family in it\n"
+    "  --font-file PATH   use the font in PATH (TrueType, OpenType, collections);\n"
+    "                     --face picks a family in it\n"
     "  --height N         font height in pixels; negative: character height, positive:\n"
     "                     cell height, 0: default size (default -160)\n"
     "  --size PT          em size in points at --dpi (instead of --height)\n"
@@ -395,6 +395,15 @@ void useFontFile(Settings& s, bool faceGiven) {
   if (st.st_size > kMaxFontBytes) usageError("--font-file: " + s.fontFile + " is larger than 512 MiB");
   if (access(s.fontFile.c_str(), R_OK) != 0)
     usageError("--font-file: cannot read " + s.fontFile + ": " + std::strerror(errno));
+  // The engine shapes from the file's own bytes, which HarfBuzz reads only as
+  // plain sfnt: WOFF and WOFF2 need unpacking first.
+  if (FILE* f = std::fopen(s.fontFile.c_str(), "rb")) {
+    char magic[4] = {};
+    const std::size_t n = std::fread(magic, 1, sizeof magic, f);
+    std::fclose(f);
+    if (n == 4 && (std::memcmp(magic, "wOFF", 4) == 0 || std::memcmp(magic, "wOF2", 4) == 0))
+      usageError("--font-file: " + s.fontFile + " is a WOFF file; unpack it to TrueType or OpenType first");
+  }
   const std::set<std::string> before = familyNames();
   if (AddFontResourceExA(s.fontFile.c_str(), FR_PRIVATE, nullptr) <= 0)
     usageError("--font-file: " + s.fontFile + " is not a font FreeType can read");

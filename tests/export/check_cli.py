@@ -124,6 +124,7 @@ if not (rows[0] == "count 8" and rows[1] != rows[5] and rows[1].split()[0] == ro
 # ---------------------------------------------------------------------------
 # Fonts
 
+quad = Path(QUAD).read_bytes()
 sparse = WORK / "sparse.ttf"
 with open(sparse, "wb") as f:
     f.truncate(1 << 30)
@@ -132,8 +133,8 @@ font_cases = [
     ("font file missing", [str(WORK / "none.ttf")], 1, "cannot open"),
     ("1 GB sparse font file", [str(sparse)], 1, "larger than"),
     ("font file of garbage", [file("garbage.ttf", os.urandom(4096))], 1, "not a font"),
+    ("WOFF font file", [file("quad.woff", b"wOFF" + quad[4:])], 1, "WOFF"),
 ]
-quad = Path(QUAD).read_bytes()
 for cut in (12, 100, 300, len(quad) // 2, len(quad) - 40):
     font_cases.append((f"font file cut at {cut} bytes", [file(f"cut{cut}.ttf", quad[:cut])], None, r"\S"))
 for name, args, status, message in font_cases:
