@@ -128,6 +128,7 @@ struct Settings {
   double flatten = 0;
   bool unite = false, orient = false, stats = false;
   std::string fontFile;
+  bool faceGiven = false;
   bool listFonts = false, info = false, help = false;
 };
 
@@ -175,6 +176,7 @@ Settings parseArguments(int argc, char** argv) {
       const std::string_view v = value();
       if (v.empty()) usageError("--face needs a name");
       s.font.lfFaceName = v;
+      s.faceGiven = true;
     } else if (arg == "--height" || arg == "--weight" || arg == "--charset") {
       const std::string_view v = value();
       if (!parseInt(v, n)) usageError(std::string(arg) + " needs a whole number");
@@ -386,7 +388,7 @@ std::set<std::string> familyNames() {
 }
 
 // Makes the font file known and sets the logical font's face to its family.
-void useFontFile(Settings& s, bool faceGiven) {
+void useFontFile(Settings& s) {
   struct stat st {};
   if (stat(s.fontFile.c_str(), &st) != 0)
     usageError("--font-file: cannot open " + s.fontFile + ": " + std::strerror(errno));
@@ -410,7 +412,7 @@ void useFontFile(Settings& s, bool faceGiven) {
   std::vector<std::string> added;
   for (const std::string& f : familyNames())
     if (!before.count(f)) added.push_back(f);
-  if (faceGiven) {
+  if (s.faceGiven) {
     if (std::find(added.begin(), added.end(), s.font.lfFaceName) == added.end() && !added.empty())
       usageError("--font-file: " + s.fontFile + " has no family \"" + s.font.lfFaceName + "\"");
     return;
@@ -521,9 +523,6 @@ int run(int argc, char** argv) {
     return 0;
   }
   if (s.listFonts) return listFonts();
-  bool faceGiven = false;
-  for (int i = 1; i < argc; ++i)
-    if (std::string_view(argv[i]) == "--face") faceGiven = true;
   if (!s.textFile.empty()) {
     s.text = readTextFile(s.textFile);
     s.haveText = true;
@@ -533,7 +532,7 @@ int run(int argc, char** argv) {
     throw Failure{1, "no text given"};
   }
   s.text = checkedText(std::move(s.text), s.lenient);
-  if (!s.fontFile.empty()) useFontFile(s, faceGiven);
+  if (!s.fontFile.empty()) useFontFile(s);
   if (s.sizeGiven) s.font.lfHeight = -std::max(1L, std::lround(s.sizePt * s.dpi / 72));
 
   const std::vector<std::string> lines = splitLines(s.text, s.multiline);
@@ -558,9 +557,10 @@ int run(int argc, char** argv) {
   } else {
     font.family = pixels.faceName;
   }
-  // The em in output pixels: given in points, or the negative height, or what
-  // the engine made of a cell height.
-  const double emPx = s.sizeGiven ? s.sizePt * s.dpi / 72
+  // The em in output pixels: given in points (exact outside pixels, whole
+  // pixels in them), or the negative height, or what the engine made of a
+  // cell height.
+  const double emPx = s.sizeGiven && s.units != Units::Px ? s.sizePt * s.dpi / 72
                       : s.font.lfHeight < 0
                           ? -static_cast<double>(s.font.lfHeight)
                           : static_cast<double>(pixels.metrics.tmHeight - pixels.metrics.tmInternalLeading);
@@ -570,7 +570,7 @@ int run(int argc, char** argv) {
   // engine's points are the design coordinates, and scaled exactly from there.
   Build design;
   const bool useDesign = s.units != Units::Px && haveFace && face.unitsPerEm > 0;
-  if (useDesign || s.info) {
+  if ((useDesign || s.info) && haveFace) {
     LOGFONTA lf = s.font;
     lf.lfHeight = -face.unitsPerEm;
     design = buildLines(lf, lines);
