@@ -13,6 +13,7 @@
 #include "export/export.h"
 #include "export/walk.h"
 #include "win32/path.h"
+#include "win32/screen_units.h"
 
 namespace exporter {
 
@@ -98,11 +99,13 @@ bool Document::bounds(double& minX, double& minY, double& maxX, double& maxY) co
 
 namespace {
 
+constexpr double kMillimetresPerInch = 25.4;
+
 double unitsPerPx(const Options& o, const FontMetrics& font) {
   switch (o.units) {
     case Units::Px: return 1;
-    case Units::Pt: return 72.0 / o.dpi;
-    case Units::Mm: return 25.4 / o.dpi;
+    case Units::Pt: return kPointsPerInch / o.dpi;
+    case Units::Mm: return kMillimetresPerInch / o.dpi;
     case Units::Em: return font.emPx > 0 ? 1.0 / font.emPx : 1;
     case Units::Font: return font.emPx > 0 && font.unitsPerEm > 0 ? font.unitsPerEm / font.emPx : 1;
   }
@@ -122,7 +125,7 @@ Document MakeDocument(const Input& in, const Options& options) {
   doc.ascent = in.ascent * k;
   doc.descent = in.descent * k;
   doc.lineSpacing = in.lineSpacing * k;
-  doc.unitsPerPt = options.dpi / 72.0 * u;
+  doc.unitsPerPt = options.dpi / kPointsPerInch * u;
   doc.em = in.font.emPx * u;
   const bool up = doc.options.yUp;
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "win32/ext.h"
+#include "win32/screen_units.h"
 #include "win32/wintypes.h"
 
 namespace exporter {
@@ -84,7 +85,7 @@ Input InputFromOutline(const Outline& o, const FontMetrics& font, double ascentP
 
 struct Options {
   Units units = Units::Px;
-  double dpi = 96;          // pixels per inch for pt and mm
+  double dpi = kScreenPixelsPerInch;  // pixels per inch for pt and mm
   bool yUp = false;         // origin on the first baseline, y upwards (always so in font units)
   Group group = Group::Glyph;
   std::string engineVersion;

@@ -122,7 +122,7 @@ struct Settings {
   std::string svgFile;
   Units units = Units::Px;
   bool unitsGiven = false;
-  double dpi = 96;
+  double dpi = kScreenPixelsPerInch;
   bool yUp = false;
   Group group = Group::Glyph;
   double flatten = 0;
@@ -533,7 +533,7 @@ int run(int argc, char** argv) {
   }
   s.text = checkedText(std::move(s.text), s.lenient);
   if (!s.fontFile.empty()) useFontFile(s);
-  if (s.sizeGiven) s.font.lfHeight = -std::max(1L, std::lround(s.sizePt * s.dpi / 72));
+  if (s.sizeGiven) s.font.lfHeight = -std::max(1L, std::lround(s.sizePt * s.dpi / kPointsPerInch));
 
   const std::vector<std::string> lines = splitLines(s.text, s.multiline);
   // The pixel build: what the window shows, and the output in pixels.
@@ -560,7 +560,7 @@ int run(int argc, char** argv) {
   // The em in output pixels: given in points (exact outside pixels, whole
   // pixels in them), or the negative height, or what the engine made of a
   // cell height.
-  const double emPx = s.sizeGiven && s.units != Units::Px ? s.sizePt * s.dpi / 72
+  const double emPx = s.sizeGiven && s.units != Units::Px ? s.sizePt * s.dpi / kPointsPerInch
                       : s.font.lfHeight < 0
                           ? -static_cast<double>(s.font.lfHeight)
                           : static_cast<double>(pixels.metrics.tmHeight - pixels.metrics.tmInternalLeading);
