@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <stdexcept>
 #include <unordered_map>
@@ -134,8 +133,6 @@ Document MakeDocument(const Input& in, const Options& options) {
     const InputLine& src = in.lines[li];
     // The line's top in build pixels, and the map from build pixels to output.
     const double top = static_cast<double>(li) * in.lineSpacing;
-    auto X = [&](LONG x) { return x * k; };
-    auto Y = [&](LONG y) { return up ? (in.ascent - (top + y)) * k : (top + y) * k; };
     Line line;
     line.originX = 0;
     line.originY = up ? -top * k : (top + in.ascent) * k;
@@ -143,9 +140,13 @@ Document MakeDocument(const Input& in, const Options& options) {
     // The engine's list becomes figures through the one segment walker.
     struct Figures {
       const InputLine& src;
-      std::function<Point(const TPoint&, BYTE)> at;
       Line& line;
+      double k, ascent, top;
+      bool up;
       std::size_t s = 0;  // the source covering the current figure, found walking forward
+      Point at(const TPoint& p, BYTE type) const {
+        return Point{p.X * k, up ? (ascent - (top + p.Y)) * k : (top + p.Y) * k, type};
+      }
       void moveTo(const TPoint& p) {
         const int first = static_cast<int>(&p - src.points);
         Figure f;
@@ -169,7 +170,7 @@ Document MakeDocument(const Input& in, const Options& options) {
         pts.push_back(at(p, PT_BEZIERTO));
       }
       void close() { line.figures.back().points.back().type |= PT_CLOSEFIGURE; }
-    } figures{src, [&](const TPoint& p, BYTE type) { return Point{X(p.X), Y(p.Y), type}; }, line};
+    } figures{src, line, k, in.ascent, top, up};
     if (src.count > 0 && pathform::forEachSegment(src.points, src.types, src.count, figures) != src.count)
       throw std::runtime_error("the engine's point list is not in path form");
     doc.lines.push_back(std::move(line));

@@ -604,6 +604,11 @@ int run(int argc, char** argv) {
   options.group = s.group;
   options.engineVersion = TRESSALT_VERSION;
   Document doc = MakeDocument(in, options);
+  // Finer than a millionth of an em is no tolerance a cutter or a screen can
+  // tell, and it would make millions of chords per curve.
+  if (s.flatten > 0 && s.flatten < doc.em * 1e-6)
+    usageError("--flatten " + std::to_string(s.flatten) + " is finer than a millionth of an em (" +
+               std::to_string(doc.em * 1e-6) + " " + std::string(UnitsName(doc.options.units)) + ")");
   if (s.unite) Unite(doc, s.flatten);
   if (s.flatten > 0) Flatten(doc, s.flatten);
   if (s.orient) Orient(doc, s.flatten);

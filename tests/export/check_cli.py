@@ -68,6 +68,7 @@ usage_cases = [
     ("dpi not a number", ["--dpi", "lots", "A"], r"--dpi .*lots"),
     ("negative tolerance", ["--flatten", "-1", "A"], r"--flatten"),
     ("tolerance nan", ["--flatten", "nan", "A"], r"--flatten"),
+    ("tolerance too fine", ["--flatten", "1e-9", "A"], r"--flatten .*millionth of an em"),
     ("unknown group", ["--group", "word", "A"], r"--group .*word"),
     ("option without value", ["A", "--output"], r"--output needs"),
     ("text and text file", ["--text-file", "x", "A"], r"not both"),
