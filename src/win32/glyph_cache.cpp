@@ -3,29 +3,8 @@
 #include "win32/glyph_cache.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace fontengine {
-
-std::size_t GlyphKeyHash::operator()(const GlyphKey& k) const {
-  std::uint64_t emBits;
-  std::memcpy(&emBits, &k.em, sizeof emBits);
-  std::uint64_t h = reinterpret_cast<std::uintptr_t>(k.face);
-  h = h * 0x9E3779B97F4A7C15ull ^ emBits;
-  h = h * 0x9E3779B97F4A7C15ull ^ (std::uint64_t(k.glyph) << 2 | (k.bold ? 1 : 0) | (k.italic ? 2 : 0));
-  return static_cast<std::size_t>(h ^ (h >> 29));
-}
-
-const CachedGlyph* GlyphCache::find(const GlyphKey& key) {
-  auto it = index_.find(key);
-  if (it == index_.end()) {
-    ++misses_;
-    return nullptr;
-  }
-  ++hits_;
-  lru_.splice(lru_.begin(), lru_, it->second);
-  return &*it->second;
-}
 
 const CachedGlyph* GlyphCache::insert(const GlyphKey& key, PathData&& outline) {
   const std::size_t bytes = sizeof(CachedGlyph) + 64 + outline.points.capacity() * sizeof(TPoint) +
@@ -61,11 +40,6 @@ void GlyphCache::evictOldest() {
   bytes_ -= lru_.back().bytes;
   index_.erase(lru_.back().key);
   lru_.pop_back();
-}
-
-GlyphCache& glyphCache() {
-  static GlyphCache cache;
-  return cache;
 }
 
 GlyphCacheStats glyphCacheStats() { return glyphCache().stats(); }

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <list>
 #include <unordered_map>
 
@@ -25,7 +26,14 @@ struct GlyphKey {
 };
 
 struct GlyphKeyHash {
-  std::size_t operator()(const GlyphKey& k) const;
+  std::size_t operator()(const GlyphKey& k) const {
+    std::uint64_t emBits;
+    std::memcpy(&emBits, &k.em, sizeof emBits);
+    std::uint64_t h = reinterpret_cast<std::uintptr_t>(k.face);
+    h = h * 0x9E3779B97F4A7C15ull ^ emBits;
+    h = h * 0x9E3779B97F4A7C15ull ^ (std::uint64_t(k.glyph) << 2 | (k.bold ? 1 : 0) | (k.italic ? 2 : 0));
+    return static_cast<std::size_t>(h ^ (h >> 29));
+  }
 };
 
 struct CachedGlyph {
@@ -40,8 +48,18 @@ class GlyphCache {
   // Default bound.
   static constexpr std::size_t kDefaultBytes = 64u << 20;
 
-  // The entry, now the most recently used; null when absent.
-  const CachedGlyph* find(const GlyphKey& key);
+  // The entry, now the most recently used; null when absent. Inline: every glyph
+  // drawn asks.
+  const CachedGlyph* find(const GlyphKey& key) {
+    auto it = index_.find(key);
+    if (it == index_.end()) {
+      ++misses_;
+      return nullptr;
+    }
+    ++hits_;
+    lru_.splice(lru_.begin(), lru_, it->second);
+    return &*it->second;
+  }
   // Stores an outline and returns its entry. The newest entry stays even when it
   // alone exceeds the bound: the caller is about to copy it.
   const CachedGlyph* insert(const GlyphKey& key, PathData&& outline);
@@ -61,6 +79,9 @@ class GlyphCache {
 };
 
 // The process's one glyph cache.
-GlyphCache& glyphCache();
+inline GlyphCache& glyphCache() {
+  static GlyphCache cache;
+  return cache;
+}
 
 }  // namespace fontengine
