@@ -10,6 +10,8 @@ win ascent 800, descent 200):
   E  starts on-curve and ends with a curve back to the start
   O  a square with a square hole (two contours)
   .  a lone on-curve point (an anchor-like contour) beside a square
+  X  two overlapping squares 0..400 and 200..600 (union 280,000 square units)
+  8  a 600 x 800 square with two square holes of 200 x 200
   space  advance only
 TressaltTest-Cubic.otf (family "Tressalt Cubic", CFF outlines, same metrics):
   A  one cubic arc on a straight base
@@ -93,7 +95,7 @@ def setup_common(fb, family, glyph_order, cmap, advances, lsbs):
 
 def make_quad(path):
     fb = FontBuilder(UPEM, isTTF=True)
-    order = [".notdef", "space", "A", "B", "C", "D", "E", "O", "period"]
+    order = [".notdef", "space", "A", "B", "C", "D", "E", "O", "period", "X", "eight"]
     glyphs = {
         ".notdef": tt_glyph([square(50, 0, 450, 700)]),
         "space": empty_glyph(),
@@ -104,11 +106,15 @@ def make_quad(path):
         "E": tt_glyph([[(0, 0, True), (600, 0, True), (300, 600, False)]]),
         "O": tt_glyph([square(0, 0, 600, 600), list(reversed(square(200, 200, 400, 400)))]),
         "period": tt_glyph([[(50, 50, True)], square(100, 0, 200, 100)]),
+        "X": tt_glyph([square(0, 0, 400, 400), square(200, 200, 600, 600)]),
+        "eight": tt_glyph([square(0, 0, 600, 800), list(reversed(square(200, 100, 400, 300))),
+                           list(reversed(square(200, 500, 400, 700)))]),
     }
     advances = {g: 700 for g in order}
     advances["space"] = 300
     advances["period"] = 250
-    cmap = {0x20: "space", 0x41: "A", 0x42: "B", 0x43: "C", 0x44: "D", 0x45: "E", 0x4F: "O", 0x2E: "period"}
+    cmap = {0x20: "space", 0x41: "A", 0x42: "B", 0x43: "C", 0x44: "D", 0x45: "E", 0x4F: "O", 0x2E: "period",
+            0x58: "X", 0x38: "eight"}
     # The left side bearing must equal each glyph's xMin, or FreeType shifts it.
     lsbs = {name: min((x for x, _ in g.coordinates), default=0) for name, g in glyphs.items() if g.numberOfContours > 0}
     setup_common(fb, "Tressalt Quad", order, cmap, advances, lsbs)
