@@ -188,6 +188,45 @@ TEST(FontOptions, StylisticSetDrawsTheAlternateOutline) {
 }
 
 // ---------------------------------------------------------------------------
+// Packed files: WOFF (HarfBuzz reads its tables through FreeType) and collections
+
+TEST(FontOptions, WoffAndCollectionFacesShapeAndDraw) {
+  struct Case {
+    const char* name;
+    const char* file;
+    int faceIndex;
+    const char* family;
+    const char* text;
+    const char* glyphs;  // with liga and ss01
+  } cases[] = {
+      {"WOFF", "TressaltTest-Liga.woff", 0, "Tressalt Liga", "fiA", "f_i A.alt"},
+      {"collection, first face", "TressaltTest-Pair.ttc", 0, "Tressalt Quad", "AB", "A B"},
+      {"collection, second face", "TressaltTest-Pair.ttc", 1, "Tressalt Liga", "fiA", "f_i A.alt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ext::FontOptions o = fromFile(fontPath(c.file));
+    o.faceIndex = c.faceIndex;
+    o.features = "liga,ss01";
+    OptionsDC dc(em100(), o);
+    ASSERT_TRUE(dc.ok()) << dc.error().message;
+    ext::FontDetails d;
+    ASSERT_TRUE(ext::GetFontDetails(dc.dc(), d));
+    EXPECT_EQ(d.family, c.family);
+    EXPECT_EQ(d.faceIndex, c.faceIndex);
+    EXPECT_EQ(d.faceCount, std::string(c.file).ends_with(".ttc") ? 2 : 1);
+    EXPECT_EQ(dc.glyphs(c.text), c.glyphs);
+  }
+  ext::FontOptions o = fromFile(fontPath("TressaltTest-Pair.ttc"));
+  o.faceIndex = 2;
+  ext::FontError error;
+  const LOGFONTA lf = em100();
+  EXPECT_EQ(ext::CreateFontWithOptions(&lf, o, &error), nullptr);
+  EXPECT_EQ(error.code, ext::FontErrorCode::FaceIndexOutOfRange);
+  EXPECT_NE(error.message.find("has 2 faces; there is no face 2"), std::string::npos) << error.message;
+}
+
+// ---------------------------------------------------------------------------
 // Letter spacing, direction
 
 TEST(FontOptions, LetterSpacingWidensEachCluster) {
