@@ -237,6 +237,8 @@ class RealizedFontImpl final : public RealizedFont {
     key.push_back(static_cast<char32_t>(script));
     key.push_back(static_cast<char32_t>(pre));
     key.push_back(static_cast<char32_t>(setup_ ? setup_->serial : 0));  // features and overrides
+    // A feature for a range of characters counts from the line's start.
+    if (setup_ && setup_->rangedFeatures) key.push_back(static_cast<char32_t>(run.start));
     key.append(text, run.start - pre, pre + run.length + post);
     auto it = shaped_.find(key);
     if (it != shaped_.end()) return it->second;
