@@ -202,6 +202,8 @@ class RealizedFontImpl final : public RealizedFont {
       key.push_back(static_cast<char32_t>(f.start));
       key.push_back(static_cast<char32_t>(f.end));
     }
+    // A feature for a range of characters counts from the line's start.
+    if (setup_ && setup_->rangedFeatures) appendWord(key, from);
     const std::size_t pre = std::min(from, kContext);
     const std::size_t post = std::min(text.size() - to, kContext);
     key.push_back(static_cast<char32_t>(pre));
