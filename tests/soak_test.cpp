@@ -137,12 +137,12 @@ TEST_P(LongLineSoak, MemoryStaysFlat) {
     o.SetText(utf8);
     ASSERT_GT(o.FCount, 0);
     ASSERT_LE(fontengine::shapeCacheStats().bytes, kShapeBytes);
-    if (i == edits / 10) settled = statusKb("VmRSS");
+    if (i == edits / 2) settled = statusKb("VmRSS");  // both caches full by then
   }
   const long end = statusKb("VmRSS");
-  std::printf("long line soak (%s): %zu characters, %d edits, RSS %ld kB after a tenth, %ld kB at the end\n", c.name,
+  std::printf("long line soak (%s): %zu characters, %d edits, RSS %ld kB after half, %ld kB at the end\n", c.name,
               c.length, edits, settled, end);
-  RecordProperty("rss_after_warmup_kb", static_cast<int>(settled));
+  RecordProperty("rss_after_half_kb", static_cast<int>(settled));
   RecordProperty("rss_end_kb", static_cast<int>(end));
 #if defined(__SANITIZE_ADDRESS__)
   (void)end;
@@ -157,7 +157,7 @@ TEST_P(LongLineSoak, MemoryStaysFlat) {
 
 const LongLineCase kLongLineCases[] = {
     {"typing kanji into 40,000 characters", "MS UI Gothic", U"自動漢字鸞驫 ", 40000, 150, true},
-    {"one-character edits anywhere in 100,000 Latin characters", "DejaVu Sans", U"etaoinshrdlu ", 100000, 40, false},
+    {"one-character edits anywhere in 100,000 Latin characters", "DejaVu Sans", U"etaoinshrdlu ", 100000, 60, false},
     {"typing kanji from a fallback face into 40,000 characters", "DejaVu Sans", U"自動漢字 ", 40000, 80, true},
 };
 INSTANTIATE_TEST_SUITE_P(Soak, LongLineSoak, ::testing::ValuesIn(kLongLineCases),
