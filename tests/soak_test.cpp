@@ -156,7 +156,7 @@ TEST_P(LongLineSoak, MemoryStaysFlat) {
 }
 
 const LongLineCase kLongLineCases[] = {
-    {"typing kanji into 40,000 characters", "MS UI Gothic", U"自動漢字鸞驫 ", 40000, 150, true},
+    {"typing kanji into 40,000 characters", "MS UI Gothic", U"自動漢字鸞驫 ", 40000, 60, true},
     {"one-character edits anywhere in 100,000 Latin characters", "DejaVu Sans", U"etaoinshrdlu ", 100000, 60, false},
     {"typing kanji from a fallback face into 40,000 characters", "DejaVu Sans", U"自動漢字 ", 40000, 80, true},
 };
