@@ -62,7 +62,7 @@ BENCHMARK(BM_Layout_Letters)->Arg(10000)->Arg(40000)->Arg(60000)->Unit(benchmark
 // outline as the window does with automatic updates on. Reports resident memory
 // after a tenth of the edits and at the end.
 void BM_TypingLongLine(benchmark::State& state) {
-  static const char32_t pieces[] = {U'自', U'動', U'漢', U'字', U'か', U'な', U'A', U'g', U' ', U'e', U'1', U'.'};
+  static const char32_t pieces[] = {U'自', U'動', U'漢', U'字', U'鸞', U'驫', U' '};
   long settled = 0, end = 0;
   for (auto _ : state) {
     std::mt19937 random(20261216);

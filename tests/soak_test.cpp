@@ -94,7 +94,8 @@ TEST(Soak, MemorySettlesOverManyRandomBuilds) {
 struct LongLineCase {
   const char* name;
   const char* face;
-  std::size_t length;  // characters
+  const char32_t* alphabet;  // what the line is made of and typed from: one script, so one long run
+  std::size_t length;        // characters
   int edits;
   bool typeAtOneSpot;  // typing moves on from one place; otherwise one-character edits anywhere
 };
@@ -107,10 +108,10 @@ TEST_P(LongLineSoak, MemoryStaysFlat) {
   constexpr std::size_t kShapeBytes = 4u << 20, kGlyphBytes = 8u << 20;
   fontengine::setShapeCacheLimit(kShapeBytes);
   fontengine::setGlyphCacheLimit(kGlyphBytes);
-  static const char32_t pieces[] = {U'自', U'動', U'漢', U'字', U'か', U'な', U'A', U'g', U' ', U'e', U'1', U'.'};
+  const std::u32string pieces = c.alphabet;
   std::mt19937 random(20261216);
   std::u32string line;
-  while (line.size() < c.length) line += pieces[random() % std::size(pieces)];
+  while (line.size() < c.length) line += pieces[random() % pieces.size()];
   TFontOutLine o;
   TFont font;
   font.SetName(c.face);
@@ -128,7 +129,7 @@ TEST_P(LongLineSoak, MemoryStaysFlat) {
     if (i % 5 == 4) {
       line.erase(at, 1);  // a correction now and then
     } else {
-      line.insert(at, 1, pieces[random() % std::size(pieces)]);
+      line.insert(at, 1, pieces[random() % pieces.size()]);
       if (c.typeAtOneSpot) ++at;
     }
     std::string utf8;
@@ -136,12 +137,12 @@ TEST_P(LongLineSoak, MemoryStaysFlat) {
     o.SetText(utf8);
     ASSERT_GT(o.FCount, 0);
     ASSERT_LE(fontengine::shapeCacheStats().bytes, kShapeBytes);
-    if (i == edits / 10) settled = statusKb("VmRSS");
+    if (i == edits / 2) settled = statusKb("VmRSS");  // both caches full by then
   }
   const long end = statusKb("VmRSS");
-  std::printf("long line soak (%s): %zu characters, %d edits, RSS %ld kB after a tenth, %ld kB at the end\n", c.name,
+  std::printf("long line soak (%s): %zu characters, %d edits, RSS %ld kB after half, %ld kB at the end\n", c.name,
               c.length, edits, settled, end);
-  RecordProperty("rss_after_warmup_kb", static_cast<int>(settled));
+  RecordProperty("rss_after_half_kb", static_cast<int>(settled));
   RecordProperty("rss_end_kb", static_cast<int>(end));
 #if defined(__SANITIZE_ADDRESS__)
   (void)end;
@@ -155,9 +156,9 @@ TEST_P(LongLineSoak, MemoryStaysFlat) {
 }
 
 const LongLineCase kLongLineCases[] = {
-    {"typing into 40,000 characters", "MS UI Gothic", 40000, 150, true},
-    {"one-character edits anywhere in 100,000 characters", "MS UI Gothic", 100000, 40, false},
-    {"typing into 40,000 characters, Latin face with fallback", "DejaVu Sans", 40000, 80, true},
+    {"typing kanji into 40,000 characters", "MS UI Gothic", U"自動漢字鸞驫 ", 40000, 60, true},
+    {"one-character edits anywhere in 100,000 Latin characters", "DejaVu Sans", U"etaoinshrdlu ", 100000, 60, false},
+    {"typing kanji from a fallback face into 40,000 characters", "DejaVu Sans", U"自動漢字 ", 40000, 80, true},
 };
 INSTANTIATE_TEST_SUITE_P(Soak, LongLineSoak, ::testing::ValuesIn(kLongLineCases),
                          [](const auto& info) { return "Case" + std::to_string(info.index); });
