@@ -23,6 +23,7 @@ TFontOutLine::~TFontOutLine() {
 
 void TFontOutLine::SetText(const std::string& S) {
   FText = S;
+  listIsText_ = false;
   // One parameter record, zeroed but for its size, serves both passes: no tab
   // length, no margins.
   DRAWTEXTPARAMS params{};
@@ -49,6 +50,7 @@ void TFontOutLine::SetText(const std::string& S) {
 
   FreePath();
   ReadPath();
+  listIsText_ = true;
 }
 
 void TFontOutLine::SetFont(TFont* Font) {
@@ -56,9 +58,15 @@ void TFontOutLine::SetFont(TFont* Font) {
   // hold it) does not stay in the canvas: the window builds the new text before
   // it sets the font, so a font left behind would fail every later build, even
   // once a good font has been chosen. The canvas keeps the font of the list.
+  // The path depends on the logical font alone: when it is the one the list was
+  // just built in, building again gives the same list point for point. The
+  // window sets the text and then the font on every build, so this halves a
+  // keystroke.
+  const bool sameFont = listIsText_ && FBitmap->Canvas()->Font()->LogFont() == Font->LogFont();
   TFont previous;
   previous.Assign(*FBitmap->Canvas()->Font());
   FBitmap->Canvas()->Font()->Assign(*Font);
+  if (sameFont) return;
   try {
     SetText(FText);
   } catch (...) {

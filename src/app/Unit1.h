@@ -54,6 +54,9 @@ class TFontOutLine : public TObject {
   std::unique_ptr<BYTE[]> spareTypes_;
   int spareCapacity_ = 0;
   int capacity_ = 0;  // elements the current arrays hold (at least FCount)
+  // True when the point list is the build of FText in the canvas's font (the
+  // last SetText completed); SetFont with that same font then rebuilds nothing.
+  bool listIsText_ = false;
   // For each block of kBlock points, the smallest X from that block to the end:
   // lets a view stop where the rest of a long line lies beyond its right edge.
   static constexpr int kBlock = 256;

@@ -112,25 +112,31 @@ int main(int argc, char** argv) {
   font.SetStyle(style);
 
   try {
+    // The font first, then the text: one build of the text, in its font.
     TFontOutLine outline;
-    outline.SetText(text);
     outline.SetFont(&font);
-    std::string out = "count " + std::to_string(outline.FCount) + "\n";
-    out.reserve(out.size() + static_cast<std::size_t>(std::max(outline.FCount, 0)) * 16);
-    char line[48];
-    for (int i = 0; i < outline.FCount; ++i) {
-      const int len = std::snprintf(line, sizeof line, "%d %d %u\n", outline.FPoints[i].X, outline.FPoints[i].Y,
-                                    static_cast<unsigned>(outline.FTypes[i]));
-      out.append(line, static_cast<std::size_t>(len));
-    }
+    outline.SetText(text);
     if (!svgFile.empty()) {
       std::ofstream svg(svgFile, std::ios::binary);
       WriteOutlineSvg(outline, std::max(1, outline.FRect.Right), std::max(1, outline.FRect.Bottom), clBtnFace, svg);
       svg.close();
       if (!svg) return fail("cannot write " + svgFile);
     }
+    // Written in blocks: the text of millions of points is never held whole.
+    std::string out = "count " + std::to_string(outline.FCount) + "\n";
+    out.reserve(1 << 16);
+    char line[48];
+    for (int i = 0; i < outline.FCount; ++i) {
+      const int len = std::snprintf(line, sizeof line, "%d %d %u\n", outline.FPoints[i].X, outline.FPoints[i].Y,
+                                    static_cast<unsigned>(outline.FTypes[i]));
+      out.append(line, static_cast<std::size_t>(len));
+      if (out.size() > (1 << 16) - sizeof line) {
+        std::fwrite(out.data(), 1, out.size(), stdout);
+        out.clear();
+      }
+    }
     std::fwrite(out.data(), 1, out.size(), stdout);
-    return std::fflush(stdout) == 0 ? 0 : 1;
+    return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
   } catch (...) {
     return fail(ExceptionMessage(std::current_exception()));
   }

@@ -443,7 +443,10 @@ TPaintBox::TPaintBox(TComponent* AOwner) : TControl(AOwner), canvas_(std::make_u
 TPaintBox::~TPaintBox() = default;
 
 void TPaintBox::Repaint() {
-  if (Widget()) Widget()->repaint();
+  // Painted with the rest of the window's frame: a synchronous repaint would
+  // also paint every other part of the window that is waiting (the edit box a
+  // keystroke just changed), which then paints again once it has settled.
+  if (Widget()) Widget()->update();
 }
 
 bool TPaintBox::SetEvent(const std::string& name, TNotifyEvent handler) {

@@ -138,7 +138,8 @@ class TPaintBox : public TControl {
   std::string ClassName() const override { return "TPaintBox"; }
   // Valid while OnPaint runs.
   TCanvas* Canvas() { return canvas_.get(); }
-  // Paints at once, before returning.
+  // Asks for a paint with the window's next frame (the next pass of the event
+  // loop), together with whatever else of the window is waiting to paint.
   void Repaint();
   TNotifyEvent OnPaint;
   bool SetEvent(const std::string& name, TNotifyEvent handler) override;
