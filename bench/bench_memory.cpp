@@ -1,15 +1,17 @@
 // Peak memory of outline-points for a long line: the tool started as a new
-// process on a 40,000-character line, its output read and dropped, its peak
-// resident size taken from the kernel when it ends (what /usr/bin/time -v
-// reports as the maximum resident set size).
+// process on a 40,000-character line (80 pixels high), its output read and
+// dropped, its peak resident size as /usr/bin/time reports it (the maximum
+// resident set size). The tool is started by /usr/bin/time, whose own small
+// image is what the new process starts from: a process spawned straight from
+// this one would count this one's memory as its own peak.
 
 #include <benchmark/benchmark.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "texts.h"
@@ -26,14 +28,23 @@ bool runOutlinePoints(const std::string& text, long& points, long& peakKb) {
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, out[1], 1);
   posix_spawn_file_actions_addclose(&actions, out[0]);
-  char* argv[] = {const_cast<char*>(OUTLINE_POINTS), const_cast<char*>("--"), const_cast<char*>(text.c_str()),
-                  nullptr};
+  char peakFile[] = "/tmp/tressalt-bench-peak-XXXXXX";
+  const int peakFd = mkstemp(peakFile);
+  if (peakFd < 0) return false;
+  close(peakFd);
+  // At 80 pixels: at the default 160 the work bitmap of so long a line would pass
+  // the 2 GiB a bitmap may have, and the tool refuses it.
+  char* argv[] = {const_cast<char*>("/usr/bin/time"), const_cast<char*>("-f"), const_cast<char*>("%M"),
+                  const_cast<char*>("-o"), peakFile, const_cast<char*>(OUTLINE_POINTS),
+                  const_cast<char*>("--height"), const_cast<char*>("-80"), const_cast<char*>("--"),
+                  const_cast<char*>(text.c_str()), nullptr};
   pid_t pid = 0;
-  const int rc = posix_spawn(&pid, OUTLINE_POINTS, &actions, nullptr, argv, environ);
+  const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv, environ);
   posix_spawn_file_actions_destroy(&actions);
   close(out[1]);
   if (rc != 0) {
     close(out[0]);
+    unlink(peakFile);
     return false;
   }
   std::string head;
@@ -42,9 +53,12 @@ bool runOutlinePoints(const std::string& text, long& points, long& peakKb) {
     if (head.size() < 64) head.append(buffer, static_cast<std::size_t>(n));
   close(out[0]);
   int status = 0;
-  rusage usage{};
-  if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return false;
-  peakKb = usage.ru_maxrss;
+  const bool ended = waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  FILE* peak = std::fopen(peakFile, "r");
+  const bool gotPeak = peak && std::fscanf(peak, "%ld", &peakKb) == 1;
+  if (peak) std::fclose(peak);
+  unlink(peakFile);
+  if (!ended || !gotPeak) return false;
   return std::sscanf(head.c_str(), "count %ld", &points) == 1 && points > 0;
 }
 

@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Prints the benchmark ratios from Google Benchmark's JSON output (medians when
-the run had repetitions) and says which goals are met. Standard library only."""
+the run had repetitions) and says which goals are met. Standard library only.
+Times are processor times, but for start-up, which is wall time to the first
+paint."""
 import json
 import sys
 
@@ -20,7 +22,11 @@ def load(path):
         if kind == "" and name in times and b.get("run_type") != "aggregate":
             continue  # keep the first plain run when there are no aggregates
         scale = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}[b.get("time_unit", "ns")]
-        times[name] = b["real_time"] * scale
+        # Processor time of the measuring thread for what runs in this process (a
+        # loaded machine stretches wall time, not that); the start-up probes are
+        # timed by hand as wall time until the first paint.
+        key = "real_time" if name.startswith("startUp/") else "cpu_time"
+        times[name] = b[key] * scale
         counters[name] = b
     return times, counters
 
