@@ -54,15 +54,15 @@ void TFontOutLine::SetText(const std::string& S) {
 }
 
 void TFontOutLine::SetFont(TFont* Font) {
-  // A font the text cannot be built in (its extent overflows, or no bitmap can
-  // hold it) does not stay in the canvas: the window builds the new text before
-  // it sets the font, so a font left behind would fail every later build, even
-  // once a good font has been chosen. The canvas keeps the font of the list.
   // The path depends on the logical font alone: when it is the one the list was
   // just built in, building again gives the same list point for point. The
   // window sets the text and then the font on every build, so this halves a
   // keystroke.
   const bool sameFont = listIsText_ && FBitmap->Canvas()->Font()->LogFont() == Font->LogFont();
+  // A font the text cannot be built in (its extent overflows, or no bitmap can
+  // hold it) does not stay in the canvas: the window builds the new text before
+  // it sets the font, so a font left behind would fail every later build, even
+  // once a good font has been chosen. The canvas keeps the font of the list.
   TFont previous;
   previous.Assign(*FBitmap->Canvas()->Font());
   FBitmap->Canvas()->Font()->Assign(*Font);
