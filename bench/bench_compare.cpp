@@ -1,6 +1,7 @@
 // Building the outline of a line, side by side: ours (TFontOutLine::SetText),
 // cairo, Qt, HarfBuzz with no cache, FreeType with no shaping, and the floor
-// (copying a point list of the same size). Same font file, size and text.
+// (copying a point list of the same size); and ours again for a line edited by
+// one character. Same font file, size and text.
 
 #include <benchmark/benchmark.h>
 #include <cairo-ft.h>
@@ -78,6 +79,33 @@ void ours(benchmark::State& state, const Setup& s) {
     text = base + std::to_string(1000 + (++i % 9000));
     state.ResumeTiming();
     o.SetText(text);
+    benchmark::DoNotOptimize(o.FCount);
+  }
+  state.counters["points"] = o.FCount;
+}
+
+// --- ours, one character edited: the line built, then built again with one
+// character inserted in its middle, then without it again, and so on. What did
+// not change may be reused; the list must be what a fresh build gives. ---
+void edit(benchmark::State& state, const Setup& s) {
+  TFont font;
+  font.SetName(s.face);
+  font.SetHeight(-kEm);
+  font.SetCharset(s.charset);
+  TFontOutLine o;
+  o.SetFont(&font);
+  const std::u32string line = DecodeUtf8(s.line(static_cast<int>(state.range(0))));
+  std::string texts[2];
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    if (i == line.size() / 2) AppendUtf8(texts[1], U'x');
+    AppendUtf8(texts[0], line[i]);
+    AppendUtf8(texts[1], line[i]);
+  }
+  int k = 0;
+  o.SetText(texts[0]);
+  for (auto _ : state) {
+    k ^= 1;
+    o.SetText(texts[k]);
     benchmark::DoNotOptimize(o.FCount);
   }
   state.counters["points"] = o.FCount;
@@ -271,7 +299,8 @@ void floorCopy(benchmark::State& state, const Setup& s) {
   BENCHMARK_CAPTURE(qt, script, setup)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);    \
   BENCHMARK_CAPTURE(harfbuzz, script, setup)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond); \
   BENCHMARK_CAPTURE(freetype, script, setup)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond); \
-  BENCHMARK_CAPTURE(floorCopy, script, setup)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond)
+  BENCHMARK_CAPTURE(floorCopy, script, setup)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond); \
+  BENCHMARK_CAPTURE(edit, script, setup)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond)
 
 CONTENDERS(japanese, kJapanese);
 CONTENDERS(latin, kLatin);

@@ -1,10 +1,14 @@
-// Painting the outline view: PaintBox3Paint through the real form, offscreen.
+// Painting the outline view (PaintBox3Paint through the real form, offscreen)
+// and a key press in automatic mode, beside a bare Qt line edit.
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QImage>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QWidget>
+#include <limits>
 
 #include "Unit1.h"
 #include "texts.h"
@@ -45,15 +49,62 @@ void BM_PaintView_Ratio2(benchmark::State& state) { paintView(state, 2); }
 BENCHMARK(BM_PaintView)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PaintView_Ratio2)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
-// One keystroke in automatic mode: append a character, rebuild, count, paint.
+// One key press in automatic mode, as the user makes it: a key event into the
+// edit box, through its change handler (build, point count label, the view's
+// repaint), then the window's pending paints (edit box and label), so that the
+// frame is complete. The keys alternate between a character typed at the end
+// and a backspace, so the line keeps its length.
+[[gnu::noinline]] void sendKey(QWidget* target, bool type) {
+  QKeyEvent press(QEvent::KeyPress, type ? Qt::Key_unknown : Qt::Key_Backspace, Qt::NoModifier,
+                  type ? QStringLiteral("字") : QString());
+  QApplication::sendEvent(target, &press);
+  QKeyEvent release(QEvent::KeyRelease, type ? Qt::Key_unknown : Qt::Key_Backspace, Qt::NoModifier,
+                    type ? QStringLiteral("字") : QString());
+  QApplication::sendEvent(target, &release);
+  QApplication::processEvents();
+}
+
 void BM_Keystroke(benchmark::State& state) {
-  ViewFixture view(static_cast<int>(state.range(0)), 1280, 200);
+  const int n = static_cast<int>(state.range(0));
+  ViewFixture view(n, 1280, 200);
   Form1->CheckBox1->SetChecked(true);
-  const std::string base = japaneseLine(static_cast<int>(state.range(0)));
-  int i = 0;
-  for (auto _ : state) Form1->Edit1->SetText(base + ((i++ & 1) ? "字" : "か"));
+  QWidget* edit = Form1->Edit1->Widget();
+  edit->setFocus();
+  QApplication::processEvents();
+  bool type = true;
+  for (auto _ : state) {
+    sendKey(edit, type);
+    type = !type;
+  }
+  const qsizetype length = static_cast<QLineEdit*>(edit)->text().size();
+  if (length != n && length != n + 1) state.SkipWithError("the keys did not reach the line");
   state.counters["points"] = FontOutLine->FCount;
 }
-BENCHMARK(BM_Keystroke)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Keystroke)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// The floor: a bare Qt line edit of the same size, holding the same line, in a
+// window of the same size, receiving the same keys.
+void BM_Keystroke_BareLineEdit(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  QWidget window;
+  window.resize(1282, 275);
+  QLineEdit edit(&window);
+  edit.setMaxLength(std::numeric_limits<int>::max());
+  Application->CreateForm(Form1);  // only for the edit box's geometry
+  edit.setGeometry(Form1->Edit1->Widget()->geometry());
+  Free(Form1);
+  Form1 = nullptr;
+  edit.setText(QString::fromStdString(japaneseLine(n)));
+  window.show();
+  edit.setFocus();
+  QApplication::processEvents();
+  bool type = true;
+  for (auto _ : state) {
+    sendKey(&edit, type);
+    type = !type;
+  }
+  if (edit.text().size() != n && edit.text().size() != n + 1) state.SkipWithError("the keys did not reach the line");
+}
+BENCHMARK(BM_Keystroke_BareLineEdit)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Prints the benchmark ratios from Google Benchmark's JSON output (medians when
-the run had repetitions) and says which goals are met. Standard library only."""
+the run had repetitions) and says which goals are met. Standard library only.
+Times are processor times, but for start-up, which is wall time to the first
+paint."""
 import json
 import sys
 
@@ -20,7 +22,11 @@ def load(path):
         if kind == "" and name in times and b.get("run_type") != "aggregate":
             continue  # keep the first plain run when there are no aggregates
         scale = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}[b.get("time_unit", "ns")]
-        times[name] = b["real_time"] * scale
+        # Processor time of the measuring thread for what runs in this process (a
+        # loaded machine stretches wall time, not that); the start-up probes are
+        # timed by hand as wall time until the first paint.
+        key = "real_time" if name.startswith("startUp/") else "cpu_time"
+        times[name] = b[key] * scale
         counters[name] = b
     return times, counters
 
@@ -73,10 +79,42 @@ def main():
     if r1 and r2:
         goals.append(("paint at pixel ratio 2: at most 3x ratio 1 (1,000 chars)", r2 / r1, 3.0))
 
-    key, build = times.get("BM_Keystroke/1000"), times.get("ours/japanese/1000")
-    print(f"\nKeystroke, 1,000 characters, automatic on: {fmt(key)} (build alone {fmt(build)})")
-    if key and build:
-        goals.append(("keystroke: at most 2x the build alone", key / build, 2.0))
+    print("\nKey press to painted frame, automatic on (a key event into the edit box)")
+    print(f"{'length':>6} {'key press':>10} {'build':>10} {'bare edit':>10} {'key/build':>9} {'(key-bare)/build':>16}")
+    for n in (100, 1000, 10000):
+        key, build = times.get(f"BM_Keystroke/{n}"), times.get(f"ours/japanese/{n}")
+        bare = times.get(f"BM_Keystroke_BareLineEdit/{n}")
+        if not (key and build):
+            continue
+        over = f"{(key - bare) / build:.2f}" if bare else "-"
+        print(f"{n:>6} {fmt(key):>10} {fmt(build):>10} {fmt(bare):>10} {key / build:>9.2f} {over:>16}")
+        goals.append((f"key press {n:,}: at most 2x the build alone", key / build, 2.0))
+        if bare:
+            goals.append((f"key press {n:,}: at most the bare line edit + 2x the build (in builds)",
+                          (key - bare) / build, 2.0))
+
+    print("\nOne character edited in the middle of the line, against copying its point list")
+    for script in ("japanese", "latin"):
+        for n in (1000, 10000):
+            e, floor = times.get(f"edit/{script}/{n}"), times.get(f"floorCopy/{script}/{n}")
+            fresh, cairo = times.get(f"ours/{script}/{n}"), times.get(f"cairo/{script}/{n}")
+            if not e:
+                continue
+            print(f"  {script:10} {n:>6}: edit {fmt(e)}, copy {fmt(floor)}, fresh build {fmt(fresh)}, cairo {fmt(cairo)}")
+            if floor:
+                goals.append((f"edit {n:,} {script}: at most 4x copying the list", e / floor, 4.0))
+            if script == "latin" and cairo:
+                goals.append((f"edit {n:,} latin: at most 0.2x cairo", e / cairo, 0.2))
+    for n in (1000, 10000):
+        ours, cairo = times.get(f"ours/latin/{n}"), times.get(f"cairo/latin/{n}")
+        if ours and cairo:
+            goals.append((f"build {n:,} latin (line not seen before): at most 0.2x cairo", ours / cairo, 0.2))
+
+    peak = counters.get("BM_OutlinePointsPeak/40000/iterations:1") or counters.get("BM_OutlinePointsPeak/40000")
+    if peak and peak.get("bytes_per_point"):
+        print(f"\noutline-points, 40,000 characters: {peak['points'] / 1e6:.2f} million points, "
+              f"peak {peak['peak_kb'] / 1024:.1f} MB, {peak['bytes_per_point']:.1f} bytes a point")
+        goals.append(("outline-points 40,000 chars: at most 16 bytes a point at peak", peak["bytes_per_point"], 16.0))
 
     st = {k: v for k, v in times.items() if k.startswith("startUp/")}
     t_ours = next((v for k, v in st.items() if "tressalt" in k), None)
