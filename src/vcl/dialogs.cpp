@@ -19,6 +19,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 #include "vcl/controls.h"
@@ -333,6 +334,13 @@ class FontChooser final : public QDialog {
     scriptCombo_->setCurrentIndex(index >= 0 ? index : 0);
   }
 
+  // Height = -round(points x 96 / 72), at least one pixel: a size below 0.375
+  // points would round to 0, which asks for the default size, larger than any
+  // tiny one.
+  static int heightOfPoints(double points) {
+    return -static_cast<int>(std::max(1L, std::lround(points * 96.0 / 72.0)));
+  }
+
   bool sizeHeight(int& height) {
     bool ok = false;
     const double points = sizeEdit_->text().trimmed().toDouble(&ok);
@@ -351,7 +359,7 @@ class FontChooser final : public QDialog {
       sizeEdit_->setFocus();
       return false;
     }
-    height = -static_cast<int>(std::lround(points * 96.0 / 72.0));
+    height = heightOfPoints(points);
     return true;
   }
 
@@ -361,7 +369,7 @@ class FontChooser final : public QDialog {
     int height = -16;
     bool ok = false;
     const double points = sizeEdit_->text().toDouble(&ok);
-    if (ok && points > 0 && points < 10000) height = -static_cast<int>(std::lround(points * 96.0 / 72.0));
+    if (ok && points > 0 && points < 10000) height = heightOfPoints(points);
     f.SetHeight(height);
     if (scriptCombo_->currentIndex() >= 0) f.SetCharset(static_cast<BYTE>(scriptCombo_->currentData().toInt()));
     f.SetStyle(chosenStyle());
@@ -403,8 +411,8 @@ bool TFontDialog::Execute() {
 
 bool TFontDialog::SetProperty(const std::string& name, const TValue& v) {
   if (SetFontProperty(*font_, name, v)) return true;
-  if (name == "MinFontSize") { MinFontSize = static_cast<int>(ValueToInt(v)); return true; }
-  if (name == "MaxFontSize") { MaxFontSize = static_cast<int>(ValueToInt(v)); return true; }
+  if (name == "MinFontSize") { MinFontSize = ValueToInt(v); return true; }
+  if (name == "MaxFontSize") { MaxFontSize = ValueToInt(v); return true; }
   if (name == "Options") {  // the chooser offers every option; the set is only checked for form
     if (v.kind != TValue::Kind::Set) throw EReadError("Invalid options");
     return true;
