@@ -5,6 +5,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QClipboard>
 #include <QGuiApplication>
 #include <QStyleHints>
 #include <QImage>
@@ -211,6 +212,7 @@ TEST_F(MainWindow, TypingRebuildsOnlyWhenAutomaticIsChecked) {
 // Whether the edit box's cursor blinks: one of its objects runs a timer of half
 // the desktop's flash time.
 bool cursorBlinks(QLineEdit* edit) {
+  EXPECT_GT(QGuiApplication::styleHints()->cursorFlashTime(), 0);
   const int half = QGuiApplication::styleHints()->cursorFlashTime() / 2;
   for (QObject* o : edit->findChildren<QObject*>())
     for (const auto& timer : QAbstractEventDispatcher::instance()->registeredTimers(o))
@@ -221,31 +223,44 @@ bool cursorBlinks(QLineEdit* edit) {
 TEST_F(MainWindow, LongTextKeepsTheCursorSteady) {
   // A blink repaints the line, and painting lays out the whole text: above the
   // length, an idle window must not do that twice a second.
+  const int flashTime = QGuiApplication::styleHints()->cursorFlashTime();
   const QString atLength(TEdit::kSteadyCursorLength, QChar(0x9E1E));
   const QString overLength = atLength + QChar(u'a');
+  auto setText = [](const QString& text) { return [text](QLineEdit* e) { e->setText(text); }; };
+  auto key = [](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+    return [k, m](QLineEdit* e) { QTest::keyClick(e, k, m); };  // press and release
+  };
   struct Case {
     const char* name;
-    QString before;  // set before the edit box takes the focus
-    QString after;   // set while it has it (left alone when null)
+    QString before;                           // set before the edit box takes the focus
+    std::function<void(QLineEdit*)> focused;  // done while it has it
     bool blinks;
   } cases[] = {
-      {"short text", "鸞驫", QString(), true},
-      {"text at the length", atLength, QString(), true},
-      {"text over the length", overLength, QString(), false},
-      {"text growing over the length while focused", "鸞驫", overLength, false},
-      {"text shrinking while focused", overLength, "鸞", true},
+      {"short text", "鸞驫", nullptr, true},
+      {"text at the length", atLength, nullptr, true},
+      {"text over the length", overLength, nullptr, false},
+      {"text growing over the length while focused", "鸞驫", setText(overLength), false},
+      {"text shrinking while focused", overLength, setText("鸞"), true},
+      {"key typed in a short text", "鸞驫", key(Qt::Key_A), true},
+      {"key typed in a long text", overLength, key(Qt::Key_Home), false},
+      {"long text pasted by key", "鸞驫", key(Qt::Key_V, Qt::ControlModifier), false},
+      {"long text cut by key", overLength, key(Qt::Key_X, Qt::ControlModifier), true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    QApplication::clipboard()->setText(overLength);
     Form1->BitBtn1->Widget()->setFocus();
     edit()->setText(c.before);
     edit()->setFocus();
     QApplication::processEvents();
     ASSERT_TRUE(edit()->hasFocus());
-    if (!c.after.isNull()) edit()->setText(c.after);
+    if (c.focused) {
+      edit()->selectAll();
+      c.focused(edit());
+    }
     EXPECT_EQ(cursorBlinks(edit()), c.blinks);
   }
-  EXPECT_GT(QGuiApplication::styleHints()->cursorFlashTime(), 0);  // the desktop's setting is kept
+  EXPECT_EQ(QGuiApplication::styleHints()->cursorFlashTime(), flashTime);  // the desktop's setting is kept
 }
 
 // ---------------------------------------------------------------------------

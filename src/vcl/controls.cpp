@@ -551,46 +551,73 @@ namespace {
 // repaints the line, and the line edit lays out and draws the whole text to do
 // it: with a million characters that is a quarter of a core while nothing
 // happens. Short texts blink as the desktop sets.
+//
+// The line edit (re)starts its blink timer from the desktop's flash time when
+// it takes the focus, is shown, and on every key press and release. Those
+// events run here with a flash time of 0, which starts no timer; afterwards the
+// desktop's value is put back, announced when the text is short (the focused
+// line edit then blinks again from it) and unannounced when it is long.
 class EditWidget final : public QLineEdit {
  public:
   EditWidget() {
+    // A text set or pasted outside those events, across the length, while
+    // focused: the cursor starts again as on a window switch.
     connect(this, &QLineEdit::textChanged, this, [this] {
-      if (steady() != steady_ && hasFocus()) restartCursor();
+      if (depth_ == 0 && hasFocus() && steady() != steady_) restartCursor();
     });
   }
 
-  bool steady() const { return text().size() > TEdit::kSteadyCursorLength; }
-
  protected:
-  // The line edit starts its blink timer on focus-in from the desktop's flash
-  // time; a steady cursor is one started with a flash time of 0. The desktop's
-  // value is put back unannounced, so no line edit restarts its timer from it.
-  void focusInEvent(QFocusEvent* e) override {
-    steady_ = steady();
-    if (!steady_) {
-      QLineEdit::focusInEvent(e);
-      return;
+  bool event(QEvent* e) override {
+    switch (e->type()) {
+      case QEvent::FocusIn:
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
+      case QEvent::Show: {
+        bool handled = false;
+        withoutBlinkTimer([&] { handled = QLineEdit::event(e); });
+        return handled;
+      }
+      default:
+        return QLineEdit::event(e);
     }
-    QStyleHints* hints = QGuiApplication::styleHints();
-    const int flashTime = hints->cursorFlashTime();
-    const QSignalBlocker quiet(hints);
-    hints->setCursorFlashTime(0);
-    QLineEdit::focusInEvent(e);
-    hints->setCursorFlashTime(flashTime);
   }
 
  private:
-  // The text crossed the length while focused: the cursor starts again, as on
-  // a window switch (which keeps the selection), without telling anyone.
+  bool steady() const { return text().size() > TEdit::kSteadyCursorLength; }
+
+  template <class Call>
+  void withoutBlinkTimer(Call call) {
+    QStyleHints* hints = QGuiApplication::styleHints();
+    if (depth_++ == 0) {
+      flashTime_ = hints->cursorFlashTime();
+      const QSignalBlocker quiet(hints);
+      hints->setCursorFlashTime(0);
+    }
+    call();
+    if (--depth_ > 0) return;
+    steady_ = steady();
+    if (steady_) {
+      const QSignalBlocker quiet(hints);
+      hints->setCursorFlashTime(flashTime_);
+    } else {
+      hints->setCursorFlashTime(flashTime_);
+    }
+  }
+
+  // Focus out and in, as on a window switch (which keeps the selection),
+  // without telling anyone.
   void restartCursor() {
     const QSignalBlocker quiet(this);
     QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
     QLineEdit::focusOutEvent(&out);
     QFocusEvent in(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
-    focusInEvent(&in);
+    withoutBlinkTimer([&] { QLineEdit::focusInEvent(&in); });
   }
 
-  bool steady_ = false;
+  int depth_ = 0;          // nesting of withoutBlinkTimer
+  int flashTime_ = 0;      // the desktop's flash time while it is set to 0
+  bool steady_ = false;    // whether the cursor was last started steady
 };
 
 }  // namespace
