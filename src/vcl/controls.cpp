@@ -15,10 +15,12 @@
 #include <QStyleHints>
 #include <QWidget>
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "vcl/qt_bridge.h"
 #include "win32/charset.h"
+#include "win32/screen_units.h"
 
 namespace {
 
@@ -253,7 +255,10 @@ bool SetFontProperty(TFont& font, const std::string& name, const TValue& v) {
     }
     font.SetStyle(style);
   } else if (name == "Font.Size") {
-    font.SetSize(ValueToInt(v));
+    // The height is -round(points in pixels), and it must be a 32-bit value too.
+    const int points = ValueToInt(v);
+    if (std::fabs(std::round(PointsToPixels(points))) > INT32_MAX) throw EReadError("Value out of range");
+    font.SetSize(points);
   } else if (name == "Font.Pitch") {
     if (v.kind != TValue::Kind::Identifier) throw EReadError("Invalid pitch");
     font.SetPitch(v.text == "fpFixed" ? TFontPitch::fpFixed
