@@ -19,6 +19,7 @@
 namespace fontengine {
 
 class Face;
+struct FontSetup;
 
 // A face as used at one style: the synthetic emboldening and slant apply when the
 // requested style is bolder or more slanted than the face itself.
@@ -55,6 +56,8 @@ class RealizedFont {
   virtual const std::string& familyName() const = 0;
   // The file of the primary face (for diagnostics and tests).
   virtual const std::string& fileName() const = 0;
+  // The id of the primary face (as PathSource records carry); -1 when there is none.
+  virtual int primaryFaceId() const = 0;
   virtual const LOGFONTA& logFont() const = 0;
   // Underline and strike-out bands as (top, height) in pixels relative to the baseline.
   virtual void underlineBand(std::int64_t& top, std::int64_t& height) const = 0;
@@ -68,9 +71,10 @@ class RealizedFont {
                              PathData& path) = 0;
 };
 
-// Resolves a logical font. Never returns null: when no face can be opened at all,
-// a font without glyphs is returned (text then has width 0 and no outline).
-std::shared_ptr<RealizedFont> realize(const LOGFONTA& logfont);
+// Resolves a logical font, with options when a setup is given (font_options.h).
+// Never returns null: when no face can be opened at all, a font without glyphs
+// is returned (text then has width 0 and no outline).
+std::shared_ptr<RealizedFont> realize(const LOGFONTA& logfont, std::shared_ptr<const FontSetup> setup = nullptr);
 
 // An installed scalable family and the character sets its languages cover.
 struct FamilyInfo {
@@ -88,6 +92,7 @@ struct FaceInfo {
   std::string family;
   std::string style;
   int unitsPerEm = 0;
+  std::string variation;  // variable-font coordinates, "wght=650,wdth=80"; empty at the default
 };
 // False when no face has that id.
 bool faceInfo(int faceId, FaceInfo& info);

@@ -19,6 +19,7 @@
 #include "win32/face_scale.h"
 #include "win32/font_engine.h"
 #include "win32/font_match.h"
+#include "win32/font_setup.h"
 #include "win32/glyph_cache.h"
 #include "win32/glyph_outline.h"
 #include "win32/utf8.h"
@@ -49,11 +50,13 @@ bool isNeutralScript(hb_script_t s) {
 
 class RealizedFontImpl final : public RealizedFont {
  public:
-  RealizedFontImpl(const LOGFONTA& lf, std::shared_ptr<Match> match) : lf_(lf), match_(std::move(match)) {
-    primary_ = styled(match_->primary(), lf.lfWeight, lf.lfItalic != 0);
+  RealizedFontImpl(const LOGFONTA& lf, std::shared_ptr<Match> match, std::shared_ptr<const FontSetup> setup)
+      : setup_(std::move(setup)), lf_(lf), match_(std::move(match)) {
+    primary_ = styled(setup_ && setup_->primary ? setup_->primary : match_->primary(), lf.lfWeight, lf.lfItalic != 0);
     const CharsetInfo* charset = CharsetByNumber(lf.lfCharSet);
     language_ = charset && charset->language ? hb_language_from_string(charset->language, -1)
                                              : hb_language_get_default();
+    applyOptions();
     Face* f = primary_.face;
     const double cellUnits = f ? static_cast<double>(f->ascentUnits()) + f->descentUnits() : 1.0;
     em_ = FaceScale::emForHeight(lf.lfHeight, f ? f->upem() : 0, cellUnits);
@@ -78,6 +81,9 @@ class RealizedFontImpl final : public RealizedFont {
   std::int64_t descent() const override { return descent_; }
   const std::string& familyName() const override { return family_; }
   const std::string& fileName() const override { return file_; }
+  int primaryFaceId() const override { return primary_.face ? primary_.face->id() : -1; }
+  // The options' key; empty without options.
+  const std::string& optionsKey() const { return setup_ ? setup_->key : noOptions_; }
   const LOGFONTA& logFont() const override { return lf_; }
   void underlineBand(std::int64_t& top, std::int64_t& height) const override {
     top = ulTop_;
@@ -181,16 +187,15 @@ class RealizedFontImpl final : public RealizedFont {
       current = sc;
     }
 
-    static const hb_feature_t features[] = {
-        {HB_TAG('k', 'e', 'r', 'n'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END},
-        {HB_TAG('l', 'i', 'g', 'a'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END},
-    };
     std::int64_t pen = 0;
+    LetterSpacer spacer{letterSpacing_};
     for (const Run& run : runs) {
-      const hb_script_t script = isNeutralScript(run.script) ? HB_SCRIPT_LATIN : run.script;
-      const std::vector<ShapedGlyph>& shaped = shapeRun(text, run, script, features);
+      hb_script_t script = isNeutralScript(run.script) ? HB_SCRIPT_LATIN : run.script;
+      if (scriptOverride_ != HB_SCRIPT_INVALID) script = scriptOverride_;
+      const std::vector<ShapedGlyph>& shaped = shapeRun(text, run, script, features_.data());
       const FaceScale scale = scaleOf(run.face);
-      for (const ShapedGlyph& sg : shaped) {
+      for (std::size_t k = 0; k < shaped.size(); ++k) {
+        const ShapedGlyph& sg = shaped[k];
         PlacedGlyph g;
         g.face = run.face;
         g.glyph = sg.glyph;
@@ -200,6 +205,7 @@ class RealizedFontImpl final : public RealizedFont {
         g.y = scale.pixelsDown(sg.yOffset);
         glyphs.push_back(g);
         pen += scale.advance(sg.xAdvance);
+        if (k == 0 || sg.cluster != shaped[k - 1].cluster) pen += spacer.next();
       }
     }
     return pen;
@@ -230,6 +236,7 @@ class RealizedFontImpl final : public RealizedFont {
     key.push_back(static_cast<char32_t>(facePtr >> 32));
     key.push_back(static_cast<char32_t>(script));
     key.push_back(static_cast<char32_t>(pre));
+    key.push_back(static_cast<char32_t>(setup_ ? setup_->serial : 0));  // features and overrides
     key.append(text, run.start - pre, pre + run.length + post);
     auto it = shaped_.find(key);
     if (it != shaped_.end()) return it->second;
@@ -239,11 +246,12 @@ class RealizedFontImpl final : public RealizedFont {
     hb_buffer_add_utf32(buffer_, reinterpret_cast<const std::uint32_t*>(text.data()), static_cast<int>(text.size()),
                         static_cast<unsigned>(run.start), static_cast<int>(run.length));
     hb_buffer_set_script(buffer_, script);
-    hb_buffer_set_direction(buffer_, hb_script_get_horizontal_direction(script) == HB_DIRECTION_RTL
+    hb_buffer_set_direction(buffer_, directionOverride_ != HB_DIRECTION_INVALID ? directionOverride_
+                                     : hb_script_get_horizontal_direction(script) == HB_DIRECTION_RTL
                                          ? HB_DIRECTION_RTL
                                          : HB_DIRECTION_LTR);
     hb_buffer_set_language(buffer_, language_);
-    hb_shape(run.face.face->hb(), buffer_, features, 2);
+    hb_shape(run.face.face->hb(), buffer_, features, static_cast<unsigned>(features_.size()));
     unsigned n = 0;
     const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer_, &n);
     const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer_, nullptr);
@@ -253,6 +261,42 @@ class RealizedFontImpl final : public RealizedFont {
                               info[k].cluster - static_cast<std::uint32_t>(run.start)};
     return shaped_.emplace(key, std::move(glyphs)).first->second;
   }
+
+  // ---- Font options (font_setup.h): features, overrides, letter spacing ----
+
+  // The platform's text output neither kerns nor forms ligatures: both off, then
+  // the options' features, which may turn them back on.
+  void applyOptions() {
+    features_ = {
+        {HB_TAG('k', 'e', 'r', 'n'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END},
+        {HB_TAG('l', 'i', 'g', 'a'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END},
+    };
+    if (!setup_) return;
+    features_.insert(features_.end(), setup_->features.begin(), setup_->features.end());
+    if (setup_->language != HB_LANGUAGE_INVALID) language_ = setup_->language;
+    scriptOverride_ = setup_->script;
+    directionOverride_ = setup_->direction;
+    letterSpacing_ = setup_->letterSpacing;
+  }
+
+  // Whole pixels of letter spacing per cluster; fractions accumulate over the
+  // line, so 1.5 adds 2, 1, 2, 1, ... (the k-th cluster ends at round(k * spacing)).
+  struct LetterSpacer {
+    double spacing;
+    std::int64_t clusters = 0;
+    std::int64_t next() {
+      if (spacing == 0) return 0;
+      ++clusters;
+      return roundToInt64(clusters * spacing) - roundToInt64((clusters - 1) * spacing);
+    }
+  };
+
+  std::shared_ptr<const FontSetup> setup_;
+  std::vector<hb_feature_t> features_;
+  hb_script_t scriptOverride_ = HB_SCRIPT_INVALID;
+  hb_direction_t directionOverride_ = HB_DIRECTION_INVALID;
+  double letterSpacing_ = 0;
+  static inline const std::string noOptions_;
 
   LOGFONTA lf_;
   std::shared_ptr<Match> match_;
@@ -284,10 +328,11 @@ Registry& registry() {
 
 }  // namespace
 
-std::shared_ptr<RealizedFont> realize(const LOGFONTA& lf) {
+std::shared_ptr<RealizedFont> realize(const LOGFONTA& lf, std::shared_ptr<const FontSetup> setup) {
   Registry& reg = registry();
+  const std::string& optionsKey = setup ? setup->key : std::string();
   for (auto it = reg.realized.begin(); it != reg.realized.end(); ++it) {
-    if ((*it)->logFont() == lf) {
+    if ((*it)->logFont() == lf && (*it)->optionsKey() == optionsKey) {
       reg.realized.splice(reg.realized.begin(), reg.realized, it);
       return reg.realized.front();
     }
@@ -295,7 +340,7 @@ std::shared_ptr<RealizedFont> realize(const LOGFONTA& lf) {
   const MatchKey key{lf.lfFaceName, lf.lfWeight, lf.lfItalic != 0, lf.lfCharSet, lf.lfPitchAndFamily};
   auto& match = reg.matches[key];
   if (!match) match = std::make_shared<Match>(key);
-  reg.realized.push_front(std::make_shared<RealizedFontImpl>(lf, match));
+  reg.realized.push_front(std::make_shared<RealizedFontImpl>(lf, match, std::move(setup)));
   if (reg.realized.size() > kRealizedFontLimit) reg.realized.pop_back();
   return reg.realized.front();
 }
