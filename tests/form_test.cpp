@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QStyleHints>
 #include <QImage>
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,6 +18,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -203,6 +209,60 @@ TEST_F(MainWindow, TypingRebuildsOnlyWhenAutomaticIsChecked) {
   EXPECT_EQ(FontOutLine->FText, "鸞驫a");
 }
 
+// Whether the edit box's cursor blinks: one of its objects runs a timer of half
+// the desktop's flash time.
+bool cursorBlinks(QLineEdit* edit) {
+  EXPECT_GT(QGuiApplication::styleHints()->cursorFlashTime(), 0);
+  const int half = QGuiApplication::styleHints()->cursorFlashTime() / 2;
+  for (QObject* o : edit->findChildren<QObject*>())
+    for (const auto& timer : QAbstractEventDispatcher::instance()->registeredTimers(o))
+      if (timer.interval == half) return true;
+  return false;
+}
+
+TEST_F(MainWindow, LongTextKeepsTheCursorSteady) {
+  // A blink repaints the line, and painting lays out the whole text: above the
+  // length, an idle window must not do that twice a second.
+  const int flashTime = QGuiApplication::styleHints()->cursorFlashTime();
+  const QString atLength(TEdit::kSteadyCursorLength, QChar(0x9E1E));
+  const QString overLength = atLength + QChar(u'a');
+  auto setText = [](const QString& text) { return [text](QLineEdit* e) { e->setText(text); }; };
+  auto key = [](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+    return [k, m](QLineEdit* e) { QTest::keyClick(e, k, m); };  // press and release
+  };
+  struct Case {
+    const char* name;
+    QString before;                           // set before the edit box takes the focus
+    std::function<void(QLineEdit*)> focused;  // done while it has it
+    bool blinks;
+  } cases[] = {
+      {"short text", "鸞驫", nullptr, true},
+      {"text at the length", atLength, nullptr, true},
+      {"text over the length", overLength, nullptr, false},
+      {"text growing over the length while focused", "鸞驫", setText(overLength), false},
+      {"text shrinking while focused", overLength, setText("鸞"), true},
+      {"key typed in a short text", "鸞驫", key(Qt::Key_A), true},
+      {"key typed in a long text", overLength, key(Qt::Key_Home), false},
+      {"long text pasted by key", "鸞驫", key(Qt::Key_V, Qt::ControlModifier), false},
+      {"long text cut by key", overLength, key(Qt::Key_X, Qt::ControlModifier), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QApplication::clipboard()->setText(overLength);
+    Form1->BitBtn1->Widget()->setFocus();
+    edit()->setText(c.before);
+    edit()->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(edit()->hasFocus());
+    if (c.focused) {
+      edit()->selectAll();
+      c.focused(edit());
+    }
+    EXPECT_EQ(cursorBlinks(edit()), c.blinks);
+  }
+  EXPECT_EQ(QGuiApplication::styleHints()->cursorFlashTime(), flashTime);  // the desktop's setting is kept
+}
+
 // ---------------------------------------------------------------------------
 // The font chooser
 
@@ -284,6 +344,13 @@ INSTANTIATE_TEST_SUITE_P(
                     clWindowText},
         ChooserCase{"FractionalSizeRoundsTheHeight",
                     [](QWidget* d) { child<QLineEdit>(d, "sizeEdit")->setText("10.5"); }, "MS UI Gothic", -14, 0,
+                    SHIFTJIS_CHARSET, clWindowText},
+        // Below 0.375 points the height would round to 0, the default size.
+        ChooserCase{"TinySizeTakesTheSmallestHeight",
+                    [](QWidget* d) { child<QLineEdit>(d, "sizeEdit")->setText("0.3"); }, "MS UI Gothic", -1, 0,
+                    SHIFTJIS_CHARSET, clWindowText},
+        ChooserCase{"SizeOfHalfAPixelRoundsUp",
+                    [](QWidget* d) { child<QLineEdit>(d, "sizeEdit")->setText("0.375"); }, "MS UI Gothic", -1, 0,
                     SHIFTJIS_CHARSET, clWindowText},
         ChooserCase{"PickedColour",
                     [](QWidget* d) {
@@ -453,6 +520,33 @@ TEST(FormReader, ErrorsNameTheResourceTheLineAndTheName) {
        "Error reading TESTFORM line 2: unterminated string"},
       {"text after the end", "object Test: TTestForm\nend\nobject\n",
        "Error reading TESTFORM line 3: end of description expected but \"object\" was found"},
+      // Every integer property is 32-bit: just past either end is an error, and
+      // a wider number is never cut down to its low bits (4294967396 is not 100).
+      {"width past 2^31", "object Test: TTestForm\n  Width = 2147483648\nend\n",
+       "Error reading TESTFORM line 2: Value out of range for Width in Test (TTestForm)"},
+      {"client width of 2^32 + 100", "object Test: TTestForm\n  ClientWidth = 4294967396\nend\n",
+       "Error reading TESTFORM line 2: Value out of range for ClientWidth in Test (TTestForm)"},
+      {"font height below -2^31", "object Test: TTestForm\n  Font.Height = -2147483649\nend\n",
+       "Error reading TESTFORM line 2: Value out of range for Font.Height in Test (TTestForm)"},
+      {"font size whose height passes 2^31", "object Test: TTestForm\n  Font.Size = 1610612736\nend\n",
+       "Error reading TESTFORM line 2: Value out of range for Font.Size in Test (TTestForm)"},
+      {"font size whose height passes -2^31", "object Test: TTestForm\n  Font.Size = -1610612736\nend\n",
+       "Error reading TESTFORM line 2: Value out of range for Font.Size in Test (TTestForm)"},
+      {"tag below -2^31", "object Test: TTestForm\n  Tag = -2147483649\nend\n",
+       "Error reading TESTFORM line 2: Value out of range for Tag in Test (TTestForm)"},
+      {"pixels per inch past 2^32", "object Test: TTestForm\n  PixelsPerInch = 4294967392\nend\n",
+       "Error reading TESTFORM line 2: Value out of range for PixelsPerInch in Test (TTestForm)"},
+      {"colour past 2^31", "object Test: TTestForm\n  Color = 4294967295\nend\n",
+       "Error reading TESTFORM line 2: Value out of range for Color in Test (TTestForm)"},
+      // Sizes that fit alone but not with what is added to them.
+      {"client width plus the frame", "object Test: TTestForm\n  ClientWidth = 2147483640\nend\n",
+       "Error reading TESTFORM line 2: Integer overflow for ClientWidth in Test (TTestForm)"},
+      {"client height plus the frame", "object Test: TTestForm\n  ClientHeight = 2147483621\nend\n",
+       "Error reading TESTFORM line 2: Integer overflow for ClientHeight in Test (TTestForm)"},
+      {"left plus the width", "object Test: TTestForm\n  object Edit: TEdit\n    Left = 2147483527\n  end\nend\n",
+       "Error reading TESTFORM line 3: Integer overflow for Left in Edit (TEdit)"},
+      {"top plus a new height", "object Test: TTestForm\n  Top = 2000000000\n  Height = 147483648\nend\n",
+       "Error reading TESTFORM line 3: Integer overflow for Height in Test (TTestForm)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -462,6 +556,65 @@ TEST(FormReader, ErrorsNameTheResourceTheLineAndTheName) {
       ADD_FAILURE() << "no error";
     } catch (const EReadError& e) {
       EXPECT_EQ(e.Message(), c.message);
+    }
+  }
+}
+
+TEST(FormReader, SizesJustInsideTheRangeAreReadAndEveryFarEdgeFits) {
+  struct Case {
+    const char* name;
+    const char* text;
+    std::function<void(TTestForm&)> check;
+  } cases[] = {
+      {"client width that fills 32 bits with the frame", "object Test: TTestForm\n  ClientWidth = 2147483639\nend\n",
+       [](TTestForm& f) { EXPECT_EQ(f.Width(), INT32_MAX); }},
+      {"edit whose right edge is 2^31 - 1",
+       "object Test: TTestForm\n  object Edit: TEdit\n    Left = 2147483526\n  end\nend\n",
+       [](TTestForm& f) { EXPECT_EQ(f.Edit->Left(), 2147483526); }},
+      {"font size whose height is 2^31 - 1",
+       "object Test: TTestForm\n  object Edit: TEdit\n    Font.Size = 1610612735\n  end\nend\n",
+       [](TTestForm& f) { EXPECT_EQ(f.Edit->Font()->Height(), -INT32_MAX); }},
+      {"font height of -2^31",
+       "object Test: TTestForm\n  object Edit: TEdit\n    Font.Height = -2147483648\n  end\nend\n",
+       [](TTestForm& f) { EXPECT_EQ(f.Edit->Font()->Height(), INT32_MIN); }},
+      // Two top-aligned controls taller than 2^31 together: the second starts
+      // below the first and is cut at the 32-bit edge.
+      {"top-aligned controls past 2^31 together",
+       "object Test: TTestForm\n"
+       "  object Edit: TEdit\n    Align = alTop\n    Height = 2147483000\n  end\n"
+       "  object Button: TBitBtn\n    Height = 2147483000\n    Align = alTop\n  end\n"
+       "end\n",
+       [](TTestForm& f) {
+         EXPECT_EQ(f.Button->Top(), 2147483000);
+         EXPECT_EQ(f.Button->Height(), 647);
+       }},
+      {"bottom-aligned controls past 2^31 together",
+       "object Test: TTestForm\n"
+       "  object Edit: TEdit\n    Align = alBottom\n    Height = 2147483000\n  end\n"
+       "  object Button: TBitBtn\n    Height = 2147483000\n    Align = alBottom\n  end\n"
+       "end\n",
+       [](TTestForm& f) { EXPECT_EQ(std::min(f.Edit->Top(), f.Button->Top()), INT32_MIN); }},
+      {"left-aligned controls past 2^31 together",
+       "object Test: TTestForm\n"
+       "  object Edit: TEdit\n    Align = alLeft\n    Width = 2000000000\n  end\n"
+       "  object Button: TBitBtn\n    Width = 2000000000\n    Align = alLeft\n  end\n"
+       "end\n",
+       [](TTestForm& f) {
+         EXPECT_EQ(f.Button->Left(), 2000000000);
+         EXPECT_EQ(f.Button->Width(), 147483647);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TTestForm form(nullptr);
+    ASSERT_NO_THROW(ReadComponent(form, TTestForm::Published(), c.text, "TESTFORM"));
+    c.check(form);
+    for (TControl* control : {static_cast<TControl*>(&form), static_cast<TControl*>(form.Edit),
+                              static_cast<TControl*>(form.Button)}) {
+      if (!control) continue;
+      SCOPED_TRACE(control->Name());
+      EXPECT_LE(std::int64_t{control->Left()} + control->Width(), INT32_MAX);
+      EXPECT_LE(std::int64_t{control->Top()} + control->Height(), INT32_MAX);
     }
   }
 }

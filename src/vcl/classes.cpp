@@ -64,9 +64,12 @@ void Free(TComponent* component) {
 // ---------------------------------------------------------------------------
 // Values
 
-std::int64_t ValueToInt(const TValue& v) {
-  if (v.kind == TValue::Kind::Integer) return v.integer;
-  throw EReadError("Invalid property value");
+std::int32_t ValueToInt(const TValue& v) {
+  if (v.kind != TValue::Kind::Integer) throw EReadError("Invalid property value");
+  // Every integer property is a 32-bit value; a wider number is an error, never
+  // cut down to its low bits (4294967396 is not 100).
+  if (v.integer < INT32_MIN || v.integer > INT32_MAX) throw EReadError("Value out of range");
+  return static_cast<std::int32_t>(v.integer);
 }
 
 bool ValueToBool(const TValue& v) {
@@ -382,7 +385,8 @@ class FormReader {
     bool known = false;
     try {
       known = component.SetProperty(name.text, value);
-    } catch (const EReadError& e) {
+    } catch (const Exception& e) {
+      // A bad value, or sizes whose sum does not fit ("Integer overflow").
       in_.fail(e.Message() + " for " + name.text + where, name.line);
     }
     if (!known) in_.fail("property " + name.text + " not found" + where, name.line);

@@ -66,8 +66,9 @@ class TComponent : public TObject {
 // Frees a component: BeforeDestruction, then the destructor.
 void Free(TComponent* component);
 
-// Reads an integer, boolean or identifier property value; EReadError otherwise.
-std::int64_t ValueToInt(const TValue& value);
+// Reads an integer (a 32-bit one), boolean or identifier property value;
+// EReadError otherwise ("Value out of range" for a wider integer).
+std::int32_t ValueToInt(const TValue& value);
 bool ValueToBool(const TValue& value);
 const std::string& ValueToString(const TValue& value);
 

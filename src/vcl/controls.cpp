@@ -4,17 +4,23 @@
 #include "vcl/controls.h"
 
 #include <QCheckBox>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QSignalBlocker>
+#include <QStyleHints>
 #include <QWidget>
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "vcl/qt_bridge.h"
 #include "win32/charset.h"
+#include "win32/screen_units.h"
 
 namespace {
 
@@ -104,6 +110,10 @@ void TControl::SetParentComponent(TComponent* parent) {
 }
 
 void TControl::SetBounds(int left, int top, int width, int height) {
+  // The far edges must be 32-bit values too: the widget's geometry and the
+  // alignment add them up.
+  CheckedAdd(left, std::max(0, width));
+  CheckedAdd(top, std::max(0, height));
   if (left == left_ && top == top_ && width == width_ && height == height_) return;
   UpdateBounds(left, top, width, height);
   ApplyBounds();
@@ -212,21 +222,15 @@ namespace {
 TColor valueToColor(const TValue& v) {
   TColor c = 0;
   if (v.kind == TValue::Kind::Identifier && IdentToColor(v.text, c)) return c;
-  if (v.kind == TValue::Kind::Integer) return static_cast<TColor>(v.integer);
+  if (v.kind == TValue::Kind::Integer) return ValueToInt(v);
   throw EReadError("Invalid colour");
-}
-
-int valueToInt32(const TValue& v) {
-  const std::int64_t i = ValueToInt(v);
-  if (i < INT32_MIN || i > INT32_MAX) throw EReadError("Value out of range");
-  return static_cast<int>(i);
 }
 
 }  // namespace
 
 bool SetFontProperty(TFont& font, const std::string& name, const TValue& v) {
   if (name == "Font.Height") {
-    font.SetHeight(valueToInt32(v));
+    font.SetHeight(ValueToInt(v));
   } else if (name == "Font.Name") {
     font.SetName(ValueToString(v));
   } else if (name == "Font.Color") {
@@ -251,7 +255,10 @@ bool SetFontProperty(TFont& font, const std::string& name, const TValue& v) {
     }
     font.SetStyle(style);
   } else if (name == "Font.Size") {
-    font.SetSize(valueToInt32(v));
+    // The height is -round(points in pixels), and it must be a 32-bit value too.
+    const int points = ValueToInt(v);
+    if (std::fabs(std::round(PointsToPixels(points))) > INT32_MAX) throw EReadError("Value out of range");
+    font.SetSize(points);
   } else if (name == "Font.Pitch") {
     if (v.kind != TValue::Kind::Identifier) throw EReadError("Invalid pitch");
     font.SetPitch(v.text == "fpFixed" ? TFontPitch::fpFixed
@@ -265,13 +272,13 @@ bool SetFontProperty(TFont& font, const std::string& name, const TValue& v) {
 
 bool TControl::SetProperty(const std::string& name, const TValue& v) {
   if (name == "Left") {
-    SetBounds(valueToInt32(v), top_, width_, height_);
+    SetBounds(ValueToInt(v), top_, width_, height_);
   } else if (name == "Top") {
-    SetBounds(left_, valueToInt32(v), width_, height_);
+    SetBounds(left_, ValueToInt(v), width_, height_);
   } else if (name == "Width") {
-    SetBounds(left_, top_, valueToInt32(v), height_);
+    SetBounds(left_, top_, ValueToInt(v), height_);
   } else if (name == "Height") {
-    SetBounds(left_, top_, width_, valueToInt32(v));
+    SetBounds(left_, top_, width_, ValueToInt(v));
   } else if (name == "Align") {
     static const std::pair<const char*, TAlign> aligns[] = {
         {"alNone", TAlign::alNone}, {"alTop", TAlign::alTop},     {"alBottom", TAlign::alBottom},
@@ -289,7 +296,7 @@ bool TControl::SetProperty(const std::string& name, const TValue& v) {
   } else if (name == "Visible") {
     SetVisible(ValueToBool(v));
   } else if (name == "TabOrder") {
-    SetTabOrder(valueToInt32(v));
+    SetTabOrder(ValueToInt(v));
   } else if (name == "Caption") {
     SetCaption(ValueToString(v));
   } else if (SetFontProperty(*font_, name, v)) {
@@ -314,7 +321,7 @@ void TWinControl::AlignControls() {
   // Top-aligned controls stack from the top in the order of their positions,
   // bottom-aligned ones from the bottom, then left and right; a client-aligned
   // control takes what is left.
-  TRect r = AlignRect();
+  const TRect area = AlignRect();
   auto ordered = [&](TAlign a) {
     std::vector<TControl*> list;
     for (TControl* c : controls_)
@@ -322,15 +329,27 @@ void TWinControl::AlignControls() {
     std::stable_sort(list.begin(), list.end(), [a](TControl* x, TControl* y) {
       switch (a) {
         case TAlign::alTop: return x->Top() < y->Top();
-        case TAlign::alBottom: return x->Top() + x->Height() > y->Top() + y->Height();
+        case TAlign::alBottom: return std::int64_t{x->Top()} + x->Height() > std::int64_t{y->Top()} + y->Height();
         case TAlign::alLeft: return x->Left() < y->Left();
-        case TAlign::alRight: return x->Left() + x->Width() > y->Left() + y->Width();
+        case TAlign::alRight: return std::int64_t{x->Left()} + x->Width() > std::int64_t{y->Left()} + y->Width();
         default: return false;
       }
     });
     return list;
   };
-  auto place = [](TControl* c, int l, int t, int w, int h) { c->SetBounds(l, t, std::max(0, w), std::max(0, h)); };
+  // The edges move in 64 bits, since controls together may be larger than any
+  // one of them; each control is then placed within the 32-bit range, cut at
+  // its far edge. Alignment runs on resize events, so it never fails.
+  struct Edges {
+    std::int64_t Left, Top, Right, Bottom;
+  } r{area.Left, area.Top, area.Right, area.Bottom};
+  auto place = [](TControl* c, std::int64_t l, std::int64_t t, std::int64_t w, std::int64_t h) {
+    l = std::clamp<std::int64_t>(l, INT32_MIN, INT32_MAX);
+    t = std::clamp<std::int64_t>(t, INT32_MIN, INT32_MAX);
+    w = std::clamp<std::int64_t>(w, 0, INT32_MAX - std::max<std::int64_t>(0, l));
+    h = std::clamp<std::int64_t>(h, 0, INT32_MAX - std::max<std::int64_t>(0, t));
+    c->SetBounds(static_cast<int>(l), static_cast<int>(t), static_cast<int>(w), static_cast<int>(h));
+  };
   for (TControl* c : ordered(TAlign::alTop)) {
     place(c, r.Left, r.Top, r.Right - r.Left, c->Height());
     r.Top += c->Height();
@@ -509,13 +528,97 @@ void TLabel::AdjustSize() {
   TRect r{0, 0, 0, 0};
   DrawTextExA(dc, Caption().c_str(), -1, &r, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX, nullptr);
   DeleteDC(dc);
+  if (r.Bottom <= 0) {
+    // Nothing measured (no face at all on the system): the size the toolkit
+    // draws the text in, so that the label never shrinks to nothing.
+    const QSize size = QFontMetrics(label_->font()).size(Qt::TextSingleLine, label_->text());
+    r.Right = std::max(size.width(), 1);
+    r.Bottom = std::max(size.height(), 1);
+  }
   SetBounds(Left(), Top(), r.Right, r.Bottom);
 }
 
 // ---------------------------------------------------------------------------
 // TEdit
 
-TEdit::TEdit(TComponent* AOwner) : TWinControl(AOwner), edit_(new QLineEdit) {
+namespace {
+
+// A line edit whose cursor stays steady while the text is long. Every blink
+// repaints the line, and the line edit lays out and draws the whole text to do
+// it: with a million characters that is a quarter of a core while nothing
+// happens. Short texts blink as the desktop sets.
+//
+// The line edit (re)starts its blink timer from the desktop's flash time when
+// it takes the focus, is shown, and on every key press and release. Those
+// events run here with a flash time of 0, which starts no timer; afterwards the
+// desktop's value is put back, announced when the text is short (the focused
+// line edit then blinks again from it) and unannounced when it is long.
+class EditWidget final : public QLineEdit {
+ public:
+  EditWidget() {
+    // A text set or pasted outside those events, across the length, while
+    // focused: the cursor starts again as on a window switch.
+    connect(this, &QLineEdit::textChanged, this, [this] {
+      if (depth_ == 0 && hasFocus() && steady() != steady_) restartCursor();
+    });
+  }
+
+ protected:
+  bool event(QEvent* e) override {
+    switch (e->type()) {
+      case QEvent::FocusIn:
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
+      case QEvent::Show: {
+        bool handled = false;
+        withoutBlinkTimer([&] { handled = QLineEdit::event(e); });
+        return handled;
+      }
+      default:
+        return QLineEdit::event(e);
+    }
+  }
+
+ private:
+  bool steady() const { return text().size() > TEdit::kSteadyCursorLength; }
+
+  template <class Call>
+  void withoutBlinkTimer(Call call) {
+    QStyleHints* hints = QGuiApplication::styleHints();
+    if (depth_++ == 0) {
+      flashTime_ = hints->cursorFlashTime();
+      const QSignalBlocker quiet(hints);
+      hints->setCursorFlashTime(0);
+    }
+    call();
+    if (--depth_ > 0) return;
+    steady_ = steady();
+    if (steady_) {
+      const QSignalBlocker quiet(hints);
+      hints->setCursorFlashTime(flashTime_);
+    } else {
+      hints->setCursorFlashTime(flashTime_);
+    }
+  }
+
+  // Focus out and in, as on a window switch (which keeps the selection),
+  // without telling anyone.
+  void restartCursor() {
+    const QSignalBlocker quiet(this);
+    QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QLineEdit::focusOutEvent(&out);
+    QFocusEvent in(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+    withoutBlinkTimer([&] { QLineEdit::focusInEvent(&in); });
+  }
+
+  int depth_ = 0;          // nesting of withoutBlinkTimer
+  int flashTime_ = 0;      // the desktop's flash time while it is set to 0
+  bool steady_ = false;    // whether the cursor was last started steady
+};
+
+}  // namespace
+
+TEdit::TEdit(TComponent* AOwner) : TWinControl(AOwner), edit_(new EditWidget) {
   edit_->setMaxLength(std::numeric_limits<int>::max());  // no length limit, as MaxLength 0 means
   SetWidget(edit_);
   SetBounds(0, 0, 121, 21);

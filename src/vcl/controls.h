@@ -172,6 +172,9 @@ class TLabel : public TControl {
 // by code, but not while its form is being read.
 class TEdit : public TWinControl {
  public:
+  // Above this many UTF-16 units the cursor does not blink: each blink would
+  // lay out and draw the whole line again.
+  static constexpr int kSteadyCursorLength = 10000;
   explicit TEdit(TComponent* AOwner);
   std::string ClassName() const override { return "TEdit"; }
   std::string Text() const;

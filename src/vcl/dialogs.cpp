@@ -19,6 +19,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 #include "vcl/controls.h"
@@ -316,6 +317,13 @@ class FontChooser final : public QDialog {
     scriptCombo_->setCurrentIndex(index >= 0 ? index : 0);
   }
 
+  // Height = -round(points in pixels), at least one pixel: a size below 0.375
+  // points would round to 0, which asks for the default size, larger than any
+  // tiny one.
+  static int heightOfPoints(double points) {
+    return -static_cast<int>(std::max(1L, std::lround(PointsToPixels(points))));
+  }
+
   bool sizeHeight(int& height) {
     bool ok = false;
     const double points = sizeEdit_->text().trimmed().toDouble(&ok);
@@ -334,7 +342,7 @@ class FontChooser final : public QDialog {
       sizeEdit_->setFocus();
       return false;
     }
-    height = -static_cast<int>(std::lround(PointsToPixels(points)));
+    height = heightOfPoints(points);
     return true;
   }
 
@@ -344,7 +352,7 @@ class FontChooser final : public QDialog {
     int height = -16;
     bool ok = false;
     const double points = sizeEdit_->text().toDouble(&ok);
-    if (ok && points > 0 && points < 10000) height = -static_cast<int>(std::lround(PointsToPixels(points)));
+    if (ok && points > 0 && points < 10000) height = heightOfPoints(points);
     f.SetHeight(height);
     if (scriptCombo_->currentIndex() >= 0) f.SetCharset(static_cast<BYTE>(scriptCombo_->currentData().toInt()));
     f.SetStyle(chosenStyle());
@@ -386,8 +394,8 @@ bool TFontDialog::Execute() {
 
 bool TFontDialog::SetProperty(const std::string& name, const TValue& v) {
   if (SetFontProperty(*font_, name, v)) return true;
-  if (name == "MinFontSize") { MinFontSize = static_cast<int>(ValueToInt(v)); return true; }
-  if (name == "MaxFontSize") { MaxFontSize = static_cast<int>(ValueToInt(v)); return true; }
+  if (name == "MinFontSize") { MinFontSize = ValueToInt(v); return true; }
+  if (name == "MaxFontSize") { MaxFontSize = ValueToInt(v); return true; }
   if (name == "Options") {  // the chooser offers every option; the set is only checked for form
     if (v.kind != TValue::Kind::Set) throw EReadError("Invalid options");
     return true;

@@ -5,6 +5,8 @@
 #include <QMessageBox>
 #include <QResizeEvent>
 #include <QWidget>
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -74,8 +76,13 @@ void TForm::ApplyBounds() {
 }
 
 void TForm::WidgetResized(int clientWidth, int clientHeight) {
+  // The toolkit caps a window's size far below 2^31, but the frame is added
+  // with saturation all the same: a resize event must never fail.
+  const auto frame = [](int client, int add, int origin) {
+    return static_cast<int>(std::min<std::int64_t>(std::int64_t{client} + add, std::int64_t{INT32_MAX} - std::max(0, origin)));
+  };
   if (clientWidth != ClientWidth() || clientHeight != ClientHeight())
-    UpdateBounds(Left(), Top(), clientWidth + kFrameWidth, clientHeight + kFrameHeight);
+    UpdateBounds(Left(), Top(), frame(clientWidth, kFrameWidth, Left()), frame(clientHeight, kFrameHeight, Top()));
   AlignControls();
 }
 
@@ -120,9 +127,9 @@ bool TForm::SetProperty(const std::string& name, const TValue& v) {
   } else if (name == "OldCreateOrder") {
     ValueToBool(v);
   } else if (name == "ClientWidth") {
-    SetBounds(Left(), Top(), int(ValueToInt(v)) + kFrameWidth, Height());
+    SetBounds(Left(), Top(), CheckedAdd(ValueToInt(v), kFrameWidth), Height());
   } else if (name == "ClientHeight") {
-    SetBounds(Left(), Top(), Width(), int(ValueToInt(v)) + kFrameHeight);
+    SetBounds(Left(), Top(), Width(), CheckedAdd(ValueToInt(v), kFrameHeight));
   } else {
     return TWinControl::SetProperty(name, v);
   }

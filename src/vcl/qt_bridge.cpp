@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPalette>
+#include <algorithm>
+#include <cstdint>
 
 #include "win32/path.h"
 #include "win32/syscolors.h"
@@ -38,10 +40,12 @@ QFont ToQFont(TFont& font) {
   GetTextMetricsA(dc, &tm);
   DeleteDC(dc);
   QFont q(QString::fromUtf8(face));
-  int pixels = font.Height() < 0 ? -font.Height() : font.Height() > 0 ? font.Height() : 12;
-  if (font.Height() > 0 && tm.tmHeight > 0 && tm.tmInternalLeading >= 0)
-    pixels = std::max(1, font.Height() - tm.tmInternalLeading);
-  q.setPixelSize(std::clamp(pixels, 1, 2000));
+  // In 64 bits: a height of -2^31 has no 32-bit magnitude.
+  const std::int64_t height = font.Height();
+  std::int64_t pixels = height < 0 ? -height : height > 0 ? height : 12;
+  if (height > 0 && tm.tmHeight > 0 && tm.tmInternalLeading >= 0)
+    pixels = std::max<std::int64_t>(1, height - tm.tmInternalLeading);
+  q.setPixelSize(static_cast<int>(std::clamp<std::int64_t>(pixels, 1, 2000)));
   q.setBold(font.Style() & fsBold);
   q.setItalic(font.Style() & fsItalic);
   q.setUnderline(font.Style() & fsUnderline);
