@@ -98,18 +98,6 @@ std::string Capture::faceName() { return faceNameOf(dc_); }
 
 bool Capture::details(ext::FontDetails& details) { return ext::GetFontDetails(dc_, details); }
 
-bool Capture::primaryFace(const std::vector<CapturedLine>& lines, ext::FaceInfo& info) {
-  const std::string family = faceName();
-  bool exact = false;
-  info = ext::FaceInfo{};
-  for (const CapturedLine& l : lines) {
-    ext::FaceInfo f = info;
-    if (findFace(family, l.sources, exact, f)) info = f;
-    if (exact) return true;
-  }
-  return !info.file.empty();
-}
-
 bool DescribeFont(HDC dc, const std::vector<ext::PathSource>& sources, FontMetrics& font, double& ascentPx,
                   double& descentPx) {
   TEXTMETRICA tm{};

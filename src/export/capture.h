@@ -54,18 +54,15 @@ class Capture {
   std::string faceName();
   // The primary face's names, metrics, axes, instances and feature tags.
   bool details(ext::FontDetails& details);
-  // The primary face: the face of the first glyph from the family the font
-  // resolved to, else of the first glyph at all; false when no glyph names one.
-  bool primaryFace(const std::vector<CapturedLine>& lines, ext::FaceInfo& info);
 
  private:
   HDC dc_ = nullptr;
   HFONT font_ = nullptr;
 };
 
-// The font selected in a context, for an Input: the primary face (as
-// Capture::primaryFace finds it among the sources), its em in pixels and the
-// ascent and descent in pixels. For the window's outline object:
+// The font selected in a context, for an Input: the primary face (from the
+// engine's face details, else the first glyph's face among the sources), its
+// em in pixels and the ascent and descent in pixels. For the window's outline object:
 //   DescribeFont(o.FBitmap->Canvas()->Handle(), o.Sources(), font, ascent, descent)
 //   Input in = InputFromOutline(o, font, ascent, descent);
 // False when no glyph names a face (font then holds the family name only).
