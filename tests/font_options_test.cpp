@@ -133,6 +133,17 @@ TEST(FontOptions, VariationsMoveOutlinesAndTheDefaultStaysUntouched) {
   }
 }
 
+TEST(FontOptions, HeavyCoordinatesNeedNoSyntheticBold) {
+  LOGFONTA bold = em100();
+  bold.lfWeight = FW_BOLD;
+  ext::FontOptions o = fromFile(kVar);
+  OptionsDC synthetic(bold, o);
+  EXPECT_NE(synthetic.outline("A"), "M 10,80 L 10,30 L 60,30 L 60,80 Z");  // emboldened
+  o.variations = "Bold";
+  OptionsDC instance(bold, o);
+  EXPECT_EQ(instance.outline("A"), "M 10,80 L 10,30 L 72,30 L 72,80 Z");
+}
+
 TEST(FontOptions, VariationsApplyToTheMatchedFaceToo) {
   const std::string path = kVar;
   // fontconfig counts the face and each of its two named instances.

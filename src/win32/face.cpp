@@ -125,6 +125,17 @@ std::unique_ptr<Face> Face::openVariation(const Face& base, const std::vector<fl
   for (std::size_t i = 0; i < coords.size(); ++i) fixed[i] = static_cast<FT_Fixed>(std::lround(coords[i] * 65536.0));
   if (FT_Set_Var_Design_Coordinates(f->ft_, static_cast<FT_UInt>(fixed.size()), fixed.data()) != 0) return nullptr;
   hb_font_set_var_coords_design(f->hbFont_, coords.data(), static_cast<unsigned>(coords.size()));
+  // The weight and slant the face now has, so that synthetic bold and italic
+  // apply only where the coordinates fall short of the request.
+  FT_MM_Var* mm = nullptr;
+  if (FT_Get_MM_Var(f->ft_, &mm) == 0) {
+    for (FT_UInt i = 0; i < mm->num_axis && i < coords.size(); ++i) {
+      if (mm->axis[i].tag == FT_MAKE_TAG('w', 'g', 'h', 't')) f->weight_ = static_cast<int>(std::lround(coords[i]));
+      if (mm->axis[i].tag == FT_MAKE_TAG('i', 't', 'a', 'l')) f->italic_ = coords[i] >= 0.5f;
+      if (mm->axis[i].tag == FT_MAKE_TAG('s', 'l', 'n', 't')) f->italic_ = f->italic_ || coords[i] != 0.0f;
+    }
+    FT_Done_MM_Var(freetype(), mm);
+  }
   return f;
 }
 

@@ -2,8 +2,9 @@
 // glyph outlines), installed families, face provenance and the glyph cache.
 // Free of FreeType, HarfBuzz and fontconfig types; those stay in the engine's
 // files: face (opened faces), font_match (fontconfig), realized_font (shaping and
-// layout), glyph_outline (outline loading), glyph_cache, face_scale (font units
-// to pixels), charset (the character set table).
+// layout), bidi (visual order), shape_cache (shaped pieces), glyph_outline
+// (outline loading), glyph_cache, face_scale (font units to pixels), charset (the
+// character set table).
 #pragma once
 
 #include <cstddef>
@@ -113,5 +114,19 @@ struct GlyphCacheStats {
 GlyphCacheStats glyphCacheStats();
 void setGlyphCacheLimit(std::size_t bytes);
 void clearGlyphCache();
+
+// Shaped-piece cache statistics and bound (bytes of keys, glyphs and bookkeeping).
+// Pieces of lines shaped before are reused; clearing it makes the next layout
+// shape every run whole.
+struct ShapeCacheStats {
+  std::size_t entries = 0;
+  std::size_t bytes = 0;
+  std::size_t limitBytes = 0;
+  std::uint64_t hits = 0;
+  std::uint64_t misses = 0;
+};
+ShapeCacheStats shapeCacheStats();
+void setShapeCacheLimit(std::size_t bytes);
+void clearShapeCache();
 
 }  // namespace fontengine

@@ -227,6 +227,7 @@ std::shared_ptr<const FontSetup> makeFontSetup(const LOGFONTA& lf, const FontOpt
         return false;
       }
       setup->features.push_back(f);
+      if (f.start != HB_FEATURE_GLOBAL_START || f.end != HB_FEATURE_GLOBAL_END) setup->rangedFeatures = true;
       return true;
     });
     if (!ok) return nullptr;

@@ -21,6 +21,8 @@ struct FontSetup {
   Face* primary = nullptr;
   // Features passed to every hb_shape call, after the engine's defaults.
   std::vector<hb_feature_t> features;
+  // Some feature applies to a range of characters (counted from the line's start).
+  bool rangedFeatures = false;
   double letterSpacing = 0;  // pixels per cluster
   hb_language_t language = HB_LANGUAGE_INVALID;  // invalid: the character set's language
   hb_script_t script = HB_SCRIPT_INVALID;        // invalid: each run's own script
