@@ -11,7 +11,6 @@
 #include "Unit1.h"
 #include "export/capture.h"
 #include "export/export.h"
-#include "export/shaping.h"
 #include "support.h"
 
 using namespace exporter;
@@ -329,108 +328,6 @@ TEST(Orient, ReversingAFigureKeepsItsCurves) {
   EXPECT_EQ(figureString(b.doc.lines[0].figures[0]), "M 0,0 L 600,0 C 400,400 200,400 0,0 Z");
   Orient(b.doc, 0);  // already right: unchanged
   EXPECT_EQ(figureString(b.doc.lines[0].figures[0]), "M 0,0 L 600,0 C 400,400 200,400 0,0 Z");
-}
-
-// ---------------------------------------------------------------------------
-// Shaping settings as written on the command line
-
-std::string featuresString(const std::vector<FeatureSetting>& fs) {
-  std::string s;
-  for (const FeatureSetting& f : fs) {
-    if (!s.empty()) s += ' ';
-    s += "'" + f.tag + "'=" + std::to_string(f.value);
-    if (f.start != 0 || f.end != UINT32_MAX)
-      s += "[" + std::to_string(f.start) + ":" + (f.end == UINT32_MAX ? "" : std::to_string(f.end)) + "]";
-  }
-  return s;
-}
-
-TEST(ShapingSettings, FeaturesInTheShapersSyntax) {
-  struct Case {
-    const char* text;
-    const char* parsed;  // null: refused
-  } cases[] = {
-      {"kern", "'kern'=1"},
-      {"kern,-liga,ss01", "'kern'=1 'liga'=0 'ss01'=1"},
-      {" +kern , liga=0 ", "'kern'=1 'liga'=0"},
-      {"aalt=2", "'aalt'=2"},
-      {"kern[3:5]", "'kern'=1[3:5]"},
-      {"kern[3]", "'kern'=1[3:4]"},
-      {"-kern[5:]", "'kern'=0[5:]"},
-      {"kern[:5]=off", "'kern'=0[0:5]"},
-      {"kern[]", "'kern'=1"},
-      {"'cv1'", "'cv1 '=1"},
-      {"smcp=on", "'smcp'=1"},
-      {"", nullptr},
-      {"kern,,liga", nullptr},
-      {"kerning", nullptr},
-      {"ke rn", nullptr},
-      {"kern=", nullptr},
-      {"kern=-1", nullptr},
-      {"kern=99999999999", nullptr},
-      {"kern[5:3]", nullptr},
-      {"kern[3", nullptr},
-      {"--kern", nullptr},
-      {"\x01\xff", nullptr},
-      {"'kern", nullptr},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.text);
-    std::vector<FeatureSetting> fs;
-    std::string error;
-    const bool ok = ParseFeatures(c.text, fs, error);
-    EXPECT_EQ(ok, c.parsed != nullptr) << error;
-    if (ok && c.parsed) {
-      EXPECT_EQ(featuresString(fs), c.parsed);
-    } else {
-      EXPECT_FALSE(error.empty());
-    }
-  }
-}
-
-TEST(ShapingSettings, AxesOrANamedInstance) {
-  struct Case {
-    const char* text;
-    bool ok;
-    const char* parsed;
-  } cases[] = {
-      {"wght=650,wdth=80", true, "wght=650 wdth=80"},
-      {" wght = 650.5 ", true, "wght=650.5"},
-      {"opsz=-1e1", true, "opsz=-10"},
-      {"Bold", true, "instance Bold"},
-      {"Semi Condensed Bold", true, "instance Semi Condensed Bold"},
-      {"wght=", false, ""},
-      {"wght=heavy", false, ""},
-      {"wght=nan", false, ""},
-      {"wght=inf", false, ""},
-      {"weight=650", false, ""},
-      {"wght=650,", false, ""},
-      {"=650", false, ""},
-      {"", false, ""},
-      {"Bold,Italic", false, ""},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.text);
-    Variations v;
-    std::string error;
-    ASSERT_EQ(ParseVariations(c.text, v, error), c.ok) << error;
-    if (!c.ok) continue;
-    std::string s = v.instance.empty() ? "" : "instance " + v.instance;
-    for (const AxisSetting& a : v.axes) {
-      char buf[64];
-      std::snprintf(buf, sizeof buf, "%s%s=%g", s.empty() ? "" : " ", a.tag.c_str(), a.value);
-      s += buf;
-    }
-    EXPECT_EQ(s, c.parsed);
-  }
-}
-
-TEST(ShapingSettings, LanguageAndScriptTags) {
-  for (const char* ok : {"ja", "en", "zh-Hant", "sr-Latn-RS", "tlh"}) EXPECT_TRUE(IsLanguageTag(ok)) << ok;
-  for (const char* bad : {"", "j", "ja-", "ja--JP", "ja_JP", "toolonglanguage", "ja-abcdefghi", "1a"})
-    EXPECT_FALSE(IsLanguageTag(bad)) << bad;
-  for (const char* ok : {"Latn", "Jpan", "arab"}) EXPECT_TRUE(IsScriptTag(ok)) << ok;
-  for (const char* bad : {"", "Lat", "Latin", "L4tn"}) EXPECT_FALSE(IsScriptTag(bad)) << bad;
 }
 
 }  // namespace

@@ -7,10 +7,25 @@
 
 namespace exporter {
 
-Capture::Capture(const LOGFONTA& font) {
+Capture::Capture(const LOGFONTA& font, const ext::FontOptions& options) {
   dc_ = CreateCompatibleDC(nullptr);
-  font_ = CreateFontIndirectA(&font);
-  if (!dc_ || !font_) throw EngineError("Out of system resources");
+  if (!dc_) throw EngineError("Out of system resources");
+  if (options == ext::FontOptions{}) {
+    font_ = CreateFontIndirectA(&font);
+  } else {
+    ext::FontError error;
+    font_ = ext::CreateFontWithOptions(&font, options, &error);
+    if (!font_) {
+      DeleteDC(dc_);
+      dc_ = nullptr;
+      throw FontOptionError(error.message.empty() ? "the font options cannot be used" : error.message);
+    }
+  }
+  if (!font_) {
+    DeleteDC(dc_);
+    dc_ = nullptr;
+    throw EngineError("Out of system resources");
+  }
   SelectObject(dc_, font_);
 }
 
@@ -81,17 +96,7 @@ bool findFace(const std::string& family, const std::vector<ext::PathSource>& sou
 
 std::string Capture::faceName() { return faceNameOf(dc_); }
 
-bool Capture::primaryFace(const std::vector<CapturedLine>& lines, ext::FaceInfo& info) {
-  const std::string family = faceName();
-  bool exact = false;
-  info = ext::FaceInfo{};
-  for (const CapturedLine& l : lines) {
-    ext::FaceInfo f = info;
-    if (findFace(family, l.sources, exact, f)) info = f;
-    if (exact) return true;
-  }
-  return !info.file.empty();
-}
+bool Capture::details(ext::FontDetails& details) { return ext::GetFontDetails(dc_, details); }
 
 bool DescribeFont(HDC dc, const std::vector<ext::PathSource>& sources, FontMetrics& font, double& ascentPx,
                   double& descentPx) {
@@ -102,6 +107,15 @@ bool DescribeFont(HDC dc, const std::vector<ext::PathSource>& sources, FontMetri
   font = FontMetrics{};
   font.family = faceNameOf(dc);
   font.emPx = tm.tmHeight - tm.tmInternalLeading;
+  ext::FontDetails d;
+  if (ext::GetFontDetails(dc, d)) {
+    font.file = d.file;
+    font.faceIndex = d.faceIndex;
+    font.family = d.family;
+    font.style = d.style;
+    font.unitsPerEm = d.unitsPerEm;
+    return true;
+  }
   bool exact = false;
   ext::FaceInfo f;
   if (!findFace(font.family, sources, exact, f)) return false;

@@ -21,6 +21,13 @@ class EngineError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A font option the engine refused (a file that is no font, an axis the face
+// lacks, a feature it cannot read), with the engine's message naming the item.
+class FontOptionError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 // One line's point list, sources and measured extent.
 struct CapturedLine {
   std::vector<TPoint> points;
@@ -32,7 +39,9 @@ struct CapturedLine {
 // A memory context with one logical font selected.
 class Capture {
  public:
-  explicit Capture(const LOGFONTA& font);
+  // With options at their defaults the font is the plain logical font; other
+  // options go through ext::CreateFontWithOptions (throws FontOptionError).
+  explicit Capture(const LOGFONTA& font, const ext::FontOptions& options = {});
   ~Capture();
   Capture(const Capture&) = delete;
   Capture& operator=(const Capture&) = delete;
@@ -43,18 +52,17 @@ class Capture {
   // The selected font's metrics and the family it resolved to.
   TEXTMETRICA metrics();
   std::string faceName();
-  // The primary face: the face of the first glyph from the family the font
-  // resolved to, else of the first glyph at all; false when no glyph names one.
-  bool primaryFace(const std::vector<CapturedLine>& lines, ext::FaceInfo& info);
+  // The primary face's names, metrics, axes, instances and feature tags.
+  bool details(ext::FontDetails& details);
 
  private:
   HDC dc_ = nullptr;
   HFONT font_ = nullptr;
 };
 
-// The font selected in a context, for an Input: the primary face (as
-// Capture::primaryFace finds it among the sources), its em in pixels and the
-// ascent and descent in pixels. For the window's outline object:
+// The font selected in a context, for an Input: the primary face (from the
+// engine's face details, else the first glyph's face among the sources), its
+// em in pixels and the ascent and descent in pixels. For the window's outline object:
 //   DescribeFont(o.FBitmap->Canvas()->Handle(), o.Sources(), font, ascent, descent)
 //   Input in = InputFromOutline(o, font, ascent, descent);
 // False when no glyph names a face (font then holds the family name only).

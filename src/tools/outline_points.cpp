@@ -13,7 +13,6 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,8 +39,9 @@ const char kUsage[] =
     "\n"
     "font:\n"
     "  --face NAME        face name (default \"MS UI Gothic\", matched through fontconfig)\n"
-    "  --font-file PATH   use the font in PATH (TrueType, OpenType, collections);\n"
-    "                     --face picks a family in it\n"
+    "  --font-file PATH   use the font in PATH (TrueType, OpenType, collections,\n"
+    "                     WOFF, WOFF2); characters it lacks come from --face\n"
+    "  --face-index N     the face within a collection (default 0)\n"
     "  --height N         font height in pixels; negative: character height, positive:\n"
     "                     cell height, 0: default size (default -160)\n"
     "  --size PT          em size in points at --dpi (instead of --height)\n"
@@ -50,6 +50,16 @@ const char kUsage[] =
     "  --underline        add the underline rectangle\n"
     "  --strikeout        add the strike-out rectangle\n"
     "  --charset N        character set number (default 128, Shift-JIS; 1 is default)\n"
+    "\n"
+    "shaping:\n"
+    "  --features LIST    OpenType features in HarfBuzz's syntax: kern,-liga,ss01,\n"
+    "                     aalt=2, kern[3:5] (kern and liga are off unless named)\n"
+    "  --var LIST         variable-font axes, wght=650,wdth=80, or a named instance\n"
+    "  --letter-spacing N pixels (at the font's size and --dpi) added after each\n"
+    "                     character; negative tightens\n"
+    "  --language TAG     BCP 47 language for shaping (ja, tr, zh-Hant)\n"
+    "  --script TAG       ISO 15924 script (Latn, Arab)\n"
+    "  --direction D      ltr or rtl\n"
     "\n"
     "text:\n"
     "  --text-file FILE   read the text from FILE ('-': standard input); one final\n"
@@ -79,15 +89,16 @@ const char kUsage[] =
     "                     standard error\n"
     "\n"
     "information:\n"
-    "  --list-fonts       list the font families fontconfig knows\n"
-    "  --info             describe the face the font resolves to\n"
+    "  --list-fonts       list the faces fontconfig knows: family, style, file, face\n"
+    "                     index and named instance, separated by tabs\n"
+    "  --info             describe the face the font resolves to: names, metrics,\n"
+    "                     axes, named instances, feature tags\n"
     "  --help             show this text\n"
     "\n"
     "exit status: 0 done; 1 bad usage, bad input (text, font file) or an output\n"
     "that cannot be written; 2 an error of the outline engine.\n";
 
 constexpr std::size_t kMaxTextBytes = std::size_t{64} << 20;
-constexpr off_t kMaxFontBytes = off_t{512} << 20;
 
 // A failure with its exit status.
 struct Failure {
@@ -127,7 +138,8 @@ struct Settings {
   Group group = Group::Glyph;
   double flatten = 0;
   bool unite = false, orient = false, stats = false;
-  std::string fontFile;
+  ext::FontOptions options;  // letterSpacing in output pixels until a build scales it
+  bool faceIndexGiven = false;
   bool faceGiven = false;
   bool listFonts = false, info = false, help = false;
 };
@@ -245,7 +257,30 @@ Settings parseArguments(int argc, char** argv) {
     } else if (arg == "--font-file") {
       const std::string_view v = value();
       if (v.empty()) usageError("--font-file needs a file name");
-      s.fontFile = v;
+      s.options.fontFile = v;
+    } else if (arg == "--face-index") {
+      const std::string_view v = value();
+      if (!parseInt(v, n) || n < 0) usageError("--face-index needs a whole number from 0");
+      s.options.faceIndex = n;
+      s.faceIndexGiven = true;
+    } else if (arg == "--features") {
+      s.options.features = value();
+      if (s.options.features.empty()) usageError("--features needs a list (kern,-liga,ss01)");
+    } else if (arg == "--var") {
+      s.options.variations = value();
+      if (s.options.variations.empty()) usageError("--var needs axis values (wght=650) or an instance name");
+    } else if (arg == "--letter-spacing") {
+      s.options.letterSpacing = number(-1e6, 1e6);
+    } else if (arg == "--language") {
+      s.options.language = value();
+      if (s.options.language.empty()) usageError("--language needs a tag (ja, tr, zh-Hant)");
+    } else if (arg == "--script") {
+      s.options.script = value();
+      if (s.options.script.empty()) usageError("--script needs a tag (Latn, Arab)");
+    } else if (arg == "--direction") {
+      s.options.direction = value();
+      if (s.options.direction != "ltr" && s.options.direction != "rtl")
+        usageError("--direction must be ltr or rtl, not '" + s.options.direction + "'");
     } else if (arg == "--list-fonts") {
       s.listFonts = true;
     } else if (arg == "--info") {
@@ -255,6 +290,7 @@ Settings parseArguments(int argc, char** argv) {
     }
   }
   if (!s.textFile.empty() && s.haveText) usageError("give either TEXT or --text-file, not both");
+  if (s.faceIndexGiven && s.options.fontFile.empty()) usageError("--face-index needs --font-file");
   if (!s.unitsGiven && s.format == Format::Dxf) {
     s.units = Units::Mm;  // what cutters and CAD expect
     s.yUp = true;
@@ -371,63 +407,6 @@ std::vector<std::string> splitLines(const std::string& text, bool multiline) {
 // ---------------------------------------------------------------------------
 // Fonts
 
-std::set<std::string> familyNames() {
-  std::set<std::string> names;
-  HDC dc = CreateCompatibleDC(nullptr);
-  LOGFONTA all;
-  all.lfCharSet = DEFAULT_CHARSET;
-  EnumFontFamiliesExA(
-      dc, &all,
-      [](const LOGFONTA* lf, const TEXTMETRICA*, DWORD, void* data) {
-        static_cast<std::set<std::string>*>(data)->insert(lf->lfFaceName);
-        return 1;
-      },
-      &names, 0);
-  DeleteDC(dc);
-  return names;
-}
-
-// Makes the font file known and sets the logical font's face to its family.
-void useFontFile(Settings& s) {
-  struct stat st {};
-  if (stat(s.fontFile.c_str(), &st) != 0)
-    usageError("--font-file: cannot open " + s.fontFile + ": " + std::strerror(errno));
-  if (S_ISDIR(st.st_mode)) usageError("--font-file: " + s.fontFile + " is a directory");
-  if (!S_ISREG(st.st_mode)) usageError("--font-file: " + s.fontFile + " is not a regular file");
-  if (st.st_size > kMaxFontBytes) usageError("--font-file: " + s.fontFile + " is larger than 512 MiB");
-  if (access(s.fontFile.c_str(), R_OK) != 0)
-    usageError("--font-file: cannot read " + s.fontFile + ": " + std::strerror(errno));
-  // The engine shapes from the file's own bytes, which HarfBuzz reads only as
-  // plain sfnt: WOFF and WOFF2 need unpacking first.
-  if (FILE* f = std::fopen(s.fontFile.c_str(), "rb")) {
-    char magic[4] = {};
-    const std::size_t n = std::fread(magic, 1, sizeof magic, f);
-    std::fclose(f);
-    if (n == 4 && (std::memcmp(magic, "wOFF", 4) == 0 || std::memcmp(magic, "wOF2", 4) == 0))
-      usageError("--font-file: " + s.fontFile + " is a WOFF file; unpack it to TrueType or OpenType first");
-  }
-  const std::set<std::string> before = familyNames();
-  if (AddFontResourceExA(s.fontFile.c_str(), FR_PRIVATE, nullptr) <= 0)
-    usageError("--font-file: " + s.fontFile + " is not a font FreeType can read");
-  std::vector<std::string> added;
-  for (const std::string& f : familyNames())
-    if (!before.count(f)) added.push_back(f);
-  if (s.faceGiven) {
-    if (std::find(added.begin(), added.end(), s.font.lfFaceName) == added.end() && !added.empty())
-      usageError("--font-file: " + s.fontFile + " has no family \"" + s.font.lfFaceName + "\"");
-    return;
-  }
-  if (added.empty())
-    usageError("--font-file: the family of " + s.fontFile +
-               " is installed already, or the file has no scalable face; give it with --face");
-  s.font.lfFaceName = added.front();
-}
-
-bool sameFile(const std::string& a, const std::string& b) {
-  struct stat sa {}, sb {};
-  return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-}
-
 // ---------------------------------------------------------------------------
 // Building
 
@@ -435,11 +414,13 @@ struct Build {
   std::vector<CapturedLine> lines;
   TEXTMETRICA metrics;
   std::string faceName;
+  ext::FontDetails details;  // the primary face
+  bool haveDetails = false;
 };
 
-Build buildLines(const LOGFONTA& font, const std::vector<std::string>& lines) {
+Build buildLines(const LOGFONTA& font, const ext::FontOptions& options, const std::vector<std::string>& lines) {
   Build b;
-  Capture capture(font);
+  Capture capture(font, options);
   b.lines.reserve(lines.size());
   for (const std::string& line : lines) {
     b.lines.push_back(capture.line(line));
@@ -448,15 +429,8 @@ Build buildLines(const LOGFONTA& font, const std::vector<std::string>& lines) {
   }
   b.metrics = capture.metrics();
   b.faceName = capture.faceName();
+  b.haveDetails = capture.details(b.details);
   return b;
-}
-
-bool primaryFace(const LOGFONTA& font, const Build& b, ext::FaceInfo& info) {
-  Capture capture(font);
-  if (capture.primaryFace(b.lines, info)) return true;
-  // A text without glyphs of the face (spaces, or none): ask with a letter.
-  std::vector<CapturedLine> probe{capture.line("A")};
-  return capture.primaryFace(probe, info);
 }
 
 Input makeInput(const Build& b) {
@@ -509,9 +483,58 @@ std::string viewSvg(const Build& b) {
   return svg;
 }
 
+// What --info prints: the primary face's names, metrics, axes, named instances
+// and feature tags.
+std::string describe(const Build& b) {
+  if (!b.haveDetails) return "family: " + b.faceName + "\n";
+  const ext::FontDetails& d = b.details;
+  std::string out;
+  auto line = [&](const char* key, const std::string& value) { out += std::string(key) + ": " + value + "\n"; };
+  auto join = [](const std::vector<std::string>& v) {
+    std::string s;
+    for (const std::string& x : v) s += (s.empty() ? "" : " ") + x;
+    return s;
+  };
+  auto num = [](double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", v);
+    return std::string(buf);
+  };
+  line("family", d.family);
+  line("style", d.style);
+  line("full name", d.fullName);
+  line("PostScript name", d.postScriptName);
+  line("file", d.file);
+  line("face index", std::to_string(d.faceIndex) + " of " + std::to_string(d.faceCount));
+  line("outlines", d.outlineFormat);
+  line("glyphs", std::to_string(d.glyphCount));
+  line("units per em", std::to_string(d.unitsPerEm));
+  line("ascent", std::to_string(d.ascent));
+  line("descent", std::to_string(d.descent));
+  line("line gap", std::to_string(d.lineGap));
+  if (d.xHeight) line("x-height", std::to_string(*d.xHeight));
+  if (d.capHeight) line("cap height", std::to_string(*d.capHeight));
+  for (const ext::FontAxis& a : d.axes)
+    line("axis", a.tag + " " + num(a.minimum) + " " + num(a.defaultValue) + " " + num(a.maximum) +
+                     (a.name.empty() ? "" : " " + a.name) + (a.hidden ? " (hidden)" : "") + ", at " + num(a.value));
+  for (const ext::FontInstance& i : d.instances) {
+    std::string coords;
+    for (double c : i.coordinates) coords += (coords.empty() ? "" : " ") + num(c);
+    line("instance", i.name + " (" + coords + ")");
+  }
+  line("GSUB features", join(d.gsubFeatures));
+  line("GPOS features", join(d.gposFeatures));
+  if (!d.variation.empty()) line("variation", d.variation);
+  return out;
+}
+
+// Lists the faces fontconfig knows: family, style, file, face index and named
+// instance, separated by tabs.
 int listFonts() {
   std::string out;
-  for (const std::string& f : familyNames()) out += f + '\n';
+  for (const ext::InstalledFace& f : ext::ListInstalledFaces())
+    out += f.family + '\t' + f.style + '\t' + f.file + '\t' + std::to_string(f.faceIndex) + '\t' +
+           f.namedInstance + '\n';
   writeStdout(out);
   return 0;
 }
@@ -532,30 +555,26 @@ int run(int argc, char** argv) {
     throw Failure{1, "no text given"};
   }
   s.text = checkedText(std::move(s.text), s.lenient);
-  if (!s.fontFile.empty()) useFontFile(s);
   if (s.sizeGiven) s.font.lfHeight = -std::max(1L, std::lround(s.sizePt * s.dpi / kPointsPerInch));
 
   const std::vector<std::string> lines = splitLines(s.text, s.multiline);
   // The pixel build: what the window shows, and the output in pixels.
-  const Build pixels = buildLines(s.font, lines);
+  const Build pixels = buildLines(s.font, s.options, lines);
   const bool anyText = s.text.find_first_not_of(" \t\r\n") != std::string::npos;
   if (pixels.faceName.empty() && (anyText || s.info))
     std::fputs("outline-points: warning: no font could be found (fontconfig knows no scalable face); "
                "the outline is empty\n", stderr);
-  ext::FaceInfo face;
-  const bool haveFace = primaryFace(s.font, pixels, face);
-  if (!s.fontFile.empty() && haveFace && !sameFile(face.file, s.fontFile))
-    usageError("--font-file: " + s.fontFile + " was not used (the family resolved to " + face.file + ")");
+  const ext::FontDetails& face = pixels.details;
+  const bool haveFace = pixels.haveDetails && face.unitsPerEm > 0;
 
   FontMetrics font;
+  font.family = pixels.faceName;
   if (haveFace) {
     font.file = face.file;
-    font.faceIndex = face.index;
+    font.faceIndex = face.faceIndex;
     font.family = face.family;
     font.style = face.style;
     font.unitsPerEm = face.unitsPerEm;
-  } else {
-    font.family = pixels.faceName;
   }
   // The em in output pixels: given in points (exact outside pixels, whole
   // pixels in them), or the negative height, or what the engine made of a
@@ -566,29 +585,22 @@ int run(int argc, char** argv) {
                           : static_cast<double>(pixels.metrics.tmHeight - pixels.metrics.tmInternalLeading);
   font.emPx = emPx;
 
-  // Outside pixels, the text is built at one pixel per font unit, where the
-  // engine's points are the design coordinates, and scaled exactly from there.
-  Build design;
-  const bool useDesign = s.units != Units::Px && haveFace && face.unitsPerEm > 0;
-  if ((useDesign || s.info) && haveFace) {
-    LOGFONTA lf = s.font;
-    lf.lfHeight = -face.unitsPerEm;
-    design = buildLines(lf, lines);
+  if (s.info) {
+    writeStdout(describe(pixels));
+    return 0;
   }
 
-  if (s.info) {
-    std::string out;
-    out += "family: " + font.family + "\n";
-    out += "style: " + font.style + "\n";
-    out += "file: " + font.file + "\n";
-    out += "face index: " + std::to_string(font.faceIndex) + "\n";
-    out += "units per em: " + std::to_string(font.unitsPerEm) + "\n";
-    if (haveFace) {
-      out += "ascent: " + std::to_string(design.metrics.tmAscent) + "\n";
-      out += "descent: " + std::to_string(design.metrics.tmDescent) + "\n";
-    }
-    writeStdout(out);
-    return 0;
+  // Outside pixels, the text is built at one pixel per font unit, where the
+  // engine's points are the design coordinates, and scaled exactly from there;
+  // the letter spacing, given in pixels at the font's size, scales with it.
+  Build design;
+  const bool useDesign = s.units != Units::Px && haveFace;
+  if (useDesign) {
+    LOGFONTA lf = s.font;
+    lf.lfHeight = -face.unitsPerEm;
+    ext::FontOptions options = s.options;
+    options.letterSpacing = s.options.letterSpacing * face.unitsPerEm / emPx;
+    design = buildLines(lf, options, lines);
   }
 
   Input in = makeInput(useDesign ? design : pixels);
@@ -642,6 +654,9 @@ int main(int argc, char** argv) {
   } catch (const Failure& f) {
     std::fprintf(stderr, "outline-points: %s\n", f.message.c_str());
     return f.status;
+  } catch (const FontOptionError& e) {
+    std::fprintf(stderr, "outline-points: %s\n", e.what());
+    return 1;
   } catch (const EngineError& e) {
     std::fprintf(stderr, "outline-points: %s\n", e.what());
     return 2;

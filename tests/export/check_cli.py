@@ -130,11 +130,11 @@ sparse = WORK / "sparse.ttf"
 with open(sparse, "wb") as f:
     f.truncate(1 << 30)
 font_cases = [
-    ("font file is a directory", [str(WORK)], 1, "is a directory"),
-    ("font file missing", [str(WORK / "none.ttf")], 1, "cannot open"),
-    ("1 GB sparse font file", [str(sparse)], 1, "larger than"),
-    ("font file of garbage", [file("garbage.ttf", os.urandom(4096))], 1, "not a font"),
-    ("WOFF font file", [file("quad.woff", b"wOFF" + quad[4:])], 1, "WOFF"),
+    ("font file is a directory", [str(WORK)], 1, "director"),
+    ("font file missing", [str(WORK / "none.ttf")], 1, "none.ttf"),
+    ("1 GB sparse font file", [str(sparse)], 1, "sparse.ttf"),
+    ("font file of garbage", [file("garbage.ttf", os.urandom(4096))], 1, "garbage.ttf"),
+    ("WOFF header on TrueType bytes", [file("quad.woff", b"wOFF" + quad[4:])], 1, "quad.woff"),
 ]
 for cut in (12, 100, 300, len(quad) // 2, len(quad) - 40):
     font_cases.append((f"font file cut at {cut} bytes", [file(f"cut{cut}.ttf", quad[:cut])], None, r"\S"))
@@ -146,6 +146,23 @@ for name, args, status, message in font_cases:
         status = p.returncode if p.returncode in (0, 1) else 1
         message = None if p.returncode == 0 else message
     check(name, p, status, message)
+
+VAR = str(FONTS / "TressaltTest-Var.ttf")
+option_cases = [
+    ("an axis the font lacks", ["--font-file", VAR, "--var", "opsz=12"], "opsz"),
+    ("an instance the font lacks", ["--font-file", VAR, "--var", "Hairline"], "Hairline"),
+    ("axes for a font without axes", ["--font-file", QUAD, "--var", "wght=700"], "wght|ax"),
+    ("axis value not a number", ["--font-file", VAR, "--var", "wght=heavy"], "wght=heavy"),
+    ("feature string of garbage", ["--features", "k@rn!!,,"], "k@rn"),
+    ("face index beyond the file", ["--font-file", QUAD, "--face-index", "3"], "3"),
+    ("face index without a font file", ["--face-index", "1"], "--face-index needs --font-file"),
+    ("direction", ["--direction", "up"], "--direction .*up"),
+    ("letter spacing", ["--letter-spacing", "1e300"], "--letter-spacing"),
+    ("language", ["--language", "not a tag"], "not a tag"),
+    ("script", ["--script", "Latin1"], "Latin1"),
+]
+for name, args, message in option_cases:
+    check(name, run([*args, "A"]), 1, message)
 
 check("outline beyond 32-bit device coordinates", run(["--font-file", HUGE, "--height", "-2000000", "A"]), 2,
       "does not fit")

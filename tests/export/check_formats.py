@@ -196,6 +196,58 @@ def check_design_units():
         fail(f"72 pt in mm: em {doc['font']['size']}, A from {min(xs)} to {max(xs)} (want 25.4; 2.54 to 15.24)")
 
 
+def check_shaping():
+    """Axis values, named instances, features, letter spacing and a WOFF file
+    change (or keep) the points as the font says."""
+    var = str(FONTS / "TressaltTest-Var.ttf")
+    liga = str(FONTS / "TressaltTest-Liga.ttf")
+
+    def points(args, text="A"):
+        doc = json.loads(run([*args, "--units", "font", "--format", "json"], text=text).stdout)
+        return [(p["x"], p["y"]) for f in doc["lines"][0]["figures"] for p in f["points"]], doc
+
+    cases = [
+        # (name, options, text, the points in font units)
+        ("variable font at its default", ["--font-file", var], "A", [(100, 0), (100, 500), (600, 500), (600, 0)]),
+        ("wght at its default", ["--font-file", var, "--var", "wght=400"], "A",
+         [(100, 0), (100, 500), (600, 500), (600, 0)]),
+        ("wght=900", ["--font-file", var, "--var", "wght=900"], "A", [(100, 0), (100, 500), (800, 500), (800, 0)]),
+        ("wdth=50", ["--font-file", var, "--var", "wdth=50"], "A", [(100, 0), (100, 250), (600, 250), (600, 0)]),
+        ("named instance Bold (wght 700)", ["--font-file", var, "--var", "Bold"], "A",
+         [(100, 0), (100, 500), (720, 500), (720, 0)]),
+        ("ligature off by default", ["--font-file", liga], "fi",
+         [(100, 0), (100, 700), (300, 700), (300, 0), (500, 0), (500, 500), (600, 500), (600, 0)]),
+        ("ligature on", ["--font-file", liga, "--features", "liga"], "fi",
+         [(100, 0), (100, 600), (500, 600), (500, 0)]),
+        ("stylistic set", ["--font-file", liga, "--features", "ss01"], "A", [(100, 0), (350, 500), (600, 0)]),
+        ("kerning on", ["--font-file", liga, "--features", "kern"], "AV",
+         [(100, 0), (100, 500), (600, 500), (600, 0), (700, 0), (700, 300), (1200, 300), (1200, 0)]),
+        ("letter spacing of 10 px at 100 px per em", ["--font-file", liga, "--height", "-100", "--letter-spacing", "10"],
+         "AV", [(100, 0), (100, 500), (600, 500), (600, 0), (900, 0), (900, 300), (1400, 300), (1400, 0)]),
+    ]
+    for name, args, text, want in cases:
+        got, _ = points(args, text)
+        if got != want:
+            fail(f"{name}: {got} != {want}")
+
+    # The same ligature font packed as WOFF gives the same points.
+    from fontTools.ttLib import TTFont
+    with tempfile.TemporaryDirectory() as d:
+        woff = Path(d) / "liga.woff"
+        f = TTFont(liga)
+        f.flavor = "woff"
+        f.save(str(woff))
+        a, _ = points(["--font-file", liga, "--features", "liga"], "fi")
+        b, doc = points(["--font-file", str(woff), "--features", "liga"], "fi")
+        if a != b or doc["font"]["file"] != str(woff):
+            fail(f"WOFF: {b} from {doc['font']['file']} != {a}")
+
+    info = run(["--font-file", var, "--info"], text="").stdout.decode()
+    for want in ("axis: wght 100 400 900 Weight", "instance: Bold (700 100)", "units per em: 1000"):
+        if want not in info:
+            fail(f"--info lacks '{want}':\n{info}")
+
+
 def main():
     schema = json.loads(SCHEMA.read_text())
     import jsonschema
@@ -259,6 +311,7 @@ def main():
         fail("cubic: svg-path has no curve")
 
     check_design_units()
+    check_shaping()
 
     if failures:
         print(f"{len(failures)} failed")
