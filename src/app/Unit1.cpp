@@ -4,6 +4,7 @@
 #include <new>
 
 #include "Info.h"
+#include "Inspector.h"
 
 TForm1* Form1 = nullptr;
 TFontOutLine* FontOutLine = nullptr;
@@ -109,6 +110,7 @@ void TFontOutLine::ReadPath() {
   FTypes = std::move(types);
   capacity_ = capacity;
   if (FCount > 0) GetPath(DC(), FPoints.get(), FTypes.get(), FCount);
+  ++generation_;
   ReadSources();
   IndexPath();
 }
@@ -200,9 +202,13 @@ const TPublished& TForm1::Published() {
 void TForm1::FormCreate(TObject*) {
   SetVersionCaption(this);
   FontOutLine = new TFontOutLine();
+  Inspector = new TInspector(nullptr, PaintBox3);
+  Inspector->SetOutline(FontOutLine);
 }
 
 void TForm1::FormDestroy(TObject*) {
+  delete Inspector;  // gives the view's input events back before the box goes
+  Inspector = nullptr;
   delete FontOutLine;
   FontOutLine = nullptr;
 }
@@ -212,6 +218,7 @@ void TForm1::BitBtn1Click(TObject*) {
   FontOutLine->SetText(Edit1->Text());
   FontOutLine->SetFont(FontDialog1->Font());
   Label2->SetCaption(std::to_string(FontOutLine->FCount));
+  if (Inspector) Inspector->OutlineChanged();
   PaintBox3->Repaint();
 }
 
@@ -243,6 +250,8 @@ void PointMarkRect(const TPoint& P, TRect& R) {
 }
 
 void TForm1::PaintBox3Paint(TObject*) {
+  // Zoomed, panned, pointed at or with overlays, the inspector paints instead.
+  if (Inspector && !Inspector->Plain()) return Inspector->Paint();
   TCanvas* canvas = PaintBox3->Canvas();
   TRect R{0, 0, PaintBox3->Width(), PaintBox3->Height()};
   canvas->FillRect(R);  // the brush is the box's own colour here
