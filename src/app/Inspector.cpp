@@ -303,7 +303,7 @@ void TInspector::OutlineChanged() {
 }
 
 bool TInspector::Plain() const {
-  return transform_.IsIdentity() && overlays_ == 0 && hovered_ < 0 && pinned_ < 0;
+  return transform_.IsIdentity() && overlays_ == 0 && hovered_ < 0 && pinned_ < 0 && !exporting_;
 }
 
 void TInspector::Changed() {
@@ -877,8 +877,15 @@ void TInspector::SaveSvg(const std::string& fileName) const {
   finish(out, fileName);
 }
 
-void TInspector::SavePng(const std::string& fileName, int scale) const {
-  if (!box_->SaveToPng(fileName, scale)) throw Exception("Cannot write file \"" + fileName + "\"");
+void TInspector::SavePng(const std::string& fileName, int scale) {
+  // In device pixels: the geometry grows by the scale while markers stay 3 x 3
+  // pixels and lines one pixel wide.
+  exporting_ = true;
+  box_->SetPaintInDevicePixels(true);
+  const bool saved = box_->SaveToPng(fileName, scale);
+  exporting_ = false;
+  box_->SetPaintInDevicePixels(!transform_.IsIdentity());
+  if (!saved) throw Exception("Cannot write file \"" + fileName + "\"");
 }
 
 std::string TInspector::PointListText() const {

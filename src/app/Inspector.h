@@ -121,7 +121,7 @@ std::vector<std::string> PointReadout(const TFontOutLine& outline, int figure, i
 // and pop-up menu, and paints the view whenever it is not plain.
 class TInspector : public TComponent {
  public:
-  // Takes over box's mouse, wheel, key and menu events; owned by owner.
+  // Takes over box's mouse, wheel, key and menu events (owner may be null).
   TInspector(TComponent* owner, TPaintBox* box);
   ~TInspector() override;
   std::string ClassName() const override { return "TInspector"; }
@@ -175,7 +175,7 @@ class TInspector : public TComponent {
   // and a line "X Y TYPE" per point.
   void WriteSvg(std::ostream& out) const;
   void SaveSvg(const std::string& fileName) const;
-  void SavePng(const std::string& fileName, int scale) const;
+  void SavePng(const std::string& fileName, int scale);
   std::string PointListText() const;
   // Puts the point list as text and the outline as SVG on the clipboard.
   void CopyToClipboard() const;
@@ -224,6 +224,7 @@ class TInspector : public TComponent {
   const TFontOutLine* outline_ = nullptr;
   ViewTransform transform_;
   bool fitting_ = false;
+  bool exporting_ = false;  // painting a picture file: never the plain view
   unsigned overlays_ = 0;
   int hovered_ = -1;
   int pinned_ = -1;
