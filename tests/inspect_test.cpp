@@ -375,19 +375,23 @@ TEST_F(Inspect, PointNumbersSitBesideTheirPointsAndGiveWayWhenCrowded) {
   build("A");
   inspector().SetOverlay(ovPointNumbers, true);
   QImage img = view();
-  // Each number's 3 x 5 digit lies 3 pixels right of and above its point.
+  // Each number's 3 x 5 digits lie 3 pixels right of and above its point.
   int labelled = 0;
   for (int i = 0; i < FontOutLine->FCount; ++i) {
     const TPoint p = FontOutLine->FPoints[i];
     labelled += countColor(img, overlay_colors::kNumber, p.X + 3, p.Y - 8, p.X + 6, p.Y - 3) > 0;
   }
   EXPECT_EQ(labelled, 4);
-  // The digit 1 beside (10, 30): its column of five pixels at x = 14.
-  for (int y = 22; y <= 26; ++y) EXPECT_EQ(pixel(img, 14, y), overlay_colors::kNumber) << y;
-  // Shrunk to a sixteenth, all four points lie within 4 pixels: one number shows.
+  // The digit 1 beside (10, 30): a column of five pixels at x = 15.
+  for (int y = 22; y <= 26; ++y) EXPECT_EQ(pixel(img, 15, y), overlay_colors::kNumber) << y;
+  EXPECT_EQ(countColor(img, overlay_colors::kNumber, 13, 22, 15, 27), 0);
+  // Shrunk to a sixteenth, all four points lie within 4 pixels: one number
+  // shows, the 1 (a column of 5 pixels) of the top-left corner, whose place
+  // covers no marker; the others would cover a marker or touch it.
   inspector().SetTransform({1.0 / 16, 100, 100});
   img = view();
-  EXPECT_EQ(countColor(img, overlay_colors::kNumber), 12);  // the digit 0: 12 pixels
+  EXPECT_EQ(countColor(img, overlay_colors::kNumber), 5);
+  EXPECT_EQ(countColor(img, overlay_colors::kNumber, 106, 94, 107, 99), 5);  // (10, 30) lands on (101, 102)
 }
 
 TEST_F(Inspect, FigureStartsShowOneArrowPerFigureOuterAndInnerApart) {

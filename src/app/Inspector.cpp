@@ -752,25 +752,40 @@ void TInspector::PaintStarts(const Device& d) {
 
 namespace {
 
-// Digits 0-9 in a 3 x 5 pixel face, one row per 3 bits (top row first, the
-// leftmost pixel the highest bit): crisp at any zoom and cheap to draw.
-constexpr unsigned short kDigits[10] = {
-    0b111101101101111, 0b010110010010111, 0b111001111100111, 0b111001111001111, 0b101101111001001,
-    0b111100111001111, 0b111100111101111, 0b111001001010010, 0b111101111101111, 0b111101111001111,
+// Digits 0-9 as strokes on a 3 x 5 pixel grid, in the manner of a
+// seven-segment display: crisp one-pixel lines at any zoom, and all numbers of
+// a paint go out in one stroke. Each digit is a list of polylines of (x, y)
+// grid points; a polyline ends at -1, the digit at -2.
+constexpr signed char kDigitStrokes[10][20] = {
+    {0, 0, 2, 0, 2, 4, 0, 4, 0, 0, -1, -2},
+    {2, 0, 2, 4, -1, -2},
+    {0, 0, 2, 0, 2, 2, 0, 2, 0, 4, 2, 4, -1, -2},
+    {0, 0, 2, 0, 2, 4, 0, 4, -1, 0, 2, 2, 2, -1, -2},
+    {0, 0, 0, 2, 2, 2, -1, 2, 0, 2, 4, -1, -2},
+    {2, 0, 0, 0, 0, 2, 2, 2, 2, 4, 0, 4, -1, -2},
+    {2, 0, 0, 0, 0, 4, 2, 4, 2, 2, 0, 2, -1, -2},
+    {0, 0, 2, 0, 2, 4, -1, -2},
+    {0, 0, 2, 0, 2, 4, 0, 4, 0, 0, -1, 0, 2, 2, 2, -1, -2},
+    {2, 2, 0, 2, 0, 0, 2, 0, 2, 4, 0, 4, -1, -2},
 };
 
 }  // namespace
 
 void TInspector::PaintNumbers(const Device& d) {
-  // Each number sits up and right of its point; a number that would overlap
-  // one already placed (or run out of the view) is left out. Placed numbers
-  // are kept in a grid of 4-pixel cells.
-  const int px = std::max(1, static_cast<int>(std::lround(d.ratio)));  // device pixels per face pixel
+  // Each number sits up and right of its point; a number that would cover a
+  // marker or come near another number (or run out of the view) is left out:
+  // zooming in shows more. Markers and placed numbers are kept in a grid of
+  // 4-pixel cells.
+  const int px = std::max(1, static_cast<int>(std::lround(d.ratio)));  // device pixels per grid step
   const int cell = 4 * px;
   const int cols = d.width / cell + 1, rows = d.height / cell + 1;
-  std::vector<bool> taken(static_cast<std::size_t>(cols) * static_cast<std::size_t>(rows));
-  TCanvas* c = box_->Canvas();
-  c->Brush()->SetColor(static_cast<TColor>(overlay_colors::kNumber));
+  enum : unsigned char { kMarker = 1, kNumber = 2 };
+  std::vector<unsigned char> taken(static_cast<std::size_t>(cols) * static_cast<std::size_t>(rows));
+  auto at = [&](int row, int col) -> unsigned char& { return taken[static_cast<std::size_t>(row * cols + col)]; };
+  for (const TPoint& p : devPoints_)
+    if (p.X >= 0 && p.Y >= 0 && p.X < d.width && p.Y < d.height) at(p.Y / cell, p.X / cell) |= kMarker;
+  std::vector<TPoint> pts;
+  std::vector<BYTE> types;
   char digits[16];
   for (std::size_t k = 0; k < devPoints_.size(); ++k) {
     const TPoint& p = devPoints_[k];
@@ -780,30 +795,31 @@ void TInspector::PaintNumbers(const Device& d) {
     if (x < 0 || y < 0 || x + w >= d.width || y + h >= d.height) continue;
     const int c0 = x / cell, c1 = (x + w) / cell, r0 = y / cell, r1 = (y + h) / cell;
     bool free = true;
-    for (int rr = r0; rr <= r1 && free; ++rr)
-      for (int cc = c0; cc <= c1 && free; ++cc) free = !taken[static_cast<std::size_t>(rr * cols + cc)];
+    for (int rr = std::max(0, r0 - 1); rr <= std::min(rows - 1, r1 + 1) && free; ++rr)
+      for (int cc = std::max(0, c0 - 1); cc <= std::min(cols - 1, c1 + 1) && free; ++cc) {
+        const bool own = rr >= r0 && rr <= r1 && cc >= c0 && cc <= c1;
+        free = !(at(rr, cc) & (own ? kMarker | kNumber : kNumber));
+      }
     if (!free) continue;
     for (int rr = r0; rr <= r1; ++rr)
-      for (int cc = c0; cc <= c1; ++cc) taken[static_cast<std::size_t>(rr * cols + cc)] = true;
+      for (int cc = c0; cc <= c1; ++cc) at(rr, cc) |= kNumber;
     for (int i = 0; i < n; ++i) {
-      const unsigned bits = kDigits[digits[i] - '0'];
-      for (int row = 0; row < 5; ++row) {
-        // Each row's pixels as runs, one rectangle a run.
-        const unsigned rowBits = (bits >> (3 * (4 - row))) & 7;
-        for (int col = 0; col < 3;) {
-          if (!(rowBits & (4 >> col))) {
-            ++col;
-            continue;
-          }
-          int end = col;
-          while (end < 3 && (rowBits & (4 >> end))) ++end;
-          const int gx = x + (i * 4 + col) * px, gy = y + row * px;
-          c->FillRect(TRect{gx, gy, gx + (end - col) * px, gy + px});
-          col = end;
+      const signed char* s = kDigitStrokes[digits[i] - '0'];
+      const int gx = x + i * 4 * px;
+      bool start = true;
+      for (; *s != -2; ++s) {
+        if (*s == -1) {
+          start = true;
+          continue;
         }
+        pts.push_back({gx + s[0] * px, y + s[1] * px});
+        types.push_back(start ? PT_MOVETO : PT_LINETO);
+        start = false;
+        ++s;
       }
     }
   }
+  StrokeLines(pts, types, overlay_colors::kNumber);
 }
 
 void TInspector::PaintRing(const Device& d, int i, COLORREF color) {
@@ -819,8 +835,24 @@ void TInspector::PaintRing(const Device& d, int i, COLORREF color) {
 void TInspector::PaintReadout(const Device& d, int i) {
   const std::vector<std::string> lines = PointReadout(*outline_, figures_.FigureOfPoint(i), i);
   TCanvas* c = box_->Canvas();
-  c->Font()->SetHeight(-static_cast<int>(std::lround(12 * d.ratio)));
-  HDC dc = c->Handle();
+  // The box's face, bold: outlines on whole pixels lose the thin stems of a
+  // regular face at this size. Kept between paints, so that the face is
+  // matched once, not at every paint.
+  if (!readoutFont_) readoutFont_ = std::make_unique<TFont>();
+  TFont probe;
+  probe.Assign(*box_->Font());
+  probe.SetHeight(-static_cast<int>(std::lround(13 * d.ratio)));
+  probe.SetStyle(fsBold);
+  const LOGFONTA want = probe.LogFont(), have = readoutFont_->LogFont();
+  if (want.lfHeight != have.lfHeight || want.lfWeight != have.lfWeight || want.lfFaceName != have.lfFaceName ||
+      want.lfCharSet != have.lfCharSet)
+    readoutFont_->Assign(probe);
+  auto selectFont = [&] {
+    HDC dc = c->Handle();
+    SelectObject(dc, readoutFont_->Handle());
+    return dc;
+  };
+  HDC dc = selectFont();
   int w = 0, lineHeight = 0;
   for (const std::string& line : lines) {
     TRect m{0, 0, 0, 0};
@@ -840,12 +872,14 @@ void TInspector::PaintReadout(const Device& d, int i) {
   y = std::clamp(y, 0, std::max(0, d.height - bh));
   Fill({x, y, x + bw, y + bh}, 0x000000);
   Fill({x + 1, y + 1, x + bw - 1, y + bh - 1}, overlay_colors::kReadoutBack);
-  const int oldMode = SetBkMode(c->Handle(), TRANSPARENT);
+  dc = selectFont();
+  const int oldMode = SetBkMode(dc, TRANSPARENT);
   for (std::size_t k = 0; k < lines.size(); ++k) {
     TRect at{x + pad, y + pad + static_cast<int>(k) * lineHeight, x + bw - pad, y + pad + static_cast<int>(k + 1) * lineHeight};
-    DrawTextExA(c->Handle(), lines[k].c_str(), -1, &at, DT_SINGLELINE | DT_NOPREFIX, nullptr);
+    DrawTextExA(dc, lines[k].c_str(), -1, &at, DT_SINGLELINE | DT_NOPREFIX, nullptr);
   }
-  SetBkMode(c->Handle(), oldMode);
+  SetBkMode(dc, oldMode);
+  SelectObject(dc, c->Font()->Handle());  // the canvas's own font back before the font can go
 }
 
 // ---------------------------------------------------------------------------

@@ -250,4 +250,5 @@ class TInspector : public TComponent {
   std::vector<TPoint> devPoints_;
   std::vector<BYTE> devTypes_;
   std::vector<int> devIndex_;
+  std::unique_ptr<TFont> readoutFont_;  // the read-out's face, matched once
 };
