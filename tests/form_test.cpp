@@ -43,6 +43,16 @@ void onNextModal(std::function<void(QWidget*)> action) {
   timer->start(5);
 }
 
+// Closes the next error box with OK once it shows; its text goes to shown.
+void closeNextErrorBox(QString& shown) {
+  onNextModal([&shown](QWidget* w) {
+    auto* box = qobject_cast<QMessageBox*>(w);
+    ASSERT_NE(box, nullptr);
+    shown = box->text();
+    box->button(QMessageBox::Ok)->click();
+  });
+}
+
 template <class T>
 T* child(QWidget* parent, const char* name) {
   T* w = parent->findChild<T*>(name);
@@ -53,12 +63,9 @@ T* child(QWidget* parent, const char* name) {
 // The count a fresh outline object gives for a text in the dialog's start font.
 int countOf(const std::string& text) {
   TFont font;
-  font.SetName("MS UI Gothic");
-  font.SetHeight(-160);
-  font.SetCharset(SHIFTJIS_CHARSET);
   TFontOutLine o;
   o.SetText(text);
-  o.SetFont(&font);
+  o.SetFont(testing_support::windowOutlineFont(font));
   return o.FCount;
 }
 
@@ -226,62 +233,66 @@ TEST_F(MainWindow, ConfirmingUnchangedRebuildsAndKeepsTheFont) {
   EXPECT_EQ(f->Color(), clWindowText);
 }
 
-TEST_F(MainWindow, ChooserTakesOverWhatWasChosen) {
-  struct Case {
-    const char* name;
-    std::function<void(QWidget*)> choose;
-    std::string face;
-    int height;
-    TFontStyles style;
-    BYTE charset;
-    TColor color;
-  } cases[] = {
-      {"new size keeps the script",
-       [](QWidget* d) { child<QLineEdit>(d, "sizeEdit")->setText("10"); }, "MS UI Gothic", -13, 0, SHIFTJIS_CHARSET,
-       clWindowText},
-      {"new face takes its script",
-       [](QWidget* d) { child<QLineEdit>(d, "faceEdit")->setText("DejaVu Sans"); }, "DejaVu Sans", -160, 0,
-       ANSI_CHARSET, clWindowText},
-      {"same face in other case keeps the script",
-       [](QWidget* d) { child<QLineEdit>(d, "faceEdit")->setText("ms ui gothic"); }, "ms ui gothic", -160, 0,
-       SHIFTJIS_CHARSET, clWindowText},
-      {"style and effects",
-       [](QWidget* d) {
-         child<QListWidget>(d, "styleList")->setCurrentRow(3);
-         child<QCheckBox>(d, "underline")->setChecked(true);
-         child<QCheckBox>(d, "strikeOut")->setChecked(true);
-       },
-       "MS UI Gothic", -160, fsBold | fsItalic | fsUnderline | fsStrikeOut, SHIFTJIS_CHARSET, clWindowText},
-      {"fractional size rounds the height",
-       [](QWidget* d) { child<QLineEdit>(d, "sizeEdit")->setText("10.5"); }, "MS UI Gothic", -14, 0,
-       SHIFTJIS_CHARSET, clWindowText},
-      {"picked colour",
-       [](QWidget* d) {
-         auto* combo = child<QComboBox>(d, "colorCombo");
-         combo->setFocus();
-         QTest::keyClick(combo, Qt::Key_End);  // the last colour, white
-       },
-       "MS UI Gothic", -160, 0, SHIFTJIS_CHARSET, clWhite},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    TearDown();
-    SetUp();
-    onNextModal([&c](QWidget* dialog) {
-      c.choose(dialog);
-      QTest::mouseClick(child<QPushButton>(dialog, "okButton"), Qt::LeftButton);
-    });
-    click(Form1->BitBtn2);
-    TFont* f = Form1->FontDialog1->Font();
-    EXPECT_EQ(f->Name(), c.face);
-    EXPECT_EQ(f->Height(), c.height);
-    EXPECT_EQ(f->Style(), c.style);
-    EXPECT_EQ(f->Charset(), c.charset);
-    EXPECT_EQ(f->Color(), c.color);
-    EXPECT_EQ(f->Pitch(), TFontPitch::fpDefault);
-    EXPECT_EQ(label2(), std::to_string(FontOutLine->FCount));
-  }
+// One choice in the font chooser, confirmed with OK, and the font it leaves.
+struct ChooserCase {
+  const char* name;  // the test's name
+  std::function<void(QWidget*)> choose;
+  std::string face;
+  int height;
+  TFontStyles style;
+  BYTE charset;
+  TColor color;
+};
+
+class ChooserChoice : public MainWindow, public ::testing::WithParamInterface<ChooserCase> {};
+
+TEST_P(ChooserChoice, TakesOverWhatWasChosen) {
+  const ChooserCase& c = GetParam();
+  onNextModal([&c](QWidget* dialog) {
+    c.choose(dialog);
+    QTest::mouseClick(child<QPushButton>(dialog, "okButton"), Qt::LeftButton);
+  });
+  click(Form1->BitBtn2);
+  TFont* f = Form1->FontDialog1->Font();
+  EXPECT_EQ(f->Name(), c.face);
+  EXPECT_EQ(f->Height(), c.height);
+  EXPECT_EQ(f->Style(), c.style);
+  EXPECT_EQ(f->Charset(), c.charset);
+  EXPECT_EQ(f->Color(), c.color);
+  EXPECT_EQ(f->Pitch(), TFontPitch::fpDefault);
+  EXPECT_EQ(label2(), std::to_string(FontOutLine->FCount));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    MainWindow, ChooserChoice,
+    ::testing::Values(
+        ChooserCase{"NewSizeKeepsTheScript", [](QWidget* d) { child<QLineEdit>(d, "sizeEdit")->setText("10"); },
+                    "MS UI Gothic", -13, 0, SHIFTJIS_CHARSET, clWindowText},
+        ChooserCase{"NewFaceTakesItsScript",
+                    [](QWidget* d) { child<QLineEdit>(d, "faceEdit")->setText("DejaVu Sans"); }, "DejaVu Sans", -160,
+                    0, ANSI_CHARSET, clWindowText},
+        ChooserCase{"SameFaceInOtherCaseKeepsTheScript",
+                    [](QWidget* d) { child<QLineEdit>(d, "faceEdit")->setText("ms ui gothic"); }, "ms ui gothic",
+                    -160, 0, SHIFTJIS_CHARSET, clWindowText},
+        ChooserCase{"StyleAndEffects",
+                    [](QWidget* d) {
+                      child<QListWidget>(d, "styleList")->setCurrentRow(3);
+                      child<QCheckBox>(d, "underline")->setChecked(true);
+                      child<QCheckBox>(d, "strikeOut")->setChecked(true);
+                    },
+                    "MS UI Gothic", -160, fsBold | fsItalic | fsUnderline | fsStrikeOut, SHIFTJIS_CHARSET,
+                    clWindowText},
+        ChooserCase{"FractionalSizeRoundsTheHeight",
+                    [](QWidget* d) { child<QLineEdit>(d, "sizeEdit")->setText("10.5"); }, "MS UI Gothic", -14, 0,
+                    SHIFTJIS_CHARSET, clWindowText},
+        ChooserCase{"PickedColour",
+                    [](QWidget* d) {
+                      auto* combo = child<QComboBox>(d, "colorCombo");
+                      combo->setFocus();
+                      QTest::keyClick(combo, Qt::Key_End);  // the last colour, white
+                    },
+                    "MS UI Gothic", -160, 0, SHIFTJIS_CHARSET, clWhite}),
+    [](const ::testing::TestParamInfo<ChooserCase>& info) { return std::string(info.param.name); });
 
 TEST_F(MainWindow, ChooserRefusesASizeThatIsNoNumber) {
   onNextModal([](QWidget* dialog) {
@@ -362,12 +373,7 @@ TEST_F(MainWindow, HundredThousandCharactersShowOutOfResourcesAndKeepTheView) {
   Form1->Edit1->SetText(text);
   EXPECT_EQ(Form1->Edit1->Text().size(), text.size());  // the edit box takes it all
   QString shown;
-  onNextModal([&](QWidget* w) {
-    auto* box = qobject_cast<QMessageBox*>(w);
-    ASSERT_NE(box, nullptr);
-    shown = box->text();
-    box->button(QMessageBox::Ok)->click();
-  });
+  closeNextErrorBox(shown);
   click(Form1->BitBtn1);
   EXPECT_EQ(shown.toStdString(), "Out of system resources.");
   EXPECT_EQ(label2(), count);
@@ -497,6 +503,54 @@ TEST(StartUp, MainWindowIsTheFirstFormAndShutdownFreesTheOutline) {
   Form1 = nullptr;
   EXPECT_EQ(FontOutLine, nullptr);  // FormDestroy ran
   EXPECT_EQ(Application->MainForm(), nullptr);
+}
+
+// The main window whose FormCreate, once it has done its work, raises an error.
+class TForm1FailingCreate : public TForm1 {
+ public:
+  explicit TForm1FailingCreate(TComponent* AOwner) : TForm1(AOwner) {
+    OnCreate = [create = OnCreate](TObject* sender) {
+      create(sender);
+      throw EOutOfMemory();
+    };
+  }
+};
+
+TEST(StartUp, ErrorInFormCreateIsShownAndTheWindowStillOpensAsTheMainForm) {
+  ASSERT_EQ(Application->MainForm(), nullptr);
+  QString shown;
+  closeNextErrorBox(shown);
+  TForm1FailingCreate* form = nullptr;
+  Application->CreateForm(form);
+  EXPECT_EQ(shown.toStdString(), "Out of memory.");
+  EXPECT_EQ(Application->MainForm(), form);
+  EXPECT_NE(FontOutLine, nullptr);  // what FormCreate did before the error stays
+  form->Show();
+  QApplication::processEvents();
+  EXPECT_TRUE(form->Widget()->isVisible());
+  EXPECT_EQ(form->Caption(), Application->Title() + " Ver.0.5.12.28 - Form1");
+  Free(form);
+  EXPECT_EQ(FontOutLine, nullptr);
+  EXPECT_EQ(Application->MainForm(), nullptr);
+}
+
+TEST(StartUp, ComStartsBeforeTheWindowAndStopsAfterFormDestroy) {
+  // The program's steps around its main window, in the order main takes them.
+  ASSERT_EQ(ext::CoInitializeDepth(), 0);
+  InfoInitialization();
+  EXPECT_EQ(ext::CoInitializeDepth(), 1);
+  Application->CreateForm(Form1);
+  int depthInFormDestroy = -1;
+  Form1->OnDestroy = [destroy = Form1->OnDestroy, &depthInFormDestroy](TObject* sender) {
+    destroy(sender);
+    depthInFormDestroy = ext::CoInitializeDepth();
+  };
+  Free(Form1);  // as DoneApplication frees the forms
+  Form1 = nullptr;
+  EXPECT_EQ(FontOutLine, nullptr);  // FormDestroy ran
+  EXPECT_EQ(depthInFormDestroy, 1);  // COM still up while the window goes
+  InfoFinalization();
+  EXPECT_EQ(ext::CoInitializeDepth(), 0);
 }
 
 TEST(Com, CountsInitialisationsPerThread) {

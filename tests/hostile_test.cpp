@@ -1,6 +1,6 @@
 // Hostile and extreme input for the outline engine: odd text, broken fonts,
 // extreme heights. Nothing crashes, every list is in path form, and failures
-// are the specified errors with the previous list kept.
+// are the errors the engine reports, with the previous list kept.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -14,30 +14,18 @@
 
 namespace {
 
-std::string listOf(const TFontOutLine& o) {
-  if (o.FCount <= 0) return "count " + std::to_string(o.FCount);
-  return testing_support::outlineString(o.FPoints.get(), o.FTypes.get(), o.FCount);
-}
-
-void expectValid(const TFontOutLine& o) {
-  EXPECT_EQ(o.FPoints != nullptr, o.FCount > 0);
-  if (o.FCount > 0) {
-    EXPECT_TRUE(ValidatePath(o.FPoints.get(), o.FTypes.get(), o.FCount));
-  }
-}
+using testing_support::listOf;
+using testing_support::expectConsistent;
 
 // An outline object with the window's default outline font.
 class Hostile : public ::testing::Test {
  protected:
   void SetUp() override {
-    font_.SetName("MS UI Gothic");
-    font_.SetHeight(-160);
-    font_.SetCharset(SHIFTJIS_CHARSET);
-    o_.SetFont(&font_);
+    o_.SetFont(testing_support::windowOutlineFont(font_));
   }
   std::string build(const std::string& text) {
     o_.SetText(text);
-    expectValid(o_);
+    expectConsistent(o_);
     return listOf(o_);
   }
   TFont font_;
@@ -148,7 +136,7 @@ void expectOutlineFromAnotherFace(const char* face, int height) {
   TFontOutLine o;
   o.SetText("AB");
   o.SetFont(&font);
-  expectValid(o);
+  expectConsistent(o);
   EXPECT_GT(o.FCount, 0);
 }
 

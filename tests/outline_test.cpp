@@ -7,29 +7,17 @@
 #include "Unit1.h"
 #include "support.h"
 
+using testing_support::expectConsistent;
+using testing_support::listOf;
 using testing_support::outlineString;
 
 namespace {
-
-std::string listOf(const TFontOutLine& o) {
-  if (o.FCount <= 0) return "count " + std::to_string(o.FCount);
-  return outlineString(o.FPoints.get(), o.FTypes.get(), o.FCount);
-}
 
 TFont* quadFont(TFont& font, int height = -1000) {
   testing_support::registerTestFonts();
   font.SetName("Tressalt Quad");
   font.SetHeight(height);
   return &font;
-}
-
-// Count and arrays agree: arrays exactly when the count is positive.
-void expectConsistent(const TFontOutLine& o) {
-  EXPECT_EQ(o.FPoints != nullptr, o.FCount > 0);
-  EXPECT_EQ(o.FTypes != nullptr, o.FCount > 0);
-  if (o.FCount > 0) {
-    EXPECT_TRUE(ValidatePath(o.FPoints.get(), o.FTypes.get(), o.FCount));
-  }
 }
 
 TEST(TFontOutLine, StartsWithTheEmptyTextsList) {
@@ -172,12 +160,9 @@ TEST(TFontOutLine, FontThatFailsDoesNotStayInTheCanvas) {
 
 TEST(TFontOutLine, DefaultOutlineFontGivesTheKanjiOfTheGothicFace) {
   TFont font;
-  font.SetName("MS UI Gothic");
-  font.SetHeight(-160);
-  font.SetCharset(SHIFTJIS_CHARSET);
   TFontOutLine o;
   o.SetText("鸞驫");
-  o.SetFont(&font);
+  o.SetFont(testing_support::windowOutlineFont(font));
   EXPECT_GT(o.FCount, 100);
   expectConsistent(o);
   EXPECT_EQ(o.FRect.Right, 320);  // two full-width cells of one em each

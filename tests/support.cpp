@@ -6,27 +6,52 @@
 #include <cstdio>
 #include <sstream>
 
+#include "Unit1.h"
+#include "win32/path.h"
+
 namespace testing_support {
 
 std::string outlineString(const TPoint* points, const BYTE* types, int count) {
-  std::ostringstream out;
-  for (int i = 0; i < count; ++i) {
-    if (i) out << ' ';
-    const BYTE kind = types[i] & ~PT_CLOSEFIGURE;
-    if (types[i] == PT_MOVETO) {
-      out << 'M';
-    } else if (kind == PT_LINETO) {
-      out << 'L';
-    } else if (kind == PT_BEZIERTO && i + 2 < count) {
-      out << 'C';
-      for (int k = 0; k < 2; ++k, ++i) out << ' ' << points[i].X << ',' << points[i].Y;
-    } else {
-      out << '?' << int(types[i]);
+  struct Writer {
+    std::ostringstream out;
+    void point(char letter, const TPoint& p) {
+      if (out.tellp() > 0) out << ' ';
+      out << letter << ' ' << p.X << ',' << p.Y;
     }
-    out << ' ' << points[i].X << ',' << points[i].Y;
-    if (types[i] != PT_MOVETO && (types[i] & PT_CLOSEFIGURE)) out << " Z";
+    void moveTo(const TPoint& p) { point('M', p); }
+    void lineTo(const TPoint& p) { point('L', p); }
+    void cubicTo(const TPoint& c1, const TPoint& c2, const TPoint& p) {
+      point('C', c1);
+      out << ' ' << c2.X << ',' << c2.Y << ' ' << p.X << ',' << p.Y;
+    }
+    void close() { out << " Z"; }
+  } w;
+  // Points that are not in path form show as "?type x,y", so a test shows where the form breaks.
+  for (int i = pathform::forEachSegment(points, types, count, w); i < count; ++i) {
+    if (w.out.tellp() > 0) w.out << ' ';
+    w.out << '?' << int(types[i]) << ' ' << points[i].X << ',' << points[i].Y;
   }
-  return out.str();
+  return w.out.str();
+}
+
+std::string listOf(const TFontOutLine& o) {
+  if (o.FCount <= 0) return "count " + std::to_string(o.FCount);
+  return outlineString(o.FPoints.get(), o.FTypes.get(), o.FCount);
+}
+
+void expectConsistent(const TFontOutLine& o) {
+  EXPECT_EQ(o.FPoints != nullptr, o.FCount > 0);
+  EXPECT_EQ(o.FTypes != nullptr, o.FCount > 0);
+  if (o.FCount > 0) {
+    EXPECT_TRUE(ValidatePath(o.FPoints.get(), o.FTypes.get(), o.FCount));
+  }
+}
+
+TFont* windowOutlineFont(TFont& font) {
+  font.SetName("MS UI Gothic");
+  font.SetHeight(-160);
+  font.SetCharset(SHIFTJIS_CHARSET);
+  return &font;
 }
 
 void registerTestFonts() {

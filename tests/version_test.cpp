@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstddef>
 #include <cstring>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "support.h"
 #include "win32/version.h"
 
+using testing_support::elfLastSectionHeaderAt;
 using testing_support::elfWithSection;
 using testing_support::writeTempFile;
 
@@ -66,8 +68,8 @@ TEST(VersionInfo, FileVersionOfFilesOfEveryKind) {
 
   // A version section whose header claims far more bytes than the file has.
   std::string huge = elfWithSection(kVersionSectionName, good);
-  const std::size_t sizeField = huge.size() - 64 + 0x20;  // the last section header's size
-  for (int i = 0; i < 8; ++i) huge[sizeField + static_cast<std::size_t>(i)] = i == 7 ? '\x40' : '\0';
+  const Elf64_Xword hugeSize = Elf64_Xword{0x40} << 56;
+  std::memcpy(huge.data() + elfLastSectionHeaderAt(huge) + offsetof(Elf64_Shdr, sh_size), &hugeSize, sizeof hugeSize);
 
   mkdir((::testing::TempDir() + "a_directory").c_str(), 0700);
   const std::string loop = ::testing::TempDir() + "link_loop";

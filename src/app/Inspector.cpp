@@ -9,6 +9,7 @@
 #include "OutlineSvg.h"
 #include "vcl/clipbrd.h"
 #include "vcl/filedlg.h"
+#include "win32/path.h"
 #include "win32/utf8.h"
 
 namespace {
@@ -121,27 +122,40 @@ void FigureIndex::Clear() {
 
 void FigureIndex::Build(const TPoint* p, const BYTE* t, int count, const std::vector<ext::PathSource>& sources) {
   Clear();
+  // Figures start at each move of the path-form walk; a tail the walk cannot
+  // read (a list not in path form) is one more figure, so that its points can
+  // still be found and marked.
+  struct Starts {
+    const TPoint* base;
+    std::vector<int>& out;
+    void moveTo(const TPoint& q) { out.push_back(static_cast<int>(&q - base)); }
+    void lineTo(const TPoint&) {}
+    void cubicTo(const TPoint&, const TPoint&, const TPoint&) {}
+    void close() {}
+  };
+  std::vector<int> starts;
+  const int readable = count > 0 ? pathform::forEachSegment(p, t, count, Starts{p, starts}) : 0;
+  if (readable < count && (starts.empty() || starts.back() < readable)) starts.push_back(readable);
+  if (!starts.empty() && starts.front() != 0) starts.insert(starts.begin(), 0);
   std::vector<double> area;
-  for (int i = 0; i < count;) {
+  for (std::size_t k = 0; k < starts.size(); ++k) {
     FigureInfo f;
-    f.first = i;
-    f.left = f.right = p[i].X;
-    f.top = f.bottom = p[i].Y;
+    f.first = starts[k];
+    const int end = k + 1 < starts.size() ? starts[k + 1] : count;
+    f.count = end - f.first;
+    f.left = f.right = p[f.first].X;
+    f.top = f.bottom = p[f.first].Y;
     double twiceArea = 0;
-    int end = i + 1;
-    while (end < count && t[end] != PT_MOVETO) ++end;
-    for (int k = i; k < end; ++k) {
-      f.left = std::min(f.left, p[k].X), f.right = std::max(f.right, p[k].X);
-      f.top = std::min(f.top, p[k].Y), f.bottom = std::max(f.bottom, p[k].Y);
+    for (int i = f.first; i < end; ++i) {
+      f.left = std::min(f.left, p[i].X), f.right = std::max(f.right, p[i].X);
+      f.top = std::min(f.top, p[i].Y), f.bottom = std::max(f.bottom, p[i].Y);
       // The control polygon's area has the sense of the curve it holds.
-      const TPoint& a = p[k];
-      const TPoint& b = p[k + 1 < end ? k + 1 : i];
+      const TPoint& a = p[i];
+      const TPoint& b = p[i + 1 < end ? i + 1 : f.first];
       twiceArea += static_cast<double>(a.X) * b.Y - static_cast<double>(b.X) * a.Y;
     }
-    f.count = end - i;
     figures_.push_back(f);
     area.push_back(twiceArea);
-    i = end;
   }
   // Inner figures turn against the largest figure of their glyph (or of the
   // whole list where there are no sources).
@@ -206,24 +220,29 @@ int FigureIndex::FigureOfPoint(int i) const {
 
 namespace {
 
-// The kind of point i: move, line, or a Bezier control or end point (the
-// points of a Bezier run come in threes, the third on the curve).
+// The kind of point i: move, line, or a Bezier control or end point, read
+// by walking its figure; "type N" for a point the walk cannot read.
 std::string pointKind(const TFontOutLine& o, int first, int i) {
-  const BYTE t = o.FTypes[i];
-  std::string kind;
-  switch (t & ~PT_CLOSEFIGURE) {
-    case PT_MOVETO: kind = "move"; break;
-    case PT_LINETO: kind = "line"; break;
-    case PT_BEZIERTO: {
-      int run = 0;
-      for (int k = i - 1; k >= first && (o.FTypes[k] & ~PT_CLOSEFIGURE) == PT_BEZIERTO; --k) ++run;
-      kind = run % 3 == 2 ? "Bézier end" : "Bézier control";
-      break;
+  struct Kind {
+    const TPoint* base;
+    int i;
+    const char* kind = nullptr;
+    void at(const TPoint& q, const char* k) {
+      if (&q - base == i) kind = k;
     }
-    default: kind = "type " + std::to_string(t); break;
-  }
-  if (t & PT_CLOSEFIGURE) kind += ", closes the figure";
-  return kind;
+    void moveTo(const TPoint& q) { at(q, "move"); }
+    void lineTo(const TPoint& q) { at(q, "line"); }
+    void cubicTo(const TPoint& c1, const TPoint& c2, const TPoint& q) {
+      at(c1, "Bézier control");
+      at(c2, "Bézier control");
+      at(q, "Bézier end");
+    }
+    void close() {}
+  } kind{o.FPoints.get(), i};  // addresses stay those of the whole list
+  pathform::forEachSegment(o.FPoints.get() + first, o.FTypes.get() + first, o.FCount - first, kind);
+  std::string text = kind.kind ? kind.kind : "type " + std::to_string(o.FTypes[i]);
+  if (kind.kind && (o.FTypes[i] & PT_CLOSEFIGURE)) text += ", closes the figure";
+  return text;
 }
 
 }  // namespace
@@ -670,19 +689,23 @@ void TInspector::PaintMetrics(const Device& d) {
 }
 
 void TInspector::PaintHandles(const Device&) {
-  // For each Bezier triple: from the point before it to its first control
-  // point, and from its end point back to its second.
-  std::vector<TPoint> pts;
-  std::vector<BYTE> types;
-  const std::size_t n = devPoints_.size();
-  for (std::size_t k = 1; k + 2 < n; ++k) {
-    if ((devTypes_[k] & ~PT_CLOSEFIGURE) != PT_BEZIERTO || devTypes_[k - 1] == 0) continue;
-    if (devIndex_[k - 1] != devIndex_[k] - 1 || devIndex_[k + 2] != devIndex_[k] + 2) continue;
-    pts.insert(pts.end(), {devPoints_[k - 1], devPoints_[k], devPoints_[k + 2], devPoints_[k + 1]});
-    types.insert(types.end(), {PT_MOVETO, PT_LINETO, PT_MOVETO, PT_LINETO});
-    k += 2;
-  }
-  StrokeLines(pts, types, overlay_colors::kHandle);
+  // For each Bezier triple: from the on-curve point before it to its first
+  // control point, and from its end point back to its second.
+  struct Handles {
+    std::vector<TPoint> pts;
+    std::vector<BYTE> types;
+    TPoint last{};
+    void moveTo(const TPoint& p) { last = p; }
+    void lineTo(const TPoint& p) { last = p; }
+    void cubicTo(const TPoint& c1, const TPoint& c2, const TPoint& p) {
+      pts.insert(pts.end(), {last, c1, p, c2});
+      types.insert(types.end(), {PT_MOVETO, PT_LINETO, PT_MOVETO, PT_LINETO});
+      last = p;
+    }
+    void close() {}
+  } handles;
+  pathform::forEachSegment(devPoints_.data(), devTypes_.data(), static_cast<int>(devPoints_.size()), handles);
+  StrokeLines(handles.pts, handles.types, overlay_colors::kHandle);
 }
 
 void TInspector::PaintMarkers(const Device& d) {
@@ -721,28 +744,44 @@ void TInspector::PaintMarkers(const Device& d) {
 
 void TInspector::PaintStarts(const Device& d) {
   // An arrow from each figure's start along its first segment (towards the
-  // first control point for a curve, the curve's direction there).
+  // first control point for a curve: the curve's direction there).
+  struct FirstSegments {
+    std::vector<std::pair<TPoint, TPoint>> found;  // start, a later point of the first segment
+    bool open = false;
+    void toward(const TPoint& q) {
+      if (open && (q.X != found.back().first.X || q.Y != found.back().first.Y)) {
+        found.back().second = q;
+        open = false;
+      }
+    }
+    void moveTo(const TPoint& q) {
+      found.push_back({q, q});
+      open = true;
+    }
+    void lineTo(const TPoint& q) { toward(q); }
+    void cubicTo(const TPoint& c1, const TPoint& c2, const TPoint& q) {
+      toward(c1);
+      toward(c2);
+      toward(q);
+    }
+    void close() {}
+  } first;
+  pathform::forEachSegment(devPoints_.data(), devTypes_.data(), static_cast<int>(devPoints_.size()), first);
   std::vector<TPoint> pts[2];
   std::vector<BYTE> types[2];
   const double length = 14 * d.ratio, head = 5 * d.ratio;
-  std::size_t k = 0;
-  for (int f : visible_) {
-    const FigureInfo& fig = figures_.Figures()[static_cast<std::size_t>(f)];
-    const std::size_t first = k;
-    k += static_cast<std::size_t>(fig.count);
-    const TPoint& a = devPoints_[first];
+  for (std::size_t k = 0; k < first.found.size() && k < visible_.size(); ++k) {
+    const auto& [a, b] = first.found[k];
+    if (a.X == b.X && a.Y == b.Y) continue;  // a lone point has no direction
     if (!d.Inside(a, static_cast<int>(length))) continue;
-    std::size_t next = first + 1;
-    while (next < k && devPoints_[next].X == a.X && devPoints_[next].Y == a.Y) ++next;
-    if (next >= k) continue;  // a lone point has no direction
-    const double dx = devPoints_[next].X - a.X, dy = devPoints_[next].Y - a.Y, len = std::hypot(dx, dy);
+    const double dx = b.X - a.X, dy = b.Y - a.Y, len = std::hypot(dx, dy);
     const double ux = dx / len, uy = dy / len;
     const TPoint tip{toDevice(a.X + ux * length), toDevice(a.Y + uy * length)};
     // The head's two barbs at 30 degrees either side of the shaft.
     const double c = std::cos(0.5236), s = std::sin(0.5236);
     const TPoint b1{toDevice(tip.X - head * (ux * c - uy * s)), toDevice(tip.Y - head * (uy * c + ux * s))};
     const TPoint b2{toDevice(tip.X - head * (ux * c + uy * s)), toDevice(tip.Y - head * (uy * c - ux * s))};
-    const int side = fig.inner ? 1 : 0;
+    const int side = figures_.Figures()[static_cast<std::size_t>(visible_[k])].inner ? 1 : 0;
     pts[side].insert(pts[side].end(), {a, tip, b1, tip, b2});
     types[side].insert(types[side].end(), {PT_MOVETO, PT_LINETO, PT_MOVETO, PT_LINETO, PT_LINETO});
   }

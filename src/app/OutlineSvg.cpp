@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <string>
 
+#include "win32/path.h"
+
 namespace {
 
 std::string hexColor(TColor color) {
@@ -24,23 +26,20 @@ void WriteOutlineSvg(const TFontOutLine& o, int width, int height, TColor backgr
     // Pixel (x, y) of the view is the unit square at (x, y); a one-pixel pen
     // through it runs along its centre, half a pixel further on.
     out << "<path transform=\"translate(0.5 0.5)\" fill=\"none\" stroke=\"#000000\" stroke-width=\"1\" d=\"";
-    for (int i = 0; i < o.FCount; ++i) {
-      const BYTE t = o.FTypes[i];
-      const TPoint& p = o.FPoints[i];
-      if (t == PT_MOVETO) {
-        out << (i ? " M" : "M") << p.X << ' ' << p.Y;
-        continue;
+    struct SvgPathData {
+      std::ostream& out;
+      bool first = true;
+      void moveTo(const TPoint& p) {
+        out << (first ? "M" : " M") << p.X << ' ' << p.Y;
+        first = false;
       }
-      if ((t & ~PT_CLOSEFIGURE) == PT_BEZIERTO) {
-        const TPoint& q = o.FPoints[i + 1];
-        const TPoint& r = o.FPoints[i + 2];
-        out << " C" << p.X << ' ' << p.Y << ' ' << q.X << ' ' << q.Y << ' ' << r.X << ' ' << r.Y;
-        i += 2;
-      } else {
-        out << " L" << p.X << ' ' << p.Y;
+      void lineTo(const TPoint& p) { out << " L" << p.X << ' ' << p.Y; }
+      void cubicTo(const TPoint& c1, const TPoint& c2, const TPoint& p) {
+        out << " C" << c1.X << ' ' << c1.Y << ' ' << c2.X << ' ' << c2.Y << ' ' << p.X << ' ' << p.Y;
       }
-      if (o.FTypes[i] & PT_CLOSEFIGURE) out << 'Z';
-    }
+      void close() { out << 'Z'; }
+    };
+    pathform::forEachSegment(o.FPoints.get(), o.FTypes.get(), o.FCount, SvgPathData{out});
     out << "\"/>\n";
   }
   // Markers after the outline, in point order, as the view draws them.

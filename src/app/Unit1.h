@@ -1,4 +1,4 @@
-// The main window and the outline object.
+// The main window (Unit1.cpp) and the outline object (FontOutLine.cpp, no toolkit).
 #pragma once
 
 #include <memory>

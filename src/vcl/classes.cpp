@@ -36,7 +36,10 @@ TComponent* TComponent::FindComponent(const std::string& name) const {
 }
 
 bool TComponent::SetProperty(const std::string& name, const TValue& value) {
-  if (name == "Tag") return ValueToInt(value), true;
+  if (name == "Tag") {
+    ValueToInt(value);  // checked, not kept
+    return true;
+  }
   return false;
 }
 
@@ -82,22 +85,34 @@ const std::string& ValueToString(const TValue& v) {
 // ---------------------------------------------------------------------------
 // Published names and classes
 
-const TPublished::FieldSetter* TPublished::FindField(const std::string& name) const {
-  for (const auto& [n, setter] : fields_)
-    if (n == name) return &setter;
+namespace {
+// The value of the entry of that name in a list of (name, value) pairs; null when none.
+template <class Value>
+const Value* findByName(const std::vector<std::pair<std::string, Value>>& entries, const std::string& name) {
+  for (const auto& [n, value] : entries)
+    if (n == name) return &value;
   return nullptr;
+}
+}  // namespace
+
+const TPublished::FieldSetter* TPublished::FindField(const std::string& name) const {
+  return findByName(fields_, name);
 }
 
 const TPublished::MethodBinder* TPublished::FindMethod(const std::string& name) const {
-  for (const auto& [n, binder] : methods_)
-    if (n == name) return &binder;
-  return nullptr;
+  return findByName(methods_, name);
 }
 
 namespace {
 std::map<std::string, TComponentFactory>& classRegistry() {
   static std::map<std::string, TComponentFactory> classes;
   return classes;
+}
+
+// The factory registered under a class name; null when none.
+const TComponentFactory* findClass(const std::string& name) {
+  const auto it = classRegistry().find(name);
+  return it == classRegistry().end() ? nullptr : &it->second;
 }
 }  // namespace
 
@@ -121,6 +136,14 @@ class Reader {
 
   [[noreturn]] void fail(const std::string& what, int line = 0) const {
     throw EReadError("Error reading " + resource_ + " line " + std::to_string(line ? line : tok_.line) + ": " + what);
+  }
+
+  // What a look-up by name found; when it found nothing, fails with the given
+  // text ("field Edit9 not found in TForm1").
+  template <class T>
+  const T& found(const T* entry, const std::string& notFound, int line) const {
+    if (!entry) fail(notFound, line);
+    return *entry;
   }
 
   const Token& peek() const { return tok_; }
@@ -301,16 +324,15 @@ class FormReader {
     const std::string name = in_.expectIdentifier("object name");
     in_.expectSymbol(':');
     const std::string cls = in_.expectIdentifier("class name");
-    auto it = classRegistry().find(cls);
-    if (it == classRegistry().end()) in_.fail("class " + cls + " not found", line);
+    const TComponentFactory& create = in_.found(findClass(cls), "class " + cls + " not found", line);
     if (root_.FindComponent(name)) in_.fail("a component named " + name + " already exists", line);
-    const TPublished::FieldSetter* field = published_.FindField(name);
-    if (!field) in_.fail("field " + name + " not found in " + root_.ClassName(), line);
-    TComponent* child = it->second(&root_);
+    const TPublished::FieldSetter& field =
+        in_.found(published_.FindField(name), "field " + name + " not found in " + root_.ClassName(), line);
+    TComponent* child = create(&root_);
     child->SetName(name);
     child->SetLoading(true);
     created_.push_back(child);
-    if (!(*field)(&root_, child)) in_.fail("field " + name + " is not of class " + cls, line);
+    if (!field(&root_, child)) in_.fail("field " + name + " is not of class " + cls, line);
     child->SetParentComponent(&parent);
     readBody(*child);
   }
@@ -352,9 +374,9 @@ class FormReader {
   void assign(TComponent& component, const Token& name, const TValue& value) {
     const std::string where = " in " + component.Name() + " (" + component.ClassName() + ")";
     if (name.text.size() > 2 && name.text.compare(0, 2, "On") == 0 && value.kind == TValue::Kind::Identifier) {
-      const TPublished::MethodBinder* method = published_.FindMethod(value.text);
-      if (!method) in_.fail("method " + value.text + " not found in " + root_.ClassName(), name.line);
-      if (!component.SetEvent(name.text, (*method)(&root_))) in_.fail("event " + name.text + " not found" + where, name.line);
+      const TPublished::MethodBinder& method =
+          in_.found(published_.FindMethod(value.text), "method " + value.text + " not found in " + root_.ClassName(), name.line);
+      if (!component.SetEvent(name.text, method(&root_))) in_.fail("event " + name.text + " not found" + where, name.line);
       return;
     }
     bool known = false;

@@ -294,7 +294,7 @@ bool IdentToColor(const std::string& ident, TColor& color) {
       {"clYellow", 0x00FFFF}, {"clFuchsia", 0xFF00FF},  {"clAqua", 0xFFFF00},
   };
   for (const auto& [name, value] : colors)
-    if (ident == name) return color = value, true;
+    if (ident == name) { color = value; return true; }
   return false;
 }
 
@@ -311,7 +311,7 @@ bool IdentToCharset(const std::string& ident, BYTE& charset) {
       {"RUSSIAN_CHARSET", RUSSIAN_CHARSET},   {"BALTIC_CHARSET", BALTIC_CHARSET},
   };
   for (const auto& [name, value] : sets)
-    if (ident == name) return charset = value, true;
+    if (ident == name) { charset = value; return true; }
   return false;
 }
 
@@ -511,7 +511,7 @@ bool TPanel::SetProperty(const std::string& name, const TValue& v) {
                                                              {"bvRaised", TBevelCut::bvRaised},
                                                              {"bvSpace", TBevelCut::bvSpace}};
     for (const auto& [ident, cut] : cuts)
-      if (v.kind == TValue::Kind::Identifier && v.text == ident) return SetBevelOuter(cut), true;
+      if (v.kind == TValue::Kind::Identifier && v.text == ident) { SetBevelOuter(cut); return true; }
     throw EReadError("Invalid bevel");
   }
   return TWinControl::SetProperty(name, v);
@@ -640,7 +640,7 @@ void TLabel::SetAutoSize(bool value) {
 }
 
 bool TLabel::SetProperty(const std::string& name, const TValue& v) {
-  if (name == "AutoSize") return SetAutoSize(ValueToBool(v)), true;
+  if (name == "AutoSize") { SetAutoSize(ValueToBool(v)); return true; }
   return TControl::SetProperty(name, v);
 }
 
@@ -683,7 +683,7 @@ std::string TEdit::Text() const { return edit_->text().toStdString(); }
 void TEdit::SetText(const std::string& text) { edit_->setText(QString::fromStdString(text)); }
 
 bool TEdit::SetProperty(const std::string& name, const TValue& v) {
-  if (name == "Text") return SetText(ValueToString(v)), true;
+  if (name == "Text") { SetText(ValueToString(v)); return true; }
   return TWinControl::SetProperty(name, v);
 }
 
@@ -726,7 +726,7 @@ bool TCheckBox::Checked() const { return box_->isChecked(); }
 void TCheckBox::SetChecked(bool value) { box_->setChecked(value); }
 
 bool TCheckBox::SetProperty(const std::string& name, const TValue& v) {
-  if (name == "Checked") return SetChecked(ValueToBool(v)), true;
+  if (name == "Checked") { SetChecked(ValueToBool(v)); return true; }
   return TWinControl::SetProperty(name, v);
 }
 

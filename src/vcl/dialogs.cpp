@@ -403,8 +403,8 @@ bool TFontDialog::Execute() {
 
 bool TFontDialog::SetProperty(const std::string& name, const TValue& v) {
   if (SetFontProperty(*font_, name, v)) return true;
-  if (name == "MinFontSize") return MinFontSize = static_cast<int>(ValueToInt(v)), true;
-  if (name == "MaxFontSize") return MaxFontSize = static_cast<int>(ValueToInt(v)), true;
+  if (name == "MinFontSize") { MinFontSize = static_cast<int>(ValueToInt(v)); return true; }
+  if (name == "MaxFontSize") { MaxFontSize = static_cast<int>(ValueToInt(v)); return true; }
   if (name == "Options") {  // the chooser offers every option; the set is only checked for form
     if (v.kind != TValue::Kind::Set) throw EReadError("Invalid options");
     return true;

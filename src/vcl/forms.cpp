@@ -22,7 +22,7 @@ void InvokeHandler(TObject* sender, const std::function<void()>& call) {
     try {
       Application->HandleException(sender, std::current_exception());
     } catch (...) {
-      std::fputs("Tressalt: an error occurred while an error was being shown\n", stderr);
+      std::fprintf(stderr, "%s: an error occurred while an error was being shown\n", Application->Title().c_str());
     }
   }
 }
@@ -115,17 +115,29 @@ void TForm::BeforeDestruction() {
 
 bool TForm::SetProperty(const std::string& name, const TValue& v) {
   // Kept for the description's sake; the toolkit scales for the screen itself.
-  if (name == "PixelsPerInch" || name == "TextHeight") return ValueToInt(v), true;
-  if (name == "OldCreateOrder") return ValueToBool(v), true;
-  if (name == "ClientWidth") return SetBounds(Left(), Top(), int(ValueToInt(v)) + kFrameWidth, Height()), true;
-  if (name == "ClientHeight") return SetBounds(Left(), Top(), Width(), int(ValueToInt(v)) + kFrameHeight), true;
-  return TWinControl::SetProperty(name, v);
+  if (name == "PixelsPerInch" || name == "TextHeight") {
+    ValueToInt(v);  // checked, not kept
+  } else if (name == "OldCreateOrder") {
+    ValueToBool(v);
+  } else if (name == "ClientWidth") {
+    SetBounds(Left(), Top(), int(ValueToInt(v)) + kFrameWidth, Height());
+  } else if (name == "ClientHeight") {
+    SetBounds(Left(), Top(), Width(), int(ValueToInt(v)) + kFrameHeight);
+  } else {
+    return TWinControl::SetProperty(name, v);
+  }
+  return true;
 }
 
 bool TForm::SetEvent(const std::string& name, TNotifyEvent handler) {
-  if (name == "OnCreate") return OnCreate = std::move(handler), true;
-  if (name == "OnDestroy") return OnDestroy = std::move(handler), true;
-  return TWinControl::SetEvent(name, std::move(handler));
+  if (name == "OnCreate") {
+    OnCreate = std::move(handler);
+  } else if (name == "OnDestroy") {
+    OnDestroy = std::move(handler);
+  } else {
+    return TWinControl::SetEvent(name, std::move(handler));
+  }
+  return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -165,10 +177,10 @@ void TApplication::Initialize() {
                  title_.c_str());
     std::exit(1);
   }
-  // The program reads no command line: the toolkit gets the program name only.
+  // The program reads no command line: the toolkit gets the program's file only.
+  static std::string program = ModuleFileName();
   static int argc = 1;
-  static char name[] = "Tressalt";
-  static char* argv[] = {name, nullptr};
+  static char* argv[] = {program.data(), nullptr};
   qt_ = new QApplication(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
   LoadSystemColors();

@@ -5,6 +5,7 @@
 #include <QPainterPath>
 #include <QPalette>
 
+#include "win32/path.h"
 #include "win32/syscolors.h"
 
 QColor ToQColor(COLORREF c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
@@ -64,6 +65,17 @@ void QtSurface::fillRect(const TRect& r, COLORREF color) {
 }
 
 namespace {
+// Builds a painter path from the path model's segments.
+struct PainterPathBuilder {
+  QPainterPath& path;
+  void moveTo(const TPoint& p) { path.moveTo(p.X, p.Y); }
+  void lineTo(const TPoint& p) { path.lineTo(p.X, p.Y); }
+  void cubicTo(const TPoint& c1, const TPoint& c2, const TPoint& p) {
+    path.cubicTo(c1.X, c1.Y, c2.X, c2.Y, p.X, p.Y);
+  }
+  void close() { path.closeSubpath(); }
+};
+
 // The figures of a valid point list as a painter path, leaving out every figure
 // whose points (control points included, so the whole curve) lie beyond the
 // margin around the area: a long line costs only what is visible.
@@ -71,33 +83,19 @@ QPainterPath toPainterPath(const TPoint* p, const BYTE* t, int count, const TRec
   QPainterPath path;
   const std::int64_t left = std::int64_t{area.Left} - margin, right = std::int64_t{area.Right} + margin;
   const std::int64_t top = std::int64_t{area.Top} - margin, bottom = std::int64_t{area.Bottom} + margin;
-  for (int i = 0; i < count; ++i) {
-    if (t[i] == PT_MOVETO) {
-      // Find the figure's end and its bounding box.
-      int end = i + 1;
-      LONG x0 = p[i].X, x1 = p[i].X, y0 = p[i].Y, y1 = p[i].Y;
-      while (end < count && t[end] != PT_MOVETO) {
-        x0 = std::min(x0, p[end].X), x1 = std::max(x1, p[end].X);
-        y0 = std::min(y0, p[end].Y), y1 = std::max(y1, p[end].Y);
-        ++end;
-      }
-      if (x1 < left || x0 > right || y1 < top || y0 > bottom) {
-        i = end - 1;
-        continue;
-      }
+  int begin = 0;
+  while (begin < count) {
+    // One figure: from its move to the next move, with its bounding box.
+    int end = begin + 1;
+    LONG x0 = p[begin].X, x1 = p[begin].X, y0 = p[begin].Y, y1 = p[begin].Y;
+    while (end < count && t[end] != PT_MOVETO) {
+      x0 = std::min(x0, p[end].X), x1 = std::max(x1, p[end].X);
+      y0 = std::min(y0, p[end].Y), y1 = std::max(y1, p[end].Y);
+      ++end;
     }
-    const BYTE kind = t[i] & ~PT_CLOSEFIGURE;
-    if (t[i] == PT_MOVETO) {
-      path.moveTo(p[i].X, p[i].Y);
-      continue;
-    }
-    if (kind == PT_BEZIERTO && i + 2 < count) {
-      path.cubicTo(p[i].X, p[i].Y, p[i + 1].X, p[i + 1].Y, p[i + 2].X, p[i + 2].Y);
-      i += 2;
-    } else {
-      path.lineTo(p[i].X, p[i].Y);
-    }
-    if (t[i] & PT_CLOSEFIGURE) path.closeSubpath();
+    if (!(x1 < left || x0 > right || y1 < top || y0 > bottom))
+      pathform::forEachSegment(p + begin, t + begin, end - begin, PainterPathBuilder{path});
+    begin = end;
   }
   return path;
 }

@@ -10,3 +10,5 @@ HRESULT CoInitialize(void*) { return initCount++ == 0 ? S_OK : S_FALSE; }
 void CoUninitialize() {
   if (initCount > 0) --initCount;
 }
+
+int ext::CoInitializeDepth() { return initCount; }

@@ -12,3 +12,9 @@ constexpr HRESULT S_FALSE = 1;
 HRESULT CoInitialize(void* reserved);
 // Balances one successful CoInitialize; the last one shuts COM down for the thread.
 void CoUninitialize();
+
+namespace ext {
+// How many successful CoInitialize calls of this thread CoUninitialize has not
+// balanced yet: 0 when COM is down. Lets start-up and shutdown order be checked.
+int CoInitializeDepth();
+}  // namespace ext

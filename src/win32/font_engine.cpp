@@ -825,19 +825,6 @@ Registry& registry() {
 
 }  // namespace
 
-void PathData::addRectangle(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom) {
-  sources.push_back(PathSource{static_cast<int>(points.size()), 4});
-  auto px = [](std::int64_t v) { return OutlineSink::roundPixel(static_cast<double>(v)); };
-  points.push_back({px(left), px(top)});
-  points.push_back({px(right), px(top)});
-  points.push_back({px(right), px(bottom)});
-  points.push_back({px(left), px(bottom)});
-  types.push_back(PT_MOVETO);
-  types.push_back(PT_LINETO);
-  types.push_back(PT_LINETO);
-  types.push_back(PT_LINETO | PT_CLOSEFIGURE);
-}
-
 std::shared_ptr<RealizedFont> realize(const LOGFONTA& lf) {
   Registry& reg = registry();
   for (auto it = reg.realized.begin(); it != reg.realized.end(); ++it) {

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "win32/path.h"
 #include "win32/wintypes.h"
 
 namespace fontengine {
@@ -23,33 +24,9 @@ struct StyledFace {
   bool syntheticItalic = false;
 };
 
-// Where a stretch of a recorded path came from: the glyph that drew it and the
-// character its cluster starts at. Figures not drawn by a glyph (the background
-// box, underline and strike-out bands) have no character and no face.
-struct PathSource {
-  int firstPoint = 0;       // index of the stretch's first point in the point list
-  int pointCount = 0;       // points in the stretch (whole figures)
-  int charIndex = -1;       // code point index in the drawn text; -1 when not from a glyph
-  char32_t codePoint = 0;   // the character at charIndex; 0 when none
-  std::uint32_t glyph = 0;  // glyph id in its face
-  int faceId = -1;          // the face (see faceInfo); -1 when none
-};
-
-// A point list in path form, as the path bracket stores it, with the source of
-// each stretch of points in point order.
-struct PathData {
-  std::vector<TPoint> points;
-  std::vector<BYTE> types;
-  std::vector<PathSource> sources;
-  void clear() {
-    points.clear();
-    types.clear();
-    sources.clear();
-  }
-  std::size_t size() const { return points.size(); }
-  // Appends a closed rectangle figure (top-left, top-right, bottom-right, bottom-left).
-  void addRectangle(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom);
-};
+// The path model's types, under the names the engine has always used.
+using pathform::PathData;
+using pathform::PathSource;
 
 // One glyph placed on the line, in whole pixels relative to the text origin
 // (x from the left edge, y from the baseline, downwards).

@@ -11,6 +11,7 @@
 #include <unordered_set>
 
 #include "win32/font_engine.h"
+#include "win32/path.h"
 #include "win32/surface.h"
 
 namespace {
@@ -346,29 +347,7 @@ int ext::GetPathSources(HDC dc, PathSource* sources, int count) {
 }
 
 bool ValidatePath(const TPoint* points, const BYTE* types, int count) {
-  if (count < 0 || (count > 0 && (!points || !types))) return false;
-  bool inFigure = false;
-  for (int i = 0; i < count; ++i) {
-    const BYTE t = types[i];
-    if (t == PT_MOVETO) {
-      inFigure = true;
-      continue;
-    }
-    if (!inFigure) return false;
-    const BYTE kind = t & ~PT_CLOSEFIGURE;
-    if (kind == PT_LINETO) {
-    } else if (kind == PT_BEZIERTO) {
-      // A Bezier triple: two plain control points, then the end point.
-      if (i + 2 >= count || types[i] != PT_BEZIERTO || types[i + 1] != PT_BEZIERTO ||
-          (types[i + 2] & ~PT_CLOSEFIGURE) != PT_BEZIERTO)
-        return false;
-      i += 2;
-    } else {
-      return false;
-    }
-    if (types[i] & PT_CLOSEFIGURE) inFigure = false;
-  }
-  return true;
+  return pathform::isValidPath(points, types, count);
 }
 
 // ---------------------------------------------------------------------------

@@ -117,5 +117,6 @@ constexpr DWORD FR_PRIVATE = 0x10;
 int AddFontResourceExA(const char* fileName, DWORD flags, void* reserved);
 
 // Checks that a point list is in path form: each figure starts with a move-to,
-// Bezier points come in threes, close flags sit only on line or Bezier points.
+// Bezier points come in threes, close flags sit only on line or Bezier points
+// (the rules live in win32/path.h).
 bool ValidatePath(const TPoint* points, const BYTE* types, int count);

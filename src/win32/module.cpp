@@ -1,8 +1,7 @@
 #include "win32/module.h"
 
-#include <unistd.h>
-
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 DWORD GetModuleFileNameA(HMODULE module, char* buffer, DWORD size) {
@@ -10,19 +9,12 @@ DWORD GetModuleFileNameA(HMODULE module, char* buffer, DWORD size) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
-  // The kernel's link to the executable; grown until the whole path fits.
-  std::string path(256, '\0');
-  for (;;) {
-    const ssize_t n = readlink("/proc/self/exe", path.data(), path.size());
-    if (n < 0) {
-      SetLastError(ERROR_CAN_NOT_COMPLETE);
-      return 0;
-    }
-    if (static_cast<std::size_t>(n) < path.size()) {
-      path.resize(static_cast<std::size_t>(n));
-      break;
-    }
-    path.resize(path.size() * 2);
+  // The kernel's link to the executable.
+  std::error_code error;
+  const std::string path = std::filesystem::read_symlink("/proc/self/exe", error).string();
+  if (error) {
+    SetLastError(ERROR_CAN_NOT_COMPLETE);
+    return 0;
   }
   if (size == 0) {
     SetLastError(ERROR_INSUFFICIENT_BUFFER);

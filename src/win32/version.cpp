@@ -6,11 +6,13 @@
 #include "win32/version.h"
 #include "win32/utf8.h"
 
+#include <elf.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <sstream>
 
@@ -144,19 +146,53 @@ bool readAt(int fd, std::uint64_t offset, T* out, std::size_t bytes, std::uint64
   return true;
 }
 
-std::uint64_t rdN(const unsigned char* p, int n) {
-  std::uint64_t v = 0;
-  for (int i = n - 1; i >= 0; --i) v = (v << 8) | p[i];
-  return v;
-}
+// The version section's bytes (at most one block) in an ELF file of one class,
+// described by the system's own structures (Elf32_* or Elf64_*). Every offset and
+// size taken from the file is checked against its real length before it is read.
+template <class Ehdr, class Shdr>
+std::vector<BYTE> findVersionSection(int fd, std::uint64_t fileSize) {
+  Ehdr header;
+  if (!readAt(fd, 0, &header, sizeof header, fileSize)) return {};
+  const std::uint64_t shoff = header.e_shoff;
+  const std::size_t shentsize = header.e_shentsize;
+  std::uint64_t shnum = header.e_shnum;
+  std::uint64_t shstrndx = header.e_shstrndx;
+  // Entries may be longer than the structure we know, never shorter.
+  if (shoff == 0 || shentsize < sizeof(Shdr) || shentsize > 256) return {};
 
-struct Section {
-  std::uint32_t name;
-  std::uint32_t type;
-  std::uint64_t offset;
-  std::uint64_t size;
-  std::uint32_t link;
-};
+  auto readSection = [&](std::uint64_t index, Shdr& s) {
+    if (index > (fileSize / shentsize) + 1) return false;
+    const std::uint64_t at = shoff + index * shentsize;
+    if (at < shoff || at > fileSize || shentsize > fileSize - at) return false;  // the whole entry is there
+    return readAt(fd, at, &s, sizeof s, fileSize);
+  };
+
+  // Large section counts and string table indexes live in section 0.
+  if (shnum == 0 || shstrndx == SHN_XINDEX) {
+    Shdr zero{};
+    if (!readSection(0, zero)) return {};
+    if (shnum == 0) shnum = zero.sh_size;
+    if (shstrndx == SHN_XINDEX) shstrndx = zero.sh_link;
+  }
+  if (shnum == 0 || shstrndx >= shnum || shnum > fileSize / shentsize) return {};
+
+  Shdr names{};
+  if (!readSection(shstrndx, names) || names.sh_type == SHT_NOBITS) return {};
+  const std::string wanted = kVersionSectionName;
+  for (std::uint64_t i = 1; i < shnum; ++i) {
+    Shdr s{};
+    if (!readSection(i, s)) return {};
+    if (s.sh_name >= names.sh_size || names.sh_size - s.sh_name < wanted.size() + 1) continue;
+    char name[32] = {};
+    if (!readAt(fd, std::uint64_t{names.sh_offset} + s.sh_name, name, wanted.size() + 1, fileSize)) continue;
+    if (std::memcmp(name, wanted.c_str(), wanted.size() + 1) != 0) continue;
+    if (s.sh_type == SHT_NOBITS || s.sh_size == 0) return {};
+    std::vector<BYTE> bytes(static_cast<std::size_t>(std::min<std::uint64_t>(s.sh_size, kMaxBlock)));
+    if (!readAt(fd, s.sh_offset, bytes.data(), bytes.size(), fileSize)) return {};
+    return bytes;
+  }
+  return {};
+}
 
 class FileCloser {
  public:
@@ -180,57 +216,13 @@ std::vector<BYTE> ReadVersionSection(const char* fileName) {
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return {};
   const std::uint64_t fileSize = static_cast<std::uint64_t>(st.st_size);
 
-  unsigned char ident[64];
-  if (!readAt(fd, 0, ident, 52, fileSize)) return {};
-  if (std::memcmp(ident, "\x7f" "ELF", 4) != 0 || ident[5] != 1 /* little endian */) return {};
-  const bool is64 = ident[4] == 2;
-  if (!is64 && ident[4] != 1) return {};
-  if (is64 && !readAt(fd, 0, ident, 64, fileSize)) return {};
-
-  const std::uint64_t shoff = is64 ? rdN(ident + 0x28, 8) : rdN(ident + 0x20, 4);
-  const std::size_t shentsize = rdN(ident + (is64 ? 0x3A : 0x2E), 2);
-  std::uint64_t shnum = rdN(ident + (is64 ? 0x3C : 0x30), 2);
-  std::uint64_t shstrndx = rdN(ident + (is64 ? 0x3E : 0x32), 2);
-  const std::size_t minEntry = is64 ? 64 : 40;
-  if (shoff == 0 || shentsize < minEntry || shentsize > 256) return {};
-
-  auto readSection = [&](std::uint64_t index, Section& s) {
-    unsigned char e[256];
-    if (index > (fileSize / shentsize) + 1) return false;
-    const std::uint64_t at = shoff + index * shentsize;
-    if (at < shoff || !readAt(fd, at, e, shentsize, fileSize)) return false;
-    s.name = static_cast<std::uint32_t>(rdN(e, 4));
-    s.type = static_cast<std::uint32_t>(rdN(e + 4, 4));
-    s.offset = is64 ? rdN(e + 0x18, 8) : rdN(e + 0x10, 4);
-    s.size = is64 ? rdN(e + 0x20, 8) : rdN(e + 0x14, 4);
-    s.link = static_cast<std::uint32_t>(rdN(e + (is64 ? 0x28 : 0x18), 4));
-    return true;
-  };
-
-  // Large section counts and string table indexes live in section 0.
-  if (shnum == 0 || shstrndx == 0xFFFF) {
-    Section zero{};
-    if (!readSection(0, zero)) return {};
-    if (shnum == 0) shnum = zero.size;
-    if (shstrndx == 0xFFFF) shstrndx = zero.link;
-  }
-  if (shnum == 0 || shstrndx >= shnum || shnum > fileSize / shentsize) return {};
-
-  Section names{};
-  if (!readSection(shstrndx, names) || names.type == 8 /* SHT_NOBITS */) return {};
-  const std::string wanted = kVersionSectionName;
-  for (std::uint64_t i = 1; i < shnum; ++i) {
-    Section s{};
-    if (!readSection(i, s)) return {};
-    if (s.name >= names.size || names.size - s.name < wanted.size() + 1) continue;
-    char name[32] = {};
-    if (!readAt(fd, names.offset + s.name, name, wanted.size() + 1, fileSize)) continue;
-    if (std::memcmp(name, wanted.c_str(), wanted.size() + 1) != 0) continue;
-    if (s.type == 8 || s.size == 0) return {};
-    std::vector<BYTE> bytes(static_cast<std::size_t>(std::min<std::uint64_t>(s.size, kMaxBlock)));
-    if (!readAt(fd, s.offset, bytes.data(), bytes.size(), fileSize)) return {};
-    return bytes;
-  }
+  // Headers are read as the host's own structures: only files in the host's byte order.
+  constexpr unsigned char hostData = std::endian::native == std::endian::little ? ELFDATA2LSB : ELFDATA2MSB;
+  unsigned char ident[EI_NIDENT];
+  if (!readAt(fd, 0, ident, sizeof ident, fileSize)) return {};
+  if (std::memcmp(ident, ELFMAG, SELFMAG) != 0 || ident[EI_DATA] != hostData) return {};
+  if (ident[EI_CLASS] == ELFCLASS64) return findVersionSection<Elf64_Ehdr, Elf64_Shdr>(fd, fileSize);
+  if (ident[EI_CLASS] == ELFCLASS32) return findVersionSection<Elf32_Ehdr, Elf32_Shdr>(fd, fileSize);
   return {};
 }
 

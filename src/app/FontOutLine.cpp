@@ -1,0 +1,191 @@
+// The outline object and the markers of its points: everything of the program
+// that needs no window, so that outline-points builds it without the toolkit.
+// Declared in Unit1.h beside the main window.
+
+#include <algorithm>
+#include <new>
+
+#include "Unit1.h"
+
+// ---------------------------------------------------------------------------
+// TFontOutLine
+
+TFontOutLine::TFontOutLine() : FRect{0, 0, 0, 0}, FCount(-1) {
+  FBitmap = std::make_unique<TBitmap>();
+  FBitmap->SetPixelFormat(TPixelFormat::pf24bit);
+  SetText(FText);
+}
+
+TFontOutLine::~TFontOutLine() {
+  FBitmap.reset();
+  FreePath();
+}
+
+void TFontOutLine::SetText(const std::string& S) {
+  FText = S;
+  // One parameter record, zeroed but for its size, serves both passes: no tab
+  // length, no margins.
+  DRAWTEXTPARAMS params{};
+  params.cbSize = sizeof(DRAWTEXTPARAMS);
+  FRect = TRect{0, 0, 0, 0};
+
+  // Measuring pass: widens FRect to the text's extent as one line.
+  if (DrawTextExA(DC(), FText.c_str(), -1, &FRect, DT_CALCRECT | DT_SINGLELINE, &params) == 0 &&
+      GetLastError() == ERROR_ARITHMETIC_OVERFLOW)
+    throw EIntOverflow();  // the extent does not fit the rectangle's 32-bit fields
+
+  // A bitmap the system cannot provide raises here, before anything is recorded,
+  // so the previous point list stays.
+  FBitmap->SetWidth(CheckedSub(FRect.Right, FRect.Left));
+  FBitmap->SetHeight(CheckedSub(FRect.Bottom, FRect.Top));
+
+  // Recording pass, with the background transparent only while the text is
+  // drawn, so the path holds the glyph outlines and no background box.
+  BeginPath(DC());
+  const int oldMode = SetBkMode(DC(), TRANSPARENT);
+  DrawTextExA(DC(), FText.c_str(), -1, &FRect, DT_SINGLELINE, &params);
+  SetBkMode(DC(), oldMode);
+  EndPath(DC());
+
+  FreePath();
+  ReadPath();
+}
+
+void TFontOutLine::SetFont(TFont* Font) {
+  // A font the text cannot be built in (its extent overflows, or no bitmap can
+  // hold it) does not stay in the canvas: the window builds the new text before
+  // it sets the font, so a font left behind would fail every later build, even
+  // once a good font has been chosen. The canvas keeps the font of the list.
+  TFont previous;
+  previous.Assign(*FBitmap->Canvas()->Font());
+  FBitmap->Canvas()->Font()->Assign(*Font);
+  try {
+    SetText(FText);
+  } catch (...) {
+    FBitmap->Canvas()->Font()->Assign(previous);
+    throw;
+  }
+}
+
+void TFontOutLine::ReadPath() {
+  const int n = GetPath(DC(), nullptr, nullptr, 0);
+  // The new arrays are made first and installed together with the count; when
+  // that fails the list is the failed query's: count -1 and no arrays.
+  std::unique_ptr<TPoint[]> points;
+  std::unique_ptr<BYTE[]> types;
+  int capacity = 0;
+  if (n > 0) {
+    try {
+      CheckedMul(n, static_cast<int>(sizeof(TPoint)));
+      // Released arrays that fit (and are not far too large) serve again.
+      if (spareCapacity_ >= n && spareCapacity_ / 2 <= n + 4096) {
+        points = std::move(sparePoints_);
+        types = std::move(spareTypes_);
+        capacity = spareCapacity_;
+      } else {
+        sparePoints_.reset();
+        spareTypes_.reset();
+        points.reset(new TPoint[static_cast<std::size_t>(n)]);
+        types.reset(new BYTE[static_cast<std::size_t>(n)]);
+        capacity = n;
+      }
+      spareCapacity_ = 0;
+    } catch (...) {
+      FCount = -1;
+      FPoints.reset();
+      FTypes.reset();
+      capacity_ = 0;
+      restMinX_.clear();
+      try {
+        throw;
+      } catch (const std::bad_alloc&) {
+        throw EOutOfMemory();
+      }
+    }
+  }
+  FCount = n;
+  FPoints = std::move(points);
+  FTypes = std::move(types);
+  capacity_ = capacity;
+  if (FCount > 0) GetPath(DC(), FPoints.get(), FTypes.get(), FCount);
+  ++generation_;
+  ReadSources();
+  IndexPath();
+}
+
+void TFontOutLine::ReadSources() {
+  sources_.clear();
+  if (FCount <= 0) return;
+  const int n = ext::GetPathSources(DC(), nullptr, 0);
+  if (n <= 0) return;
+  sources_.resize(static_cast<std::size_t>(n));
+  if (ext::GetPathSources(DC(), sources_.data(), n) != n) sources_.clear();
+}
+
+const ext::PathSource* TFontOutLine::SourceOfPoint(int i) const {
+  if (i < 0 || i >= FCount) return nullptr;
+  // The last stretch that starts at or before i, when it reaches i.
+  auto it = std::upper_bound(sources_.begin(), sources_.end(), i,
+                             [](int point, const ext::PathSource& s) { return point < s.firstPoint; });
+  if (it == sources_.begin()) return nullptr;
+  --it;
+  return i < it->firstPoint + it->pointCount ? &*it : nullptr;
+}
+
+void TFontOutLine::IndexPath() {
+  restMinX_.clear();
+  if (FCount <= 0) return;
+  const int blocks = (FCount + kBlock - 1) / kBlock;
+  restMinX_.resize(static_cast<std::size_t>(blocks));
+  for (int b = 0; b < blocks; ++b) {
+    LONG least = INT32_MAX;
+    for (int i = b * kBlock, end = std::min(FCount, (b + 1) * kBlock); i < end; ++i) least = std::min(least, FPoints[i].X);
+    restMinX_[static_cast<std::size_t>(b)] = least;
+  }
+  for (int b = blocks - 2; b >= 0; --b)
+    restMinX_[static_cast<std::size_t>(b)] =
+        std::min(restMinX_[static_cast<std::size_t>(b)], restMinX_[static_cast<std::size_t>(b) + 1]);
+}
+
+int TFontOutLine::VisibleCount(int right) const {
+  if (FCount <= 0) return 0;
+  // A point at X shows nothing left of X - 1 (its marker); a curve stays
+  // within its points. So a block whose rest lies at right + 1 or beyond ends
+  // what can show, once the figure running into it is complete.
+  const std::int64_t beyond = std::int64_t{right} + 1;
+  for (std::size_t b = 0; b < restMinX_.size(); ++b) {
+    if (restMinX_[b] < beyond) continue;
+    int cut = static_cast<int>(b) * kBlock;
+    while (cut < FCount && FTypes[cut] != PT_MOVETO) ++cut;
+    return cut;
+  }
+  return FCount;
+}
+
+void TFontOutLine::FreePath() {
+  if (FCount > 0) {
+    sparePoints_ = std::move(FPoints);
+    spareTypes_ = std::move(FTypes);
+    spareCapacity_ = capacity_;
+    capacity_ = 0;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Point markers
+
+bool PointMarkColor(BYTE type, TColor& color) {
+  switch (type & ~PT_CLOSEFIGURE) {
+    case PT_LINETO: color = clRed; return true;
+    case PT_BEZIERTO: color = clBlue; return true;
+    case PT_MOVETO: color = clBlack; return true;
+    default: return false;
+  }
+}
+
+void PointMarkRect(const TPoint& P, TRect& R) {
+  R.Left = CheckedSub(P.X, 1);
+  R.Top = CheckedSub(P.Y, 1);
+  R.Right = CheckedAdd(P.X, 2);
+  R.Bottom = CheckedAdd(P.Y, 2);
+}

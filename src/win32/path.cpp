@@ -1,0 +1,32 @@
+// The path model: rectangles as figures and the check for path form.
+
+#include "win32/path.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace pathform {
+
+void PathData::addRectangle(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom) {
+  sources.push_back(PathSource{static_cast<int>(points.size()), 4});
+  // Whole pixels already; only saturate at the 32-bit range so absurd sizes cannot wrap.
+  auto px = [](std::int64_t v) {
+    return static_cast<LONG>(std::clamp<std::int64_t>(v, std::numeric_limits<LONG>::min(),
+                                                      std::numeric_limits<LONG>::max()));
+  };
+  points.push_back({px(left), px(top)});
+  points.push_back({px(right), px(top)});
+  points.push_back({px(right), px(bottom)});
+  points.push_back({px(left), px(bottom)});
+  types.push_back(PT_MOVETO);
+  types.push_back(PT_LINETO);
+  types.push_back(PT_LINETO);
+  types.push_back(PT_LINETO | PT_CLOSEFIGURE);
+}
+
+bool isValidPath(const TPoint* points, const BYTE* types, int count) {
+  if (count < 0 || (count > 0 && (!points || !types))) return false;
+  return forEachSegment(points, types, count, NoSegmentVisitor{}) == count;
+}
+
+}  // namespace pathform
