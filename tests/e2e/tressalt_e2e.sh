@@ -160,6 +160,24 @@ grab_view hover
 [ "$(count_colour hover "#00A0FF")" -ge 20 ] || fail "no ring around the hovered point at $hx,$hy"
 xdotool mousemove $((X + 600)) $((Y + 20))
 
+# The overlay keys (the view still has the keyboard): point numbers, figure
+# starts, handles, metric lines. Each draws in its own colour. With the read-out
+# of a point shown, the window is the picture the README shows.
+xdotool key n d h m
+read -r hx hy < <(awk 'NR == 40 { print $1, $2 }' points.txt)
+xdotool mousemove $((view_x + hx)) $((view_y + hy + 1))
+sleep 0.7
+grab_view overlays
+convert overlays.png -crop "658x274+${X}+${Y}" +repage overlays-window.png
+for c in "#008000 numbers" "#E67800 figure-start arrows" "#808080 handles" "#00A0A0 baseline" "#FFFFE1 read-out"; do
+  [ "$(count_colour overlays "${c%% *}")" -gt 20 ] || fail "no ${c#* } (${c%% *}) with the overlays on"
+done
+xdotool mousemove $((X + 600)) $((Y + 20))
+xdotool key n d h m
+sleep 0.5
+grab_view overlays-off
+[ "$(differs typed overlays-off)" = 0 ] || fail "the view is not plain with the overlays off again"
+
 # A line of 10,000 characters: End brings its last point into view.
 xdotool mousemove $((X + 400)) $((Y + 56)) click 1  # automatic off again
 sleep 0.3
