@@ -163,6 +163,30 @@ TEST_F(Inspect, MarkersStayThreeByThreeAndTheEdgeOnePixelAtEveryZoom) {
   }
 }
 
+TEST_F(Inspect, AtPixelRatioTwoZoomedMarkersAreThreeDevicePixels) {
+  build("A");
+  auto paintAtRatio2 = [&] {
+    QImage img(box()->size() * 2, QImage::Format_RGB32);
+    img.setDevicePixelRatio(2);
+    box()->render(&img);
+    img.setDevicePixelRatio(1);
+    return img;
+  };
+  // Plain, the view keeps its logical pixels: a marker is 6 x 6 device pixels.
+  QImage img = paintAtRatio2();
+  for (int x = 18; x < 24; ++x) EXPECT_EQ(pixel(img, x, 58), kRed) << x;
+  // Zoomed, geometry is in device pixels: (10, 30) at scale 2 lands on device
+  // pixel (40, 120), its marker 3 x 3, the edge one device pixel high.
+  inspector().SetTransform({2, 0, 0});
+  img = paintAtRatio2();
+  expectMarker(img, 40, 120, kRed);
+  EXPECT_EQ(pixel(img, 38, 120), face());
+  EXPECT_EQ(pixel(img, 40, 118), face());
+  EXPECT_EQ(pixel(img, 100, 120), kBlack);
+  EXPECT_EQ(pixel(img, 100, 119), face());
+  EXPECT_EQ(pixel(img, 100, 121), face());
+}
+
 TEST_F(Inspect, NavigationRepaintsWithoutRebuilding) {
   build("AB");
   const unsigned generation = FontOutLine->Generation();

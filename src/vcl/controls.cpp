@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -563,7 +564,10 @@ bool TPaintBox::SetEvent(const std::string& name, TNotifyEvent handler) {
 void TPaintBox::Paint(QWidget& widget) {
   if (!OnPaint) return;
   QPainter painter(&widget);
-  PaintOn(painter, widget.width(), widget.height(), widget.devicePixelRatioF());
+  // The ratio of what is really painted on: the screen, or an image the widget
+  // is rendered into.
+  const QPaintDevice* target = painter.paintEngine() ? painter.paintEngine()->paintDevice() : &widget;
+  PaintOn(painter, widget.width(), widget.height(), target ? target->devicePixelRatioF() : widget.devicePixelRatioF());
 }
 
 void TPaintBox::SetPaintInDevicePixels(bool value) {
