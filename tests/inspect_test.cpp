@@ -584,11 +584,20 @@ TEST_F(Inspect, AChangedListIsIndexedAgainBeforeItIsPainted) {
   EXPECT_EQ(inspector().FigureOfPoint(1), -1);
   inspector().ActualSize();
   EXPECT_EQ(inspector().HitTest(6, 6), 0);
-  FontOutLine->FCount = -1;
-  FontOutLine->FPoints.reset();
-  FontOutLine->FTypes.reset();
-  EXPECT_EQ(inspector().HitTest(6, 6), -1);
-  expectMarker(view(), 1, 1, face());
+  // A count without arrays, and a failed query's list: nothing to find,
+  // pin or paint.
+  for (int count : {5, -1}) {
+    SCOPED_TRACE(count);
+    FontOutLine->FCount = count;
+    FontOutLine->FPoints.reset();
+    FontOutLine->FTypes.reset();
+    EXPECT_EQ(inspector().HitTest(6, 6), -1);
+    inspector().Pin(0);
+    EXPECT_EQ(inspector().Pinned(), -1);
+    QTest::keyClick(box(), Qt::Key_Right);
+    EXPECT_EQ(inspector().Pinned(), -1);
+    expectMarker(view(), 1, 1, face());
+  }
 }
 
 }  // namespace

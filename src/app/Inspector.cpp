@@ -28,6 +28,9 @@ LONG toDevice(double v) {
 
 double clampScale(double s) { return std::clamp(s, ViewTransform::kMinScale, ViewTransform::kMaxScale); }
 
+// The points of a list that can be read: none while its arrays are missing.
+int pointsOf(const TFontOutLine& o) { return o.FPoints && o.FTypes ? std::max(0, o.FCount) : 0; }
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -239,7 +242,7 @@ std::string pointKind(const TFontOutLine& o, int first, int i) {
     }
     void close() {}
   } kind{o.FPoints.get(), i};  // addresses stay those of the whole list
-  pathform::forEachSegment(o.FPoints.get() + first, o.FTypes.get() + first, o.FCount - first, kind);
+  pathform::forEachSegment(o.FPoints.get() + first, o.FTypes.get() + first, pointsOf(o) - first, kind);
   std::string text = kind.kind ? kind.kind : "type " + std::to_string(o.FTypes[i]);
   if (kind.kind && (o.FTypes[i] & PT_CLOSEFIGURE)) text += ", closes the figure";
   return text;
@@ -249,7 +252,7 @@ std::string pointKind(const TFontOutLine& o, int first, int i) {
 
 std::vector<std::string> PointReadout(const TFontOutLine& o, int figure, int i) {
   std::vector<std::string> lines;
-  if (i < 0 || i >= o.FCount) return lines;
+  if (i < 0 || i >= pointsOf(o)) return lines;
   int first = i;
   while (first > 0 && o.FTypes[first] != PT_MOVETO) --first;
   char buf[160];
@@ -316,7 +319,7 @@ void TInspector::SetOutline(const TFontOutLine* outline) {
 
 void TInspector::OutlineChanged() {
   hovered_ = -1;
-  if (!outline_ || pinned_ >= outline_->FCount) pinned_ = -1;
+  if (!outline_ || pinned_ >= pointsOf(*outline_)) pinned_ = -1;
   if (fitting_) Refit();
   box_->SetPaintInDevicePixels(!transform_.IsIdentity());
 }
@@ -414,23 +417,24 @@ void TInspector::GoEnd() {
 }
 
 int TInspector::HitTest(int x, int y) const {
-  if (!outline_ || outline_->FCount <= 0) return -1;
+  if (!outline_ || pointsOf(*outline_) == 0) return -1;
   EnsureIndexed();
   const ViewTransform& t = transform_;
   return grid_.Nearest(outline_->FPoints.get(), t.ToOutlineX(x), t.ToOutlineY(y), kHitRadius / t.Scale);
 }
 
 void TInspector::Pin(int i) {
-  if (!outline_ || i >= outline_->FCount) i = -1;
+  if (!outline_ || i >= pointsOf(*outline_)) i = -1;
   if (i == pinned_) return;
   pinned_ = i;
   Changed();
 }
 
 void TInspector::Step(int delta) {
-  if (!outline_ || outline_->FCount <= 0) return;
-  const int from = pinned_ >= 0 ? pinned_ : (delta > 0 ? -1 : outline_->FCount);
-  pinned_ = std::clamp(from + delta, 0, outline_->FCount - 1);
+  const int n = outline_ ? pointsOf(*outline_) : 0;
+  if (n == 0) return;
+  const int from = pinned_ >= 0 && pinned_ < n ? pinned_ : (delta > 0 ? -1 : n);
+  pinned_ = std::clamp(from + delta, 0, n - 1);
   BringIntoView(pinned_);
   Changed();
 }
@@ -474,7 +478,7 @@ void TInspector::Index() const {
   indexedPoints_ = o.FPoints.get();
   indexedTypes_ = o.FTypes.get();
   indexedGeneration_ = o.Generation();
-  const int n = std::max(0, o.FCount);
+  const int n = pointsOf(o);
   grid_.Build(o.FPoints.get(), n);
   figures_.Build(o.FPoints.get(), o.FTypes.get(), n, o.Sources());
   // Each glyph's box: its figures' horizontal extent, from the ascent line to
@@ -655,9 +659,10 @@ void TInspector::Paint() {
   PaintMarkers(d);
   if (overlays_ & ovFigureStarts) PaintStarts(d);
   if (overlays_ & ovPointNumbers) PaintNumbers(d);
-  if (pinned_ >= 0 && pinned_ < o.FCount) PaintRing(d, pinned_, overlay_colors::kPinned);
-  if (hovered_ >= 0 && hovered_ < o.FCount && hovered_ != pinned_) PaintRing(d, hovered_, overlay_colors::kHovered);
-  const int shown = hovered_ >= 0 && hovered_ < o.FCount ? hovered_ : pinned_ < o.FCount ? pinned_ : -1;
+  const int n = pointsOf(o);
+  if (pinned_ >= 0 && pinned_ < n) PaintRing(d, pinned_, overlay_colors::kPinned);
+  if (hovered_ >= 0 && hovered_ < n && hovered_ != pinned_) PaintRing(d, hovered_, overlay_colors::kHovered);
+  const int shown = hovered_ >= 0 && hovered_ < n ? hovered_ : pinned_ < n ? pinned_ : -1;
   if (shown >= 0) PaintReadout(d, shown);
 }
 
@@ -967,7 +972,7 @@ std::string TInspector::PointListText() const {
   const TFontOutLine& o = *outline_;
   text = "count " + std::to_string(o.FCount) + "\n";
   char buf[48];
-  for (int i = 0; i < o.FCount; ++i) {
+  for (int i = 0, n = pointsOf(o); i < n; ++i) {
     std::snprintf(buf, sizeof buf, "%ld %ld %u\n", static_cast<long>(o.FPoints[i].X), static_cast<long>(o.FPoints[i].Y),
                   static_cast<unsigned>(o.FTypes[i]));
     text += buf;
