@@ -530,6 +530,22 @@ TEST_F(Inspect, RightClickOpensTheMenuAndItsItemsToggleOverlays) {
   QContextMenuEvent e(QContextMenuEvent::Mouse, QPoint(100, 100), box()->mapToGlobal(QPoint(100, 100)));
   QApplication::sendEvent(box(), &e);
   EXPECT_TRUE(shown);
+  // From the keyboard: Shift+F10 and the Menu key.
+  for (auto [key, keys] : {std::pair{Qt::Key_F10, Qt::KeyboardModifiers(Qt::ShiftModifier)},
+                           {Qt::Key_Menu, Qt::KeyboardModifiers(Qt::NoModifier)}}) {
+    shown = false;
+    QTimer::singleShot(0, [&] {
+      shown = menu->Showing();
+      menu->CloseUp();
+    });
+    if (key == Qt::Key_Menu) {  // the platform sends the Menu key as a context-menu event
+      QContextMenuEvent k(QContextMenuEvent::Keyboard, QPoint(8, 8), box()->mapToGlobal(QPoint(8, 8)));
+      QApplication::sendEvent(box(), &k);
+    } else {
+      QTest::keyClick(box(), key, keys);
+    }
+    EXPECT_TRUE(shown) << key;
+  }
   const struct {
     const char* caption;
     TOverlay overlay;

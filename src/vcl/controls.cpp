@@ -125,6 +125,13 @@ class PaintBoxWidget final : public QWidget {
     e->setAccepted(handled);
   }
   void keyPressEvent(QKeyEvent* e) override {
+    // Shift+F10 opens the menu as the Menu key does (which the platform turns
+    // into a context-menu event by itself).
+    if (owner_.PopupMenu && e->key() == Qt::Key_F10 && e->modifiers() == Qt::ShiftModifier) {
+      QContextMenuEvent menu(QContextMenuEvent::Keyboard, QPoint(8, 8), mapToGlobal(QPoint(8, 8)));
+      contextMenuEvent(&menu);
+      return;
+    }
     WORD key = virtualKey(e->key());
     if (!owner_.OnKeyDown || key == 0) return QWidget::keyPressEvent(e);
     const TShiftState shift = shiftState(e->modifiers(), Qt::NoButton);
