@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "support.h"
+#include "win32/charset.h"
 #include "win32/ext.h"
+#include "win32/face_scale.h"
 #include "win32/font_engine.h"
 #include "win32/gdi.h"
 #include "win32/utf8.h"
@@ -459,6 +462,98 @@ TEST(GdiObjects, DeletedWhileSelectedLivesUntilDeselected) {
   EXPECT_EQ(SelectObject(dc, font), nullptr);  // gone now
   EXPECT_EQ(DeleteDC(dc), TRUE);
   EXPECT_EQ(DeleteDC(dc), FALSE);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// The character set table and the font-unit scale
+
+namespace {
+
+TEST(CharsetTable, NumbersAndIdentifiersFindTheirOwnEntry) {
+  std::set<std::string> listedLanguages;
+  for (const CharsetInfo& c : Charsets()) {
+    SCOPED_TRACE(c.identifier);
+    EXPECT_EQ(CharsetByNumber(c.number), &c);
+    EXPECT_EQ(CharsetByIdentifier(c.identifier), &c);
+    EXPECT_NE(std::string(c.label), "");
+    // A listed set is found by its language; two listed sets on one language
+    // would both be offered for every face of it.
+    if (c.listed) {
+      ASSERT_NE(c.language, nullptr);
+      EXPECT_TRUE(listedLanguages.insert(c.language).second);
+    }
+  }
+  EXPECT_EQ(CharsetByNumber(3), nullptr);
+  EXPECT_EQ(CharsetByIdentifier("shiftjis_charset"), nullptr);
+  EXPECT_EQ(CharsetByIdentifier("SHIFTJIS"), nullptr);
+}
+
+TEST(CharsetTable, KnownSets) {
+  struct Case {
+    BYTE number;
+    const char* identifier;
+    int codePage;
+    const char* language;  // null: any face
+  };
+  const Case cases[] = {
+      {SHIFTJIS_CHARSET, "SHIFTJIS_CHARSET", 932, "ja"}, {HANGEUL_CHARSET, "HANGEUL_CHARSET", 949, "ko"},
+      {JOHAB_CHARSET, "JOHAB_CHARSET", 1361, "ko"},      {GB2312_CHARSET, "GB2312_CHARSET", 936, "zh-cn"},
+      {CHINESEBIG5_CHARSET, "CHINESEBIG5_CHARSET", 950, "zh-tw"}, {ANSI_CHARSET, "ANSI_CHARSET", 1252, "en"},
+      {DEFAULT_CHARSET, "DEFAULT_CHARSET", 0, nullptr},  {SYMBOL_CHARSET, "SYMBOL_CHARSET", 42, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.identifier);
+    const CharsetInfo* info = CharsetByNumber(c.number);
+    ASSERT_NE(info, nullptr);
+    EXPECT_STREQ(info->identifier, c.identifier);
+    EXPECT_EQ(info->codePage, c.codePage);
+    EXPECT_STREQ(info->language, c.language);  // equal when both are null
+  }
+}
+
+TEST(FaceScale, EmFromLogicalHeight) {
+  struct Case {
+    long height;
+    int upem;
+    double cellUnits;
+    double em;
+  };
+  const Case cases[] = {
+      {-16, 1000, 1000, 16},    // negative: the em itself
+      {2000, 1000, 1000, 2000}, // positive: the cell
+      {30, 2048, 2400, 30.0 * 2048 / 2400},
+      {0, 1000, 1000, 12},      // default size
+      {20, 0, 0, 12},           // no face to measure the cell with
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.height);
+    EXPECT_DOUBLE_EQ(fontengine::FaceScale::emForHeight(c.height, c.upem, c.cellUnits), c.em);
+  }
+}
+
+TEST(FaceScale, FlipsSlantsWidensAndRoundsHalvesAwayFromZero) {
+  const fontengine::FaceScale plain(1000, 1000, false, false);
+  EXPECT_DOUBLE_EQ(plain.pixelX(100, 500), 100);
+  EXPECT_DOUBLE_EQ(plain.pixelY(500), -500);
+  EXPECT_EQ(plain.boldUnits, 0);
+  EXPECT_EQ(plain.advance(500), 500);
+
+  const fontengine::FaceScale styled(1000, 1000, true, true);
+  EXPECT_DOUBLE_EQ(styled.pixelX(100, 500), 100 + 500 * fontengine::kObliqueShear);
+  EXPECT_DOUBLE_EQ(styled.pixelY(500), -500);
+  EXPECT_EQ(styled.boldUnits, 1000 / 24);
+  EXPECT_EQ(styled.advance(500), 500 + 1000 / 24);
+  EXPECT_EQ(styled.advance(0), 0);  // marks do not advance, bold or not
+  EXPECT_EQ(fontengine::FaceScale(10, 16, true, false).boldUnits, 1);  // at least one unit
+
+  const fontengine::FaceScale half(5, 2, false, false);  // 2.5 pixels per unit
+  EXPECT_EQ(half.pixels(1), 3);
+  EXPECT_EQ(half.pixels(-1), -3);
+  EXPECT_EQ(half.pixelsDown(1), -3);
+  EXPECT_EQ(half.pixelsDown(-1), 3);
+  EXPECT_EQ(half.advance(1), 3);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 
 #include "vcl/menus.h"
 #include "vcl/qt_bridge.h"
+#include "win32/charset.h"
 
 namespace {
 
@@ -307,20 +308,10 @@ bool IdentToColor(const std::string& ident, TColor& color) {
 }
 
 bool IdentToCharset(const std::string& ident, BYTE& charset) {
-  static const std::pair<const char*, BYTE> sets[] = {
-      {"ANSI_CHARSET", ANSI_CHARSET},         {"DEFAULT_CHARSET", DEFAULT_CHARSET},
-      {"SYMBOL_CHARSET", SYMBOL_CHARSET},     {"SHIFTJIS_CHARSET", SHIFTJIS_CHARSET},
-      {"HANGEUL_CHARSET", HANGEUL_CHARSET},   {"GB2312_CHARSET", GB2312_CHARSET},
-      {"CHINESEBIG5_CHARSET", CHINESEBIG5_CHARSET}, {"OEM_CHARSET", OEM_CHARSET},
-      {"JOHAB_CHARSET", JOHAB_CHARSET},       {"HEBREW_CHARSET", HEBREW_CHARSET},
-      {"ARABIC_CHARSET", ARABIC_CHARSET},     {"GREEK_CHARSET", GREEK_CHARSET},
-      {"TURKISH_CHARSET", TURKISH_CHARSET},   {"VIETNAMESE_CHARSET", VIETNAMESE_CHARSET},
-      {"THAI_CHARSET", THAI_CHARSET},         {"EASTEUROPE_CHARSET", EASTEUROPE_CHARSET},
-      {"RUSSIAN_CHARSET", RUSSIAN_CHARSET},   {"BALTIC_CHARSET", BALTIC_CHARSET},
-  };
-  for (const auto& [name, value] : sets)
-    if (ident == name) { charset = value; return true; }
-  return false;
+  const CharsetInfo* info = CharsetByIdentifier(ident);
+  if (!info) return false;
+  charset = info->number;
+  return true;
 }
 
 namespace {

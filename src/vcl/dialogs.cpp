@@ -23,6 +23,8 @@
 
 #include "vcl/controls.h"
 #include "vcl/qt_bridge.h"
+#include "win32/charset.h"
+#include "win32/screen_units.h"
 
 namespace {
 
@@ -38,27 +40,8 @@ const NamedColor kColors[] = {
 };
 
 const char* charsetName(BYTE cs) {
-  switch (cs) {
-    case ANSI_CHARSET: return "欧文";
-    case DEFAULT_CHARSET: return "既定";
-    case SYMBOL_CHARSET: return "記号";
-    case SHIFTJIS_CHARSET: return "日本語";
-    case HANGEUL_CHARSET: return "ハングル";
-    case JOHAB_CHARSET: return "ハングル (Johab)";
-    case GB2312_CHARSET: return "簡体中国語";
-    case CHINESEBIG5_CHARSET: return "繁体中国語";
-    case HEBREW_CHARSET: return "ヘブライ語";
-    case ARABIC_CHARSET: return "アラビア語";
-    case GREEK_CHARSET: return "ギリシャ語";
-    case TURKISH_CHARSET: return "トルコ語";
-    case VIETNAMESE_CHARSET: return "ベトナム語";
-    case THAI_CHARSET: return "タイ語";
-    case EASTEUROPE_CHARSET: return "中央ヨーロッパ言語";
-    case RUSSIAN_CHARSET: return "キリル言語";
-    case BALTIC_CHARSET: return "バルト言語";
-    case OEM_CHARSET: return "OEM/DOS";
-    default: return "その他";
-  }
+  const CharsetInfo* info = CharsetByNumber(cs);
+  return info ? info->label : "その他";
 }
 
 struct Family {
@@ -336,8 +319,8 @@ class FontChooser final : public QDialog {
   bool sizeHeight(int& height) {
     bool ok = false;
     const double points = sizeEdit_->text().trimmed().toDouble(&ok);
-    // Height = -round(points x 96 / 72); it must stay a 32-bit pixel count.
-    if (!ok || !(points > 0) || points * 96.0 / 72.0 > 2147483647.0) {
+    // Height = -round(points in pixels); it must stay a 32-bit pixel count.
+    if (!ok || !(points > 0) || PointsToPixels(points) > 2147483647.0) {
       QMessageBox::warning(this, windowTitle(), QStringLiteral("サイズには正の数値を指定してください。"));
       sizeEdit_->setFocus();
       return false;
@@ -351,7 +334,7 @@ class FontChooser final : public QDialog {
       sizeEdit_->setFocus();
       return false;
     }
-    height = -static_cast<int>(std::lround(points * 96.0 / 72.0));
+    height = -static_cast<int>(std::lround(PointsToPixels(points)));
     return true;
   }
 
@@ -361,7 +344,7 @@ class FontChooser final : public QDialog {
     int height = -16;
     bool ok = false;
     const double points = sizeEdit_->text().toDouble(&ok);
-    if (ok && points > 0 && points < 10000) height = -static_cast<int>(std::lround(points * 96.0 / 72.0));
+    if (ok && points > 0 && points < 10000) height = -static_cast<int>(std::lround(PointsToPixels(points)));
     f.SetHeight(height);
     if (scriptCombo_->currentIndex() >= 0) f.SetCharset(static_cast<BYTE>(scriptCombo_->currentData().toInt()));
     f.SetStyle(chosenStyle());

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "win32/screen_units.h"
 #include "win32/syscolors.h"
 
 COLORREF ColorToRGB(TColor color) {
@@ -10,11 +11,6 @@ COLORREF ColorToRGB(TColor color) {
 }
 
 namespace {
-
-// MulDiv as the platform rounds it: half away from zero.
-int mulDiv(int n, int num, int den) {
-  return static_cast<int>(std::lround(static_cast<double>(n) * num / den));
-}
 
 void release(GdiObject*& handle) {
   if (handle) DeleteObject(handle);
@@ -45,9 +41,10 @@ void TFont::SetHeight(int height) {
   Changed();
 }
 
-int TFont::Size() const { return -mulDiv(lf_.lfHeight, 72, ScreenPixelsPerInch); }
+// Rounded as the platform rounds MulDiv: halves away from zero.
+int TFont::Size() const { return -static_cast<int>(std::lround(PixelsToPoints(lf_.lfHeight))); }
 
-void TFont::SetSize(int points) { SetHeight(-mulDiv(points, ScreenPixelsPerInch, 72)); }
+void TFont::SetSize(int points) { SetHeight(-static_cast<int>(std::lround(PointsToPixels(points)))); }
 
 void TFont::SetName(const std::string& name) {
   if (name.empty() || name == lf_.lfFaceName) return;

@@ -34,9 +34,6 @@ enum class TPenStyle { psSolid, psClear };
 enum class TBrushStyle { bsSolid, bsClear };
 enum class TPixelFormat { pfDevice, pf24bit };
 
-// Pixels per inch the program's sizes are given in.
-constexpr int ScreenPixelsPerInch = 96;
-
 // A logical font as the component library keeps it; its handle is made on demand.
 class TFont : public TObject {
  public:

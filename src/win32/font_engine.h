@@ -1,5 +1,9 @@
-// Font matching, shaping and glyph outlines behind the graphics interface.
-// Internal to src/win32: FreeType, HarfBuzz and fontconfig stay in font_engine.cpp.
+// The font engine's interface to the graphics layer: realised fonts (layout and
+// glyph outlines), installed families, face provenance and the glyph cache.
+// Free of FreeType, HarfBuzz and fontconfig types; those stay in the engine's
+// files: face (opened faces), font_match (fontconfig), realized_font (shaping and
+// layout), glyph_outline (outline loading), glyph_cache, face_scale (font units
+// to pixels), charset (the character set table).
 #pragma once
 
 #include <cstddef>

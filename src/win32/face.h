@@ -1,0 +1,94 @@
+// Opened font faces and their lifetime: one file's bytes in memory, read by
+// FreeType (outlines, metrics, glyph names) and HarfBuzz (shaping), and the store
+// that opens each (file, index) once and keeps it, by id, for the whole process.
+// Internal to src/win32: FreeType and HarfBuzz types appear here.
+#pragma once
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include <hb.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace fontengine {
+
+// An opened font file face: FreeType for outlines, HarfBuzz for shaping, both on
+// the same bytes in memory. Metrics are in font units, y upwards.
+class Face {
+ public:
+  // Null when the file cannot be read or holds no scalable face at that index.
+  static std::unique_ptr<Face> open(const std::string& file, int index);
+  ~Face();
+  Face(const Face&) = delete;
+  Face& operator=(const Face&) = delete;
+
+  FT_Face ft() const { return ft_; }
+  hb_font_t* hb() const { return hbFont_; }
+  int upem() const { return upem_; }
+  int ascentUnits() const { return ascent_; }
+  int descentUnits() const { return descent_; }
+  int weight() const { return weight_; }
+  bool italic() const { return italic_; }
+  const std::string& file() const { return file_; }
+  int index() const { return index_; }
+  // The id PathSource records carry; set when the face store keeps the face.
+  int id() const { return id_; }
+  void setId(int id) { id_ = id; }
+  const std::string& family() const { return family_; }
+  void setFamily(std::string f) { family_ = std::move(f); }
+  int underlinePos() const { return ulPos_; }
+  int underlineThickness() const { return ulThick_; }
+  int strikePos() const { return stPos_; }
+  int strikeSize() const { return stSize_; }
+
+  bool hasChar(char32_t cp) const {
+    hb_codepoint_t g = 0;
+    return hb_font_get_nominal_glyph(hbFont_, cp, &g) && g != 0;
+  }
+
+ private:
+  Face() = default;
+  void readMetrics();
+
+  std::string file_;
+  std::string family_;
+  std::vector<unsigned char> bytes_;
+  FT_Face ft_ = nullptr;
+  hb_blob_t* blob_ = nullptr;
+  hb_face_t* hbFace_ = nullptr;
+  hb_font_t* hbFont_ = nullptr;
+  int index_ = 0;
+  int id_ = -1;
+  int upem_ = 0;
+  int ascent_ = 0;
+  int descent_ = 0;
+  int weight_ = 0;
+  bool italic_ = false;
+  int ulPos_ = 0;
+  int ulThick_ = 0;
+  int stPos_ = 0;
+  int stSize_ = 0;
+};
+
+// Opened faces by (file, index); a file that fails to open is remembered as such.
+class FaceStore {
+ public:
+  Face* get(const std::string& file, int index);
+
+  // Faces are never closed, so an id stays valid for the life of the process.
+  Face* byId(int id) const {
+    return id >= 0 && static_cast<std::size_t>(id) < byId_.size() ? byId_[static_cast<std::size_t>(id)] : nullptr;
+  }
+
+ private:
+  std::map<std::pair<std::string, int>, std::unique_ptr<Face>> faces_;
+  std::vector<Face*> byId_;
+};
+
+FaceStore& faceStore();
+
+}  // namespace fontengine

@@ -1,0 +1,60 @@
+// Font matching and fallback through fontconfig: which installed faces serve a
+// logical font, best first, and which of them has a character the primary face
+// lacks. Internal to src/win32: fontconfig types appear here.
+#pragma once
+
+#include <fontconfig/fontconfig.h>
+
+#include <memory>
+#include <string>
+#include <tuple>
+#include <unordered_map>
+
+#include "win32/font_engine.h"
+
+namespace fontengine {
+
+// What a match depends on: everything in the logical font but size and effects.
+struct MatchKey {
+  std::string face;
+  LONG weight;
+  bool italic;
+  BYTE charset;
+  BYTE pitch;
+  bool operator<(const MatchKey& o) const {
+    return std::tie(face, weight, italic, charset, pitch) < std::tie(o.face, o.weight, o.italic, o.charset, o.pitch);
+  }
+};
+
+// A face at the requested weight and slant: synthetic bold and italic where the
+// face itself is lighter or upright.
+StyledFace styled(Face* face, LONG weight, bool italic);
+
+// The faces fontconfig ranks for a logical font, best first; the first face that
+// opens is the primary, the rest serve characters the primary lacks.
+class Match {
+ public:
+  explicit Match(const MatchKey& key);
+  ~Match();
+  Match(const Match&) = delete;
+  Match& operator=(const Match&) = delete;
+
+  Face* primary() const { return primary_; }
+  // The best-ranked face after the primary that has the character, or null.
+  Face* fallbackFor(char32_t cp);
+  const MatchKey& key() const { return key_; }
+
+ private:
+  MatchKey key_;
+  FcFontSet* sorted_ = nullptr;
+  Face* primary_ = nullptr;
+  int primaryIndex_ = -1;
+  std::unordered_map<char32_t, Face*> fallback_;
+};
+
+// Adds a font file to fontconfig's application set and counts the faces added;
+// false when fontconfig refuses the file. Matches made before do not see the new
+// faces (the caller drops its matches).
+bool addApplicationFontFile(const std::string& fileName, int& added);
+
+}  // namespace fontengine

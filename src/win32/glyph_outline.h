@@ -1,0 +1,17 @@
+// Where a glyph's outline is loaded: FreeType's contours in font units become
+// figures in path form, in pixels relative to the glyph origin. No FreeType types.
+#pragma once
+
+#include <cstdint>
+
+#include "win32/face_scale.h"
+#include "win32/font_engine.h"
+
+namespace fontengine {
+
+// Loads one glyph unscaled and converts it through the scale (synthetic bold and
+// italic included). Glyphs without an outline (bitmap-only, or empty) and glyphs
+// that fail to load give an empty list.
+PathData loadOutline(Face& face, std::uint32_t glyph, const FaceScale& scale);
+
+}  // namespace fontengine
