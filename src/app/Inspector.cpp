@@ -638,7 +638,7 @@ void TInspector::Paint() {
 
   // The figures that can leave a pixel: those meeting the view grown by what
   // the overlays draw beside a point.
-  const double margin = (overlays_ & (ovPointNumbers | ovFigureStarts)) ? 48 * r : 4 * r;
+  const double margin = ((overlays_ & ovPointNumbers) ? 36 : (overlays_ & ovFigureStarts) ? 16 : 4) * r;
   figures_.Query((-margin - d.ox) / d.scale, (-margin - d.oy) / d.scale, (d.width + margin - d.ox) / d.scale,
                  (d.height + margin - d.oy) / d.scale, visible_);
   devPoints_.clear();
@@ -833,7 +833,8 @@ void TInspector::PaintNumbers(const Device& d) {
   char digits[16];
   for (std::size_t k = 0; k < devPoints_.size(); ++k) {
     const TPoint& p = devPoints_[k];
-    const int n = std::snprintf(digits, sizeof digits, "%d", devIndex_[k]);
+    int n = 1;
+    for (int v = devIndex_[k]; v >= 10; v /= 10) ++n;
     const int w = (n * 4 - 1) * px, h = 5 * px;
     const int x = p.X + 3 * px, y = p.Y - 3 * px - h;
     if (x < 0 || y < 0 || x + w >= d.width || y + h >= d.height) continue;
@@ -847,6 +848,7 @@ void TInspector::PaintNumbers(const Device& d) {
     if (!free) continue;
     for (int rr = r0; rr <= r1; ++rr)
       for (int cc = c0; cc <= c1; ++cc) at(rr, cc) |= kNumber;
+    std::snprintf(digits, sizeof digits, "%d", devIndex_[k]);
     for (int i = 0; i < n; ++i) {
       const signed char* s = kDigitStrokes[digits[i] - '0'];
       const int gx = x + i * 4 * px;
