@@ -225,7 +225,7 @@ namespace {
 
 // The kind of point i: move, line, or a Bezier control or end point, read
 // by walking its figure; "type N" for a point the walk cannot read.
-std::string pointKind(const TFontOutLine& o, int first, int i) {
+std::string pointKind(const TFontOutLine& o, int first, int end, int i) {
   struct Kind {
     const TPoint* base;
     int i;
@@ -242,7 +242,7 @@ std::string pointKind(const TFontOutLine& o, int first, int i) {
     }
     void close() {}
   } kind{o.FPoints.get(), i};  // addresses stay those of the whole list
-  pathform::forEachSegment(o.FPoints.get() + first, o.FTypes.get() + first, pointsOf(o) - first, kind);
+  pathform::forEachSegment(o.FPoints.get() + first, o.FTypes.get() + first, end - first, kind);
   std::string text = kind.kind ? kind.kind : "type " + std::to_string(o.FTypes[i]);
   if (kind.kind && (o.FTypes[i] & PT_CLOSEFIGURE)) text += ", closes the figure";
   return text;
@@ -253,11 +253,14 @@ std::string pointKind(const TFontOutLine& o, int first, int i) {
 std::vector<std::string> PointReadout(const TFontOutLine& o, int figure, int i) {
   std::vector<std::string> lines;
   if (i < 0 || i >= pointsOf(o)) return lines;
-  int first = i;
+  // The figure around i: from its move to the next one.
+  const int n = pointsOf(o);
+  int first = i, end = i + 1;
   while (first > 0 && o.FTypes[first] != PT_MOVETO) --first;
+  while (end < n && o.FTypes[end] != PT_MOVETO) ++end;
   char buf[160];
   std::snprintf(buf, sizeof buf, "#%d  figure %d  ", i, figure);
-  lines.push_back(buf + pointKind(o, first, i));
+  lines.push_back(buf + pointKind(o, first, end, i));
   std::snprintf(buf, sizeof buf, "x %ld  y %ld", static_cast<long>(o.FPoints[i].X), static_cast<long>(o.FPoints[i].Y));
   lines.emplace_back(buf);
   const ext::PathSource* s = o.SourceOfPoint(i);
@@ -879,7 +882,6 @@ void TInspector::PaintRing(const Device& d, int i, COLORREF color) {
 }
 
 void TInspector::PaintReadout(const Device& d, int i) {
-  const std::vector<std::string> lines = PointReadout(*outline_, figures_.FigureOfPoint(i), i);
   TCanvas* c = box_->Canvas();
   // The box's face, bold: outlines on whole pixels lose the thin stems of a
   // regular face at this size. Kept between paints, so that the face is
@@ -890,22 +892,35 @@ void TInspector::PaintReadout(const Device& d, int i) {
   probe.SetHeight(-static_cast<int>(std::lround(13 * d.ratio)));
   probe.SetStyle(fsBold);
   const LOGFONTA want = probe.LogFont(), have = readoutFont_->LogFont();
-  if (want.lfHeight != have.lfHeight || want.lfWeight != have.lfWeight || want.lfFaceName != have.lfFaceName ||
-      want.lfCharSet != have.lfCharSet)
-    readoutFont_->Assign(probe);
+  const bool newFont = want.lfHeight != have.lfHeight || want.lfWeight != have.lfWeight ||
+                       want.lfFaceName != have.lfFaceName || want.lfCharSet != have.lfCharSet;
+  if (newFont) readoutFont_->Assign(probe);
   auto selectFont = [&] {
     HDC dc = c->Handle();
     SelectObject(dc, readoutFont_->Handle());
     return dc;
   };
   HDC dc = selectFont();
-  int w = 0, lineHeight = 0;
-  for (const std::string& line : lines) {
-    TRect m{0, 0, 0, 0};
-    DrawTextExA(dc, line.c_str(), -1, &m, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX, nullptr);
-    w = std::max<int>(w, m.Right);
-    lineHeight = std::max<int>(lineHeight, m.Bottom);
+  // The lines and their measure, kept while the same point of the same list
+  // is shown in the same face: hovering repaints often.
+  Readout& r = readout_;
+  if (newFont || r.point != i || r.generation != outline_->Generation() || r.count != outline_->FCount ||
+      r.points != outline_->FPoints.get()) {
+    r.point = i;
+    r.points = outline_->FPoints.get();
+    r.generation = outline_->Generation();
+    r.count = outline_->FCount;
+    r.lines = PointReadout(*outline_, figures_.FigureOfPoint(i), i);
+    r.width = r.lineHeight = 0;
+    for (const std::string& line : r.lines) {
+      TRect m{0, 0, 0, 0};
+      DrawTextExA(dc, line.c_str(), -1, &m, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX, nullptr);
+      r.width = std::max<int>(r.width, m.Right);
+      r.lineHeight = std::max<int>(r.lineHeight, m.Bottom);
+    }
   }
+  const std::vector<std::string>& lines = r.lines;
+  const int w = r.width, lineHeight = r.lineHeight;
   const int pad = static_cast<int>(std::lround(4 * d.ratio));
   const int bw = w + 2 * pad, bh = lineHeight * static_cast<int>(lines.size()) + 2 * pad;
   // Beside the point, below and right of it; flipped to the other side where

@@ -251,4 +251,13 @@ class TInspector : public TComponent {
   std::vector<BYTE> devTypes_;
   std::vector<int> devIndex_;
   std::unique_ptr<TFont> readoutFont_;  // the read-out's face, matched once
+  // The read-out of the point last shown, measured.
+  struct Readout {
+    int point = -1;
+    unsigned generation = 0;
+    int count = 0;
+    const TPoint* points = nullptr;
+    std::vector<std::string> lines;
+    int width = 0, lineHeight = 0;
+  } readout_;
 };
