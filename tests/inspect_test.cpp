@@ -17,7 +17,7 @@
 #include <sstream>
 
 #include "Inspector.h"
-#include "OutlineSvg.h"
+#include "export/export.h"
 #include "Unit1.h"
 #include "support.h"
 #include "vcl/clipbrd.h"
@@ -488,10 +488,41 @@ TEST_F(Inspect, SavedSvgIsThePlainViewsPicture) {
   inspector().ZoomIn();  // what is saved does not depend on the view's zoom
   const std::string file = testing_support::writeTempFile("view.svg", "");
   inspector().SaveSvg(file);
-  std::ostringstream today;
-  WriteOutlineSvg(*FontOutLine, Form1->PaintBox3->Width(), Form1->PaintBox3->Height(), clBtnFace, today);
-  EXPECT_EQ(readFile(file), today.str());
+  std::string today;
+  exporter::WriteViewSvg(FontOutLine->FPoints.get(), FontOutLine->FTypes.get(), FontOutLine->FCount,
+                         Form1->PaintBox3->Width(), Form1->PaintBox3->Height(), ColorToRGB(clBtnFace), today);
+  EXPECT_EQ(readFile(file), today);
   EXPECT_THROW(inspector().SaveSvg("/nonexistent-folder/view.svg"), Exception);
+}
+
+// outline-points' output for a text in the test face at the view test's size.
+std::string outlinePoints(const std::string& format, const std::string& text) {
+  const std::string command = std::string("'") + OUTLINE_POINTS + "' --font-file '" + TEST_FONT_DIR +
+                              "/TressaltTest-Quad.ttf' --face 'Tressalt Quad' --height -100 --charset 1 --format " +
+                              format + " '" + text + "'";
+  std::string out;
+  if (FILE* p = popen(command.c_str(), "r")) {
+    char buf[4096];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+    EXPECT_EQ(pclose(p), 0) << command;
+  }
+  return out;
+}
+
+TEST_F(Inspect, SavedJsonIsTheCommandLinesJson) {
+  for (const char* text : {"ABEOD", "A B", "AZ"}) {
+    SCOPED_TRACE(text);
+    build(text);
+    const std::string file = testing_support::writeTempFile("points.json", "");
+    inspector().SaveJson(file);
+    const std::string saved = readFile(file);
+    EXPECT_EQ(saved, outlinePoints("json", text));
+    EXPECT_NE(saved.find("\"codePoint\""), std::string::npos) << saved.substr(0, 400);
+  }
+  // The view's SVG as the command line draws it, too (the picture as large as
+  // the text there, as large as the view here).
+  build("AB");
+  EXPECT_NE(outlinePoints("svg", "AB").find("<path"), std::string::npos);
 }
 
 TEST_F(Inspect, SavedPngIsTheViewAtTheChosenScale) {
@@ -513,9 +544,7 @@ TEST_F(Inspect, CopyPutsThePointListAndTheSvgOnTheClipboard) {
   build("A");
   QTest::keyClick(box(), Qt::Key_C, Qt::ControlModifier);
   EXPECT_EQ(Clipboard()->AsText(), "count 4\n10 80 6\n10 30 2\n60 30 2\n60 80 3\n");
-  std::ostringstream svg;
-  inspector().WriteSvg(svg);
-  EXPECT_EQ(Clipboard()->Data("image/svg+xml"), svg.str());
+  EXPECT_EQ(Clipboard()->Data("image/svg+xml"), inspector().ViewSvg());
 }
 
 TEST_F(Inspect, RightClickOpensTheMenuAndItsItemsToggleOverlays) {
@@ -564,7 +593,7 @@ TEST_F(Inspect, RightClickOpensTheMenuAndItsItemsToggleOverlays) {
   EXPECT_NEAR(inspector().Transform().Scale, std::sqrt(2.0), 1e-12);
   menu->Items()->Find("等倍")->Click();
   EXPECT_TRUE(inspector().Plain());
-  for (const char* caption : {"SVG で保存...", "PNG で保存", "コピー", "行全体を表示", "行頭へ", "行末へ"})
+  for (const char* caption : {"SVG で保存...", "PNG で保存", "JSON で保存...", "コピー", "行全体を表示", "行頭へ", "行末へ"})
     EXPECT_NE(menu->Items()->Find(caption), nullptr) << caption;
 }
 

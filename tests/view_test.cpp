@@ -11,7 +11,7 @@
 #include <map>
 #include <sstream>
 
-#include "OutlineSvg.h"
+#include "export/export.h"
 #include "Unit1.h"
 #include "support.h"
 #include "vcl/qt_bridge.h"
@@ -141,15 +141,16 @@ TEST_F(OutlineView, EnlargingTheWindowShowsMoreWithoutMovingTheOutline) {
 
 TEST_F(OutlineView, SvgAndViewAgreeOnEveryMarker) {
   build("ABEOD");
-  std::ostringstream svg;
-  WriteOutlineSvg(*FontOutLine, Form1->PaintBox3->Width(), Form1->PaintBox3->Height(), clBtnFace, svg);
+  std::string svgText;
+  exporter::WriteViewSvg(FontOutLine->FPoints.get(), FontOutLine->FTypes.get(), FontOutLine->FCount,
+                         Form1->PaintBox3->Width(), Form1->PaintBox3->Height(), ColorToRGB(clBtnFace), svgText);
   const QImage img = view();
   // The colour each pixel should have from the markers alone, later ones on top.
   std::map<std::pair<int, int>, COLORREF> expected;
   static const QRegularExpression rect(
       R"re(<rect x="(-?\d+)" y="(-?\d+)" width="3" height="3" fill="#([0-9a-f]{6})"/>)re");
   int markers = 0;
-  for (auto it = rect.globalMatch(QString::fromStdString(svg.str())); it.hasNext();) {
+  for (auto it = rect.globalMatch(QString::fromStdString(svgText)); it.hasNext();) {
     const auto m = it.next();
     const unsigned rgb = m.captured(3).toUInt(nullptr, 16);
     const COLORREF color = ((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16);
@@ -166,8 +167,8 @@ TEST_F(OutlineView, SvgAndViewAgreeOnEveryMarker) {
   char background[32];
   const COLORREF bg = ColorToRGB(clBtnFace);
   std::snprintf(background, sizeof background, "fill=\"#%02x%02x%02x\"", bg & 0xFF, (bg >> 8) & 0xFF, bg >> 16);
-  EXPECT_NE(svg.str().find(background), std::string::npos);
-  EXPECT_NE(svg.str().find("stroke=\"#000000\""), std::string::npos);
+  EXPECT_NE(svgText.find(background), std::string::npos);
+  EXPECT_NE(svgText.find("stroke=\"#000000\""), std::string::npos);
 }
 
 TEST(PointMarkRect, CoversThreeByThreeAndChecksOverflow) {

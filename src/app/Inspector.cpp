@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
-#include "OutlineSvg.h"
+#include "export/capture.h"
+#include "export/export.h"
 #include "vcl/clipbrd.h"
 #include "vcl/filedlg.h"
 #include "win32/path.h"
@@ -946,31 +945,49 @@ void TInspector::PaintReadout(const Device& d, int i) {
 // ---------------------------------------------------------------------------
 // Saving and copying
 
-void TInspector::WriteSvg(std::ostream& out) const {
-  if (!outline_) return;
-  WriteOutlineSvg(*outline_, box_->Width(), box_->Height(), box_->Color(), out);
+std::string TInspector::ViewSvg() const {
+  std::string out;
+  if (!outline_) return out;
+  const TFontOutLine& o = *outline_;
+  exporter::WriteViewSvg(o.FPoints.get(), o.FTypes.get(), pointsOf(o), box_->Width(), box_->Height(),
+                         ColorToRGB(box_->Color()), out);
+  return out;
+}
+
+std::string TInspector::PointListJson() const {
+  std::string out;
+  if (!outline_) return out;
+  const TFontOutLine& o = *outline_;
+  // As outline-points builds its JSON: the face the sources name, the font's
+  // ascent and descent, pixels with y downwards.
+  exporter::FontMetrics font;
+  double ascent = 0, descent = 0;
+  exporter::DescribeFont(o.FBitmap->Canvas()->Handle(), o.Sources(), font, ascent, descent);
+  exporter::Input in = exporter::InputFromOutline(o, font, ascent, descent);
+  in.lines.front().count = pointsOf(o);
+  exporter::Options options;
+  options.engineVersion = TRESSALT_VERSION;
+  try {
+    exporter::WriteJson(exporter::MakeDocument(in, options), out);
+  } catch (const std::runtime_error& e) {
+    throw Exception(e.what());  // a list not in path form
+  }
+  return out;
 }
 
 namespace {
 
-std::ofstream createFile(const std::string& fileName) {
-  std::ofstream out(fileName, std::ios::binary | std::ios::trunc);
-  if (!out) throw Exception("Cannot create file \"" + fileName + "\"");
-  return out;
-}
-
-void finish(std::ofstream& out, const std::string& fileName) {
-  out.flush();
-  if (!out) throw Exception("Cannot write file \"" + fileName + "\"");
+// The whole file or nothing: written aside and renamed over the old one.
+void saveFile(const std::string& fileName, const std::string& data) {
+  std::string error;
+  if (!exporter::WriteFileAtomically(fileName, data, error)) throw Exception(error);
 }
 
 }  // namespace
 
-void TInspector::SaveSvg(const std::string& fileName) const {
-  std::ofstream out = createFile(fileName);
-  WriteSvg(out);
-  finish(out, fileName);
-}
+void TInspector::SaveSvg(const std::string& fileName) const { saveFile(fileName, ViewSvg()); }
+
+void TInspector::SaveJson(const std::string& fileName) const { saveFile(fileName, PointListJson()); }
 
 void TInspector::SavePng(const std::string& fileName, int scale) {
   // In device pixels: the geometry grows by the scale while markers stay 3 x 3
@@ -998,12 +1015,10 @@ std::string TInspector::PointListText() const {
 }
 
 void TInspector::CopyToClipboard() const {
-  std::ostringstream svg;
-  WriteSvg(svg);
   TClipboard* clipboard = Clipboard();
   clipboard->Open();
   clipboard->SetAsText(PointListText());
-  clipboard->SetData("image/svg+xml", svg.str());
+  clipboard->SetData("image/svg+xml", ViewSvg());
   clipboard->Close();
 }
 
@@ -1049,17 +1064,20 @@ void TInspector::BuildMenu() {
   }
   items->Add(item("-", nullptr, nullptr));
   items->Add(item("SVG で保存...", nullptr, [this] {
-    SaveWithDialog("SVG で保存", "SVG 画像 (*.svg)|*.svg", "svg", 0);
+    SaveWithDialog("SVG で保存", "SVG 画像 (*.svg)|*.svg", "svg", [this](const std::string& f) { SaveSvg(f); });
   }));
   auto png = item("PNG で保存", nullptr, nullptr);
   for (int scale : {1, 2, 4, 8}) {
     const std::string caption = std::to_string(scale) + " 倍...";
     auto sub = item(caption.c_str(), nullptr, [this, scale] {
-      SaveWithDialog("PNG で保存", "PNG 画像 (*.png)|*.png", "png", scale);
+      SaveWithDialog("PNG で保存", "PNG 画像 (*.png)|*.png", "png", [this, scale](const std::string& f) { SavePng(f, scale); });
     });
     png->Add(std::move(sub));
   }
   items->Add(std::move(png));
+  items->Add(item("JSON で保存...", nullptr, [this] {
+    SaveWithDialog("JSON で保存", "JSON (*.json)|*.json", "json", [this](const std::string& f) { SaveJson(f); });
+  }));
   items->Add(item("コピー", "Ctrl+C", [this] { CopyToClipboard(); }));
   menu_->OnPopup = [this](TObject*) { MenuPopup(); };
 }
@@ -1078,15 +1096,12 @@ void TInspector::MenuPopup() {
   if (TMenuItem* it = menu_->Items()->Find("行全体を表示")) it->SetChecked(fitting_);
 }
 
-void TInspector::SaveWithDialog(const char* title, const char* filter, const char* ext, int pngScale) {
+void TInspector::SaveWithDialog(const char* title, const char* filter, const char* ext,
+                                const std::function<void(const std::string&)>& save) {
   TSaveDialog dialog(nullptr);
   dialog.Title = title;
   dialog.Filter = filter;
   dialog.DefaultExt = ext;
   dialog.FileName = std::string("outline.") + ext;
-  if (!dialog.Execute()) return;
-  if (pngScale > 0)
-    SavePng(dialog.FileName, pngScale);
-  else
-    SaveSvg(dialog.FileName);
+  if (dialog.Execute()) save(dialog.FileName);
 }

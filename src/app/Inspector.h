@@ -6,8 +6,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -170,11 +170,16 @@ class TInspector : public TComponent {
   unsigned Overlays() const { return overlays_; }
   void SetOverlay(TOverlay overlay, bool on);
 
-  // Saving and copying. The SVG is the plain view's picture; the PNG is what
-  // the view shows, at scale times its size; the text is one line "count N"
-  // and a line "X Y TYPE" per point.
-  void WriteSvg(std::ostream& out) const;
+  // Saving and copying. The SVG is the plain view's picture (as outline-points
+  // --format svg draws it); the JSON is the point list with where each figure
+  // came from, as outline-points --format json writes it (one writer, in the
+  // export module); the PNG is what the view shows, at scale times its size;
+  // the text is one line "count N" and a line "X Y TYPE" per point. Files are
+  // replaced whole or not at all; a failure raises Exception.
+  std::string ViewSvg() const;
+  std::string PointListJson() const;
   void SaveSvg(const std::string& fileName) const;
+  void SaveJson(const std::string& fileName) const;
   void SavePng(const std::string& fileName, int scale);
   std::string PointListText() const;
   // Puts the point list as text and the outline as SVG on the clipboard.
@@ -203,7 +208,8 @@ class TInspector : public TComponent {
   void BringIntoView(int i);
   void BuildMenu();
   void MenuPopup();
-  void SaveWithDialog(const char* title, const char* filter, const char* ext, int pngScale);
+  void SaveWithDialog(const char* title, const char* filter, const char* ext,
+                      const std::function<void(const std::string&)>& save);
   // The extent of the whole line (points and text rectangle), outline units.
   bool LineExtent(double& left, double& top, double& right, double& bottom) const;
 

@@ -1,137 +1,655 @@
-// outline-points: the outline engine on the command line. Builds the point list of
-// a text exactly as the window does and prints it.
+// outline-points: the outline engine on the command line. Builds the point list
+// of a text as the window does and writes it as text (the default), JSON, CSV,
+// SVG, DXF or PDF, in pixels or real units, optionally prepared for a cutter.
+// Loads no Qt: the graphics interface and the exporters only.
 
-#include <charconv>
-#include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <exception>
+#include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include <fstream>
-
-#include "OutlineSvg.h"
-#include "Unit1.h"
+#include "export/capture.h"
+#include "export/export.h"
+#include "win32/gdi.h"
+#include "win32/syscolors.h"
+#include "win32/utf8.h"
 
 namespace {
 
+using namespace exporter;
+
 const char kUsage[] =
     "usage: outline-points [options] TEXT\n"
+    "       outline-points [options] --text-file FILE\n"
+    "       outline-points --list-fonts | --info [options] [TEXT]\n"
     "\n"
     "Prints the outline of TEXT in a font: a line 'count N', then one line per\n"
     "point 'X Y TYPE' in pixels (origin at the text's top-left, y downwards).\n"
     "TYPE is the point's type byte: 6 move-to, 2 line, 4 Bezier, plus 1 where the\n"
     "point closes its figure.\n"
     "\n"
-    "options:\n"
-    "  --face NAME     face name (default \"MS UI Gothic\", matched through fontconfig)\n"
-    "  --height N      font height in pixels; negative: character height, positive:\n"
-    "                  cell height, 0: default size (default -160)\n"
-    "  --weight N      weight 0-1000; 700 and above is bold (default 400)\n"
-    "  --italic        italic (slanted when the face has no italic)\n"
-    "  --underline     add the underline rectangle\n"
-    "  --strikeout     add the strike-out rectangle\n"
-    "  --svg FILE      also write the picture the window shows (outline and\n"
-    "                  markers on the view's background) to FILE as SVG; the\n"
-    "                  picture is as large as the text\n"
-    "  --charset N     character set number (default 128, Shift-JIS; 1 is default)\n"
-    "  --help          show this text\n";
+    "font:\n"
+    "  --face NAME        face name (default \"MS UI Gothic\", matched through fontconfig)\n"
+    "  --font-file PATH   use the font in PATH (TrueType, OpenType, collections);\n"
+    "                     --face picks a family in it\n"
+    "  --height N         font height in pixels; negative: character height, positive:\n"
+    "                     cell height, 0: default size (default -160)\n"
+    "  --size PT          em size in points at --dpi (instead of --height)\n"
+    "  --weight N         weight 0-1000; 700 and above is bold (default 400)\n"
+    "  --italic           italic (slanted when the face has no italic)\n"
+    "  --underline        add the underline rectangle\n"
+    "  --strikeout        add the strike-out rectangle\n"
+    "  --charset N        character set number (default 128, Shift-JIS; 1 is default)\n"
+    "\n"
+    "text:\n"
+    "  --text-file FILE   read the text from FILE ('-': standard input); one final\n"
+    "                     line break is dropped\n"
+    "  --multiline        lay out each line of the text below the one before, at the\n"
+    "                     font's line spacing (otherwise line breaks stay in one line)\n"
+    "  --lenient          replace invalid UTF-8 and NUL bytes with U+FFFD instead of\n"
+    "                     failing\n"
+    "\n"
+    "output:\n"
+    "  --format F         text (default), json, csv, svg (the view's picture),\n"
+    "                     svg-path (filled paths), dxf, pdf\n"
+    "  --output FILE      write to FILE ('-': standard output, the default); a file\n"
+    "                     is replaced whole or not at all\n"
+    "  --svg FILE         also write the picture the window shows to FILE as SVG\n"
+    "  --units U          px (default; mm for dxf), pt, mm, em, font (the font's\n"
+    "                     design units: origin on the baseline, y upwards)\n"
+    "  --dpi N            pixels per inch for pt and mm (default 96)\n"
+    "  --y-up             origin on the first baseline, y upwards (default for dxf)\n"
+    "  --group G          svg-path: one path per glyph (default) or per line\n"
+    "\n"
+    "fabrication:\n"
+    "  --flatten TOL      curves become line segments within TOL output units\n"
+    "  --union            merge overlapping figures into outer contours and holes\n"
+    "  --orient           outer figures counter-clockwise, holes clockwise\n"
+    "  --stats            print figures, points, segments, cut length and area on\n"
+    "                     standard error\n"
+    "\n"
+    "information:\n"
+    "  --list-fonts       list the font families fontconfig knows\n"
+    "  --info             describe the face the font resolves to\n"
+    "  --help             show this text\n"
+    "\n"
+    "exit status: 0 done; 1 bad usage, bad input (text, font file) or an output\n"
+    "that cannot be written; 2 an error of the outline engine.\n";
+
+constexpr std::size_t kMaxTextBytes = std::size_t{64} << 20;
+constexpr off_t kMaxFontBytes = off_t{512} << 20;
+
+// A failure with its exit status.
+struct Failure {
+  int status;
+  std::string message;
+};
+
+[[noreturn]] void usageError(const std::string& message) { throw Failure{1, message}; }
 
 bool parseInt(std::string_view s, int& out) {
   const char* end = s.data() + s.size();
   auto [p, ec] = std::from_chars(s.data(), end, out);
-  return ec == std::errc() && p == end;
+  return ec == std::errc() && p == end && !s.empty();
 }
 
-int fail(const std::string& message) {
-  std::fprintf(stderr, "outline-points: %s\n", message.c_str());
-  return 2;
+bool parseDouble(std::string_view s, double& out) {
+  const char* end = s.data() + s.size();
+  auto [p, ec] = std::from_chars(s.data(), end, out);
+  return ec == std::errc() && p == end && !s.empty() && std::isfinite(out);
+}
+
+struct Settings {
+  LOGFONTA font;
+  bool sizeGiven = false;
+  double sizePt = 0;
+  std::string text;
+  bool haveText = false;
+  std::string textFile;
+  bool multiline = false, lenient = false;
+  Format format = Format::Text;
+  std::string output = "-";
+  std::string svgFile;
+  Units units = Units::Px;
+  bool unitsGiven = false;
+  double dpi = kScreenPixelsPerInch;
+  bool yUp = false;
+  Group group = Group::Glyph;
+  double flatten = 0;
+  bool unite = false, orient = false, stats = false;
+  std::string fontFile;
+  bool faceGiven = false;
+  bool listFonts = false, info = false, help = false;
+};
+
+Settings parseArguments(int argc, char** argv) {
+  Settings s;
+  s.font.lfFaceName = "MS UI Gothic";
+  s.font.lfHeight = -160;
+  s.font.lfCharSet = SHIFTJIS_CHARSET;
+  bool textsOnly = false;  // after "--" every argument is text
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (textsOnly || arg.size() < 2 || arg[0] != '-' || arg[1] != '-') {
+      if (arg == "-h" && !textsOnly) {
+        s.help = true;
+        continue;
+      }
+      if (s.haveText) usageError("give the text as one argument (quote it)");
+      s.text = arg;
+      s.haveText = true;
+      continue;
+    }
+    auto value = [&]() -> std::string_view {
+      if (i + 1 >= argc) usageError(std::string(arg) + " needs a value");
+      return argv[++i];
+    };
+    auto number = [&](double low, double high) {
+      double v = 0;
+      const std::string_view text = value();
+      if (!parseDouble(text, v) || v < low || v > high)
+        usageError(std::string(arg) + " needs a number from " + std::to_string(static_cast<long long>(low)) +
+                   " to " + std::to_string(static_cast<long long>(high)) + ", not '" + std::string(text) + "'");
+      return v;
+    };
+    auto positive = [&](double high) {
+      const double v = number(0, high);
+      if (!(v > 0)) usageError(std::string(arg) + " must be greater than 0");
+      return v;
+    };
+    int n = 0;
+    if (arg == "--help") {
+      s.help = true;
+    } else if (arg == "--") {
+      textsOnly = true;
+    } else if (arg == "--face") {
+      const std::string_view v = value();
+      if (v.empty()) usageError("--face needs a name");
+      s.font.lfFaceName = v;
+      s.faceGiven = true;
+    } else if (arg == "--height" || arg == "--weight" || arg == "--charset") {
+      const std::string_view v = value();
+      if (!parseInt(v, n)) usageError(std::string(arg) + " needs a whole number");
+      if (arg == "--height") {
+        s.font.lfHeight = n;
+      } else if (arg == "--weight") {
+        if (n < 0 || n > 1000) usageError("--weight must be between 0 and 1000");
+        s.font.lfWeight = n >= FW_BOLD ? FW_BOLD : FW_NORMAL;
+      } else {
+        if (n < 0 || n > 255) usageError("--charset must be between 0 and 255");
+        s.font.lfCharSet = static_cast<BYTE>(n);
+      }
+    } else if (arg == "--size") {
+      s.sizePt = positive(1e6);
+      s.sizeGiven = true;
+    } else if (arg == "--italic") {
+      s.font.lfItalic = 1;
+    } else if (arg == "--underline") {
+      s.font.lfUnderline = 1;
+    } else if (arg == "--strikeout") {
+      s.font.lfStrikeOut = 1;
+    } else if (arg == "--svg") {
+      const std::string_view v = value();
+      if (v.empty()) usageError("--svg needs a file name");
+      s.svgFile = v;
+    } else if (arg == "--format") {
+      const std::string_view v = value();
+      if (!ParseFormat(v, s.format))
+        usageError("--format must be text, json, csv, svg, svg-path, dxf or pdf, not '" + std::string(v) + "'");
+    } else if (arg == "--output") {
+      const std::string_view v = value();
+      if (v.empty()) usageError("--output needs a file name ('-' for standard output)");
+      s.output = v;
+    } else if (arg == "--units") {
+      const std::string_view v = value();
+      if (!ParseUnits(v, s.units)) usageError("--units must be px, pt, mm, em or font, not '" + std::string(v) + "'");
+      s.unitsGiven = true;
+    } else if (arg == "--dpi") {
+      s.dpi = positive(100000);
+    } else if (arg == "--y-up") {
+      s.yUp = true;
+    } else if (arg == "--group") {
+      const std::string_view v = value();
+      if (v == "glyph")
+        s.group = Group::Glyph;
+      else if (v == "line")
+        s.group = Group::Line;
+      else
+        usageError("--group must be glyph or line, not '" + std::string(v) + "'");
+    } else if (arg == "--flatten") {
+      s.flatten = positive(1e9);
+    } else if (arg == "--union") {
+      s.unite = true;
+    } else if (arg == "--orient") {
+      s.orient = true;
+    } else if (arg == "--stats") {
+      s.stats = true;
+    } else if (arg == "--text-file") {
+      const std::string_view v = value();
+      if (v.empty()) usageError("--text-file needs a file name ('-' for standard input)");
+      s.textFile = v;
+    } else if (arg == "--multiline") {
+      s.multiline = true;
+    } else if (arg == "--lenient") {
+      s.lenient = true;
+    } else if (arg == "--font-file") {
+      const std::string_view v = value();
+      if (v.empty()) usageError("--font-file needs a file name");
+      s.fontFile = v;
+    } else if (arg == "--list-fonts") {
+      s.listFonts = true;
+    } else if (arg == "--info") {
+      s.info = true;
+    } else {
+      usageError("unknown option " + std::string(arg) + " (see --help)");
+    }
+  }
+  if (!s.textFile.empty() && s.haveText) usageError("give either TEXT or --text-file, not both");
+  if (!s.unitsGiven && s.format == Format::Dxf) {
+    s.units = Units::Mm;  // what cutters and CAD expect
+    s.yUp = true;
+  }
+  if (s.format == Format::Dxf) s.yUp = true;  // a drawing runs upwards; downwards it would be mirrored
+  return s;
+}
+
+// ---------------------------------------------------------------------------
+// Text
+
+// Reads a whole file ('-': standard input), at most kMaxTextBytes.
+std::string readTextFile(const std::string& name) {
+  FILE* f = name == "-" ? stdin : std::fopen(name.c_str(), "rb");
+  if (!f) usageError("--text-file: cannot open " + name + ": " + std::strerror(errno));
+  struct stat st {};
+  if (fstat(fileno(f), &st) == 0 && S_ISDIR(st.st_mode)) {
+    if (f != stdin) std::fclose(f);
+    usageError("--text-file: " + name + " is a directory");
+  }
+  std::string text;
+  char buf[1 << 16];
+  for (;;) {
+    const std::size_t n = std::fread(buf, 1, sizeof buf, f);
+    text.append(buf, n);
+    if (text.size() > kMaxTextBytes) {
+      if (f != stdin) std::fclose(f);
+      usageError("--text-file: " + name + " holds more than 64 MiB of text");
+    }
+    if (n < sizeof buf) break;
+  }
+  const bool failed = std::ferror(f);
+  const int err = errno;
+  if (f != stdin) std::fclose(f);
+  if (failed) usageError("--text-file: cannot read " + name + ": " + std::strerror(err));
+  // A text file's last line ends with a line break that is no part of the text.
+  if (!text.empty() && text.back() == '\n') {
+    text.pop_back();
+    if (!text.empty() && text.back() == '\r') text.pop_back();
+  }
+  return text;
+}
+
+// The byte offset of the first byte that is not part of valid UTF-8, or of a NUL;
+// npos when there is none.
+std::size_t firstInvalidByte(std::string_view s) {
+  const auto* b = reinterpret_cast<const unsigned char*>(s.data());
+  const std::size_t n = s.size();
+  std::size_t i = 0;
+  while (i < n) {
+    const unsigned c = b[i];
+    if (c == 0) return i;
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    std::size_t len = 0;
+    unsigned lo = 0x80, hi = 0xBF;  // the allowed range of the second byte
+    if (c >= 0xC2 && c <= 0xDF) {
+      len = 2;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      len = 3;
+      if (c == 0xE0) lo = 0xA0;  // no overlong forms
+      if (c == 0xED) hi = 0x9F;  // no surrogates
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      len = 4;
+      if (c == 0xF0) lo = 0x90;
+      if (c == 0xF4) hi = 0x8F;  // nothing beyond U+10FFFF
+    } else {
+      return i;
+    }
+    if (i + len > n) return i;
+    if (b[i + 1] < lo || b[i + 1] > hi) return i;
+    for (std::size_t k = 2; k < len; ++k)
+      if (b[i + k] < 0x80 || b[i + k] > 0xBF) return i;
+    i += len;
+  }
+  return std::string_view::npos;
+}
+
+std::string checkedText(std::string text, bool lenient) {
+  const std::size_t bad = firstInvalidByte(text);
+  if (bad == std::string_view::npos) return text;
+  if (!lenient) {
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "0x%02X", static_cast<unsigned char>(text[bad]));
+    usageError(std::string(text[bad] == 0 ? "the text has a NUL byte" : "the text is not valid UTF-8") +
+               " at byte offset " + std::to_string(bad) + " (" + hex + "); --lenient replaces it with U+FFFD");
+  }
+  std::string out;
+  out.reserve(text.size());
+  for (char32_t cp : DecodeUtf8(text)) AppendUtf8(out, cp == 0 ? U'\uFFFD' : cp);
+  return out;
+}
+
+std::vector<std::string> splitLines(const std::string& text, bool multiline) {
+  std::vector<std::string> lines;
+  if (!multiline) {
+    lines.push_back(text);
+    return lines;
+  }
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t nl = text.find('\n', start);
+    std::string line = text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(std::move(line));
+    if (nl == std::string::npos) break;
+    start = nl + 1;
+  }
+  return lines;
+}
+
+// ---------------------------------------------------------------------------
+// Fonts
+
+std::set<std::string> familyNames() {
+  std::set<std::string> names;
+  HDC dc = CreateCompatibleDC(nullptr);
+  LOGFONTA all;
+  all.lfCharSet = DEFAULT_CHARSET;
+  EnumFontFamiliesExA(
+      dc, &all,
+      [](const LOGFONTA* lf, const TEXTMETRICA*, DWORD, void* data) {
+        static_cast<std::set<std::string>*>(data)->insert(lf->lfFaceName);
+        return 1;
+      },
+      &names, 0);
+  DeleteDC(dc);
+  return names;
+}
+
+// Makes the font file known and sets the logical font's face to its family.
+void useFontFile(Settings& s) {
+  struct stat st {};
+  if (stat(s.fontFile.c_str(), &st) != 0)
+    usageError("--font-file: cannot open " + s.fontFile + ": " + std::strerror(errno));
+  if (S_ISDIR(st.st_mode)) usageError("--font-file: " + s.fontFile + " is a directory");
+  if (!S_ISREG(st.st_mode)) usageError("--font-file: " + s.fontFile + " is not a regular file");
+  if (st.st_size > kMaxFontBytes) usageError("--font-file: " + s.fontFile + " is larger than 512 MiB");
+  if (access(s.fontFile.c_str(), R_OK) != 0)
+    usageError("--font-file: cannot read " + s.fontFile + ": " + std::strerror(errno));
+  // The engine shapes from the file's own bytes, which HarfBuzz reads only as
+  // plain sfnt: WOFF and WOFF2 need unpacking first.
+  if (FILE* f = std::fopen(s.fontFile.c_str(), "rb")) {
+    char magic[4] = {};
+    const std::size_t n = std::fread(magic, 1, sizeof magic, f);
+    std::fclose(f);
+    if (n == 4 && (std::memcmp(magic, "wOFF", 4) == 0 || std::memcmp(magic, "wOF2", 4) == 0))
+      usageError("--font-file: " + s.fontFile + " is a WOFF file; unpack it to TrueType or OpenType first");
+  }
+  const std::set<std::string> before = familyNames();
+  if (AddFontResourceExA(s.fontFile.c_str(), FR_PRIVATE, nullptr) <= 0)
+    usageError("--font-file: " + s.fontFile + " is not a font FreeType can read");
+  std::vector<std::string> added;
+  for (const std::string& f : familyNames())
+    if (!before.count(f)) added.push_back(f);
+  if (s.faceGiven) {
+    if (std::find(added.begin(), added.end(), s.font.lfFaceName) == added.end() && !added.empty())
+      usageError("--font-file: " + s.fontFile + " has no family \"" + s.font.lfFaceName + "\"");
+    return;
+  }
+  if (added.empty())
+    usageError("--font-file: the family of " + s.fontFile +
+               " is installed already, or the file has no scalable face; give it with --face");
+  s.font.lfFaceName = added.front();
+}
+
+bool sameFile(const std::string& a, const std::string& b) {
+  struct stat sa {}, sb {};
+  return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+// ---------------------------------------------------------------------------
+// Building
+
+struct Build {
+  std::vector<CapturedLine> lines;
+  TEXTMETRICA metrics;
+  std::string faceName;
+};
+
+Build buildLines(const LOGFONTA& font, const std::vector<std::string>& lines) {
+  Build b;
+  Capture capture(font);
+  b.lines.reserve(lines.size());
+  for (const std::string& line : lines) {
+    b.lines.push_back(capture.line(line));
+    if (HasClampedPoints(b.lines.back()))
+      throw EngineError("the outline does not fit in 32-bit device coordinates; use a smaller size");
+  }
+  b.metrics = capture.metrics();
+  b.faceName = capture.faceName();
+  return b;
+}
+
+bool primaryFace(const LOGFONTA& font, const Build& b, ext::FaceInfo& info) {
+  Capture capture(font);
+  if (capture.primaryFace(b.lines, info)) return true;
+  // A text without glyphs of the face (spaces, or none): ask with a letter.
+  std::vector<CapturedLine> probe{capture.line("A")};
+  return capture.primaryFace(probe, info);
+}
+
+Input makeInput(const Build& b) {
+  Input in;
+  for (const CapturedLine& l : b.lines) {
+    InputLine il;
+    il.points = l.points.data();
+    il.types = l.types.data();
+    il.count = static_cast<int>(l.points.size());
+    il.sources = l.sources;
+    il.advance = l.rect.Right;
+    in.lines.push_back(std::move(il));
+  }
+  in.ascent = b.metrics.tmAscent;
+  in.descent = b.metrics.tmDescent;
+  in.lineSpacing = b.metrics.tmHeight;
+  return in;
+}
+
+// ---------------------------------------------------------------------------
+// Output
+
+void writeStdout(std::string_view data) {
+  if (std::fwrite(data.data(), 1, data.size(), stdout) != data.size() || std::fflush(stdout) != 0)
+    throw Failure{1, std::string("cannot write standard output: ") + std::strerror(errno)};
+}
+
+void writeOutput(const std::string& name, std::string_view data) {
+  if (name == "-") return writeStdout(data);
+  std::string error;
+  if (!WriteFileAtomically(name, data, error)) throw Failure{1, error};
+}
+
+std::string viewSvg(const Build& b) {
+  // The view's picture of the pixel build: lines stacked at the line spacing.
+  std::vector<TPoint> points;
+  std::vector<BYTE> types;
+  LONG width = 0;
+  for (std::size_t i = 0; i < b.lines.size(); ++i) {
+    const LONG dy = static_cast<LONG>(i) * b.metrics.tmHeight;
+    for (const TPoint& p : b.lines[i].points) points.push_back(TPoint{p.X, p.Y + dy});
+    types.insert(types.end(), b.lines[i].types.begin(), b.lines[i].types.end());
+    width = std::max(width, b.lines[i].rect.Right);
+  }
+  const LONG height = b.lines.size() == 1 ? b.lines[0].rect.Bottom
+                                          : static_cast<LONG>(b.lines.size()) * b.metrics.tmHeight;
+  std::string svg;
+  WriteViewSvg(points.data(), types.data(), static_cast<int>(points.size()), std::max<LONG>(1, width),
+               std::max<LONG>(1, height), GetSysColor(COLOR_BTNFACE), svg);
+  return svg;
+}
+
+int listFonts() {
+  std::string out;
+  for (const std::string& f : familyNames()) out += f + '\n';
+  writeStdout(out);
+  return 0;
+}
+
+int run(int argc, char** argv) {
+  Settings s = parseArguments(argc, argv);
+  if (s.help) {
+    writeStdout(kUsage);
+    return 0;
+  }
+  if (s.listFonts) return listFonts();
+  if (!s.textFile.empty()) {
+    s.text = readTextFile(s.textFile);
+    s.haveText = true;
+  }
+  if (!s.haveText && !s.info) {
+    std::fputs(kUsage, stderr);
+    throw Failure{1, "no text given"};
+  }
+  s.text = checkedText(std::move(s.text), s.lenient);
+  if (!s.fontFile.empty()) useFontFile(s);
+  if (s.sizeGiven) s.font.lfHeight = -std::max(1L, std::lround(s.sizePt * s.dpi / kPointsPerInch));
+
+  const std::vector<std::string> lines = splitLines(s.text, s.multiline);
+  // The pixel build: what the window shows, and the output in pixels.
+  const Build pixels = buildLines(s.font, lines);
+  const bool anyText = s.text.find_first_not_of(" \t\r\n") != std::string::npos;
+  if (pixels.faceName.empty() && (anyText || s.info))
+    std::fputs("outline-points: warning: no font could be found (fontconfig knows no scalable face); "
+               "the outline is empty\n", stderr);
+  ext::FaceInfo face;
+  const bool haveFace = primaryFace(s.font, pixels, face);
+  if (!s.fontFile.empty() && haveFace && !sameFile(face.file, s.fontFile))
+    usageError("--font-file: " + s.fontFile + " was not used (the family resolved to " + face.file + ")");
+
+  FontMetrics font;
+  if (haveFace) {
+    font.file = face.file;
+    font.faceIndex = face.index;
+    font.family = face.family;
+    font.style = face.style;
+    font.unitsPerEm = face.unitsPerEm;
+  } else {
+    font.family = pixels.faceName;
+  }
+  // The em in output pixels: given in points (exact outside pixels, whole
+  // pixels in them), or the negative height, or what the engine made of a
+  // cell height.
+  const double emPx = s.sizeGiven && s.units != Units::Px ? s.sizePt * s.dpi / kPointsPerInch
+                      : s.font.lfHeight < 0
+                          ? -static_cast<double>(s.font.lfHeight)
+                          : static_cast<double>(pixels.metrics.tmHeight - pixels.metrics.tmInternalLeading);
+  font.emPx = emPx;
+
+  // Outside pixels, the text is built at one pixel per font unit, where the
+  // engine's points are the design coordinates, and scaled exactly from there.
+  Build design;
+  const bool useDesign = s.units != Units::Px && haveFace && face.unitsPerEm > 0;
+  if ((useDesign || s.info) && haveFace) {
+    LOGFONTA lf = s.font;
+    lf.lfHeight = -face.unitsPerEm;
+    design = buildLines(lf, lines);
+  }
+
+  if (s.info) {
+    std::string out;
+    out += "family: " + font.family + "\n";
+    out += "style: " + font.style + "\n";
+    out += "file: " + font.file + "\n";
+    out += "face index: " + std::to_string(font.faceIndex) + "\n";
+    out += "units per em: " + std::to_string(font.unitsPerEm) + "\n";
+    if (haveFace) {
+      out += "ascent: " + std::to_string(design.metrics.tmAscent) + "\n";
+      out += "descent: " + std::to_string(design.metrics.tmDescent) + "\n";
+    }
+    writeStdout(out);
+    return 0;
+  }
+
+  Input in = makeInput(useDesign ? design : pixels);
+  in.font = font;
+  if (useDesign) {
+    in.designUnits = true;
+    in.pxPerBuildPx = emPx / face.unitsPerEm;
+  }
+  Options options;
+  options.units = s.units;
+  options.dpi = s.dpi;
+  options.yUp = s.yUp;
+  options.group = s.group;
+  options.engineVersion = TRESSALT_VERSION;
+  Document doc = MakeDocument(in, options);
+  // Finer than a millionth of an em is no tolerance a cutter or a screen can
+  // tell, and it would make millions of chords per curve.
+  if (s.flatten > 0 && s.flatten < doc.em * 1e-6)
+    usageError("--flatten " + std::to_string(s.flatten) + " is finer than a millionth of an em (" +
+               std::to_string(doc.em * 1e-6) + " " + std::string(UnitsName(doc.options.units)) + ")");
+  if (s.unite) Unite(doc, s.flatten);
+  if (s.flatten > 0) Flatten(doc, s.flatten);
+  if (s.orient) Orient(doc, s.flatten);
+
+  std::string out;
+  switch (s.format) {
+    case Format::Text: WriteText(doc, out); break;
+    case Format::Json: WriteJson(doc, out); break;
+    case Format::Csv: WriteCsv(doc, out); break;
+    case Format::Svg: out = viewSvg(pixels); break;
+    case Format::SvgPath: WriteSvgPath(doc, out); break;
+    case Format::Dxf: WriteDxf(doc, s.flatten, out); break;
+    case Format::Pdf: WritePdf(doc, out); break;
+  }
+  if (!s.svgFile.empty()) writeOutput(s.svgFile, viewSvg(pixels));
+  writeOutput(s.output, out);
+  if (s.stats) {
+    const Stats st = Measure(doc);
+    const std::string unit(UnitsName(doc.options.units));
+    std::fprintf(stderr, "figures %zu, points %zu, segments %zu, length %.4f %s, area %.4f %s^2\n", st.figures,
+                 st.points, st.segments, st.length, unit.c_str(), st.area, unit.c_str());
+  }
+  return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  TFont font;
-  font.SetName("MS UI Gothic");
-  font.SetHeight(-160);
-  font.SetCharset(SHIFTJIS_CHARSET);
-  TFontStyles style = 0;
-  std::string text;
-  bool haveText = false;
-  std::string svgFile;
-
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
-    int n = 0;
-    if (arg == "--help" || arg == "-h") {
-      std::fputs(kUsage, stdout);
-      return 0;
-    } else if (arg == "--face") {
-      const char* v = value();
-      if (!v || !*v) return fail("--face needs a name");
-      font.SetName(v);
-    } else if (arg == "--height" || arg == "--weight" || arg == "--charset") {
-      const char* v = value();
-      if (!v || !parseInt(v, n)) return fail(std::string(arg) + " needs a whole number");
-      if (arg == "--height") {
-        font.SetHeight(n);
-      } else if (arg == "--weight") {
-        if (n < 0 || n > 1000) return fail("--weight must be between 0 and 1000");
-        style = n >= FW_BOLD ? (style | fsBold) : (style & ~unsigned(fsBold));
-      } else {
-        if (n < 0 || n > 255) return fail("--charset must be between 0 and 255");
-        font.SetCharset(static_cast<BYTE>(n));
-      }
-    } else if (arg == "--svg") {
-      const char* v = value();
-      if (!v || !*v) return fail("--svg needs a file name");
-      svgFile = v;
-    } else if (arg == "--italic") {
-      style |= fsItalic;
-    } else if (arg == "--underline") {
-      style |= fsUnderline;
-    } else if (arg == "--strikeout") {
-      style |= fsStrikeOut;
-    } else if (arg == "--") {
-      if (i + 1 < argc) text = argv[++i], haveText = true;
-    } else if (arg.size() > 1 && arg[0] == '-' && arg[1] == '-') {
-      return fail("unknown option " + std::string(arg) + " (see --help)");
-    } else if (haveText) {
-      return fail("give the text as one argument (quote it)");
-    } else {
-      text = arg;
-      haveText = true;
-    }
-  }
-  if (!haveText) {
-    std::fputs(kUsage, stderr);
-    return 2;
-  }
-  font.SetStyle(style);
-
   try {
-    TFontOutLine outline;
-    outline.SetText(text);
-    outline.SetFont(&font);
-    std::string out = "count " + std::to_string(outline.FCount) + "\n";
-    out.reserve(out.size() + static_cast<std::size_t>(std::max(outline.FCount, 0)) * 16);
-    char line[48];
-    for (int i = 0; i < outline.FCount; ++i) {
-      const int len = std::snprintf(line, sizeof line, "%d %d %u\n", outline.FPoints[i].X, outline.FPoints[i].Y,
-                                    static_cast<unsigned>(outline.FTypes[i]));
-      out.append(line, static_cast<std::size_t>(len));
-    }
-    if (!svgFile.empty()) {
-      std::ofstream svg(svgFile, std::ios::binary);
-      WriteOutlineSvg(outline, std::max(1, outline.FRect.Right), std::max(1, outline.FRect.Bottom), clBtnFace, svg);
-      svg.close();
-      if (!svg) return fail("cannot write " + svgFile);
-    }
-    std::fwrite(out.data(), 1, out.size(), stdout);
-    return std::fflush(stdout) == 0 ? 0 : 1;
-  } catch (...) {
-    return fail(ExceptionMessage(std::current_exception()));
+    return run(argc, argv);
+  } catch (const Failure& f) {
+    std::fprintf(stderr, "outline-points: %s\n", f.message.c_str());
+    return f.status;
+  } catch (const EngineError& e) {
+    std::fprintf(stderr, "outline-points: %s\n", e.what());
+    return 2;
+  } catch (const std::bad_alloc&) {
+    std::fputs("outline-points: Out of memory\n", stderr);
+    return 2;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "outline-points: %s\n", e.what());
+    return 2;
   }
 }

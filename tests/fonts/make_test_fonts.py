@@ -10,10 +10,25 @@ win ascent 800, descent 200):
   E  starts on-curve and ends with a curve back to the start
   O  a square with a square hole (two contours)
   .  a lone on-curve point (an anchor-like contour) beside a square
+  X  two overlapping squares 0..400 and 200..600 (union 280,000 square units)
+  8  a 600 x 800 square with two square holes of 200 x 200
   space  advance only
 TressaltTest-Cubic.otf (family "Tressalt Cubic", CFF outlines, same metrics):
   A  one cubic arc on a straight base
 Neither has "Z", so tests can see fallback to another face.
+TressaltTest-Var.ttf (family "Tressalt Var", a variable TrueType font, same
+metrics): axes wght 100-900 (default 400) and wdth 50-100 (default 100); named
+instances "Regular" and "Bold" (wght 700).
+  A  a square 100..600 x 0..500 at the default; wght moves its right edge
+     (+200 units at 900), wdth its top (-250 units at 50)
+TressaltTest-Liga.ttf (family "Tressalt Liga", TrueType, same metrics):
+  f, i     squares of different heights; "fi" becomes the ligature f_i (one
+           wide square) under the liga feature (on by default)
+  A        a square; ss01 turns it into A.alt (a triangle)
+  V        a square; the pair "AV" is kerned by -100 units (kern feature)
+TressaltTest-Huge.ttf (family "Tressalt Huge", 16 units/em, ascent 1, descent 0):
+  A  a square of 30,000 units with no advance: at a large size its outline
+     leaves the 32-bit device range while the text's box stays tiny
 TressaltTest-Broken.ttf (family "Tressalt Broken"): cut short by a test after it
 is registered. TressaltTest-Bitmap.bdf (family "Tressalt Bitmap"): bitmaps only.
 """
@@ -80,7 +95,7 @@ def setup_common(fb, family, glyph_order, cmap, advances, lsbs):
 
 def make_quad(path):
     fb = FontBuilder(UPEM, isTTF=True)
-    order = [".notdef", "space", "A", "B", "C", "D", "E", "O", "period"]
+    order = [".notdef", "space", "A", "B", "C", "D", "E", "O", "period", "X", "eight"]
     glyphs = {
         ".notdef": tt_glyph([square(50, 0, 450, 700)]),
         "space": empty_glyph(),
@@ -91,11 +106,15 @@ def make_quad(path):
         "E": tt_glyph([[(0, 0, True), (600, 0, True), (300, 600, False)]]),
         "O": tt_glyph([square(0, 0, 600, 600), list(reversed(square(200, 200, 400, 400)))]),
         "period": tt_glyph([[(50, 50, True)], square(100, 0, 200, 100)]),
+        "X": tt_glyph([square(0, 0, 400, 400), square(200, 200, 600, 600)]),
+        "eight": tt_glyph([square(0, 0, 600, 800), list(reversed(square(200, 100, 400, 300))),
+                           list(reversed(square(200, 500, 400, 700)))]),
     }
     advances = {g: 700 for g in order}
     advances["space"] = 300
     advances["period"] = 250
-    cmap = {0x20: "space", 0x41: "A", 0x42: "B", 0x43: "C", 0x44: "D", 0x45: "E", 0x4F: "O", 0x2E: "period"}
+    cmap = {0x20: "space", 0x41: "A", 0x42: "B", 0x43: "C", 0x44: "D", 0x45: "E", 0x4F: "O", 0x2E: "period",
+            0x58: "X", 0x38: "eight"}
     # The left side bearing must equal each glyph's xMin, or FreeType shifts it.
     lsbs = {name: min((x for x, _ in g.coordinates), default=0) for name, g in glyphs.items() if g.numberOfContours > 0}
     setup_common(fb, "Tressalt Quad", order, cmap, advances, lsbs)
@@ -158,6 +177,74 @@ def make_cubic(path):
     fb.save(path)
 
 
+def make_huge(path):
+    """Family "Tressalt Huge": an outline far larger than its box."""
+    fb = FontBuilder(16, isTTF=True)
+    order = [".notdef", "A"]
+    glyphs = {".notdef": empty_glyph(), "A": tt_glyph([square(0, 0, 30000, 30000)])}
+    fb.setupGlyphOrder(order)
+    fb.setupCharacterMap({0x41: "A"})
+    fb.setupHorizontalMetrics({".notdef": (1, 0), "A": (0, 0)})
+    fb.setupHorizontalHeader(ascent=1, descent=0)
+    fb.setupNameTable({"familyName": "Tressalt Huge", "styleName": "Regular"})
+    fb.setupOS2(sTypoAscender=1, sTypoDescender=0, usWinAscent=1, usWinDescent=0, usWeightClass=400)
+    fb.setupPost()
+    fb.setupGlyf(glyphs)
+    fb.save(path)
+
+
+def make_variable(path):
+    """Family "Tressalt Var": wght and wdth move the corners of "A"."""
+    from fontTools.ttLib.tables.TupleVariation import TupleVariation
+    fb = FontBuilder(UPEM, isTTF=True)
+    order = [".notdef", "space", "A"]
+    glyphs = {".notdef": tt_glyph([square(50, 0, 450, 700)]), "space": empty_glyph(),
+              "A": tt_glyph([square(100, 0, 600, 500)])}
+    lsbs = {".notdef": 50, "A": 100}
+    setup_common(fb, "Tressalt Var", order, {0x20: "space", 0x41: "A"},
+                 {".notdef": 500, "space": 300, "A": 700}, lsbs)
+    fb.setupGlyf(glyphs)
+    fb.setupFvar(
+        axes=[("wght", 100, 400, 900, "Weight"), ("wdth", 50, 100, 100, "Width")],
+        instances=[dict(location=dict(wght=400, wdth=100), stylename="Regular"),
+                   dict(location=dict(wght=700, wdth=100), stylename="Bold")])
+    # square() runs (x0,y0) (x0,y1) (x1,y1) (x1,y0); four phantom points follow.
+    right = [(0, 0), (0, 0), (200, 0), (200, 0), (0, 0), (0, 0), (0, 0), (0, 0)]
+    top = [(0, 0), (0, -250), (0, -250), (0, 0), (0, 0), (0, 0), (0, 0), (0, 0)]
+    fb.setupGvar({"A": [TupleVariation({"wght": (0, 1.0, 1.0)}, right),
+                        TupleVariation({"wdth": (-1.0, -1.0, 0)}, top)],
+                  ".notdef": [], "space": []})
+    fb.save(path)
+
+
+def make_ligatures(path):
+    """Family "Tressalt Liga": a ligature, a stylistic set and a kerning pair."""
+    fb = FontBuilder(UPEM, isTTF=True)
+    order = [".notdef", "space", "A", "V", "f", "i", "f_i", "A.alt"]
+    glyphs = {
+        ".notdef": tt_glyph([square(50, 0, 450, 700)]),
+        "space": empty_glyph(),
+        "A": tt_glyph([square(100, 0, 600, 500)]),
+        "V": tt_glyph([square(100, 0, 600, 300)]),
+        "f": tt_glyph([square(100, 0, 300, 700)]),
+        "i": tt_glyph([square(100, 0, 200, 500)]),
+        "f_i": tt_glyph([square(100, 0, 500, 600)]),
+        "A.alt": tt_glyph([[(100, 0, True), (350, 500, True), (600, 0, True)]]),
+    }
+    advances = {g: 700 for g in order}
+    advances.update({"space": 300, "f": 400, "i": 300, "f_i": 600})
+    cmap = {0x20: "space", 0x41: "A", 0x56: "V", 0x66: "f", 0x69: "i"}
+    lsbs = {name: min((x for x, _ in g.coordinates), default=0) for name, g in glyphs.items() if g.numberOfContours > 0}
+    setup_common(fb, "Tressalt Liga", order, cmap, advances, lsbs)
+    fb.setupGlyf(glyphs)
+    fb.addOpenTypeFeatures(
+        "languagesystem DFLT dflt; languagesystem latn dflt;\n"
+        "feature liga { sub f i by f_i; } liga;\n"
+        "feature ss01 { sub A by A.alt; } ss01;\n"
+        "feature kern { pos A V -100; } kern;\n")
+    fb.save(path)
+
+
 def main():
     out = Path(sys.argv[1] if len(sys.argv) > 1 else ".")
     out.mkdir(parents=True, exist_ok=True)
@@ -165,6 +252,9 @@ def main():
     make_cubic(str(out / "TressaltTest-Cubic.otf"))
     make_broken_source(str(out / "TressaltTest-Broken.ttf"))
     make_bitmap_only(str(out / "TressaltTest-Bitmap.bdf"))
+    make_huge(str(out / "TressaltTest-Huge.ttf"))
+    make_variable(str(out / "TressaltTest-Var.ttf"))
+    make_ligatures(str(out / "TressaltTest-Liga.ttf"))
 
 
 if __name__ == "__main__":

@@ -1,0 +1,185 @@
+// The outline of a text as files other programs read: text, JSON, CSV, SVG (the
+// view's picture or clean paths), DXF and PDF, in pixels, points, millimetres,
+// ems or font units, optionally flattened, merged and oriented for a cutter.
+// No Qt here: the command-line tool and the window's save both use this module.
+//
+// The flow: an Input (the point list as the graphics interface gives it, with
+// its sources and the font's metrics, per line) becomes a Document in output
+// units (MakeDocument), fabrication steps change the Document's figures
+// (Flatten, Unite, Orient), and one writer per format turns it into bytes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "win32/ext.h"
+#include "win32/screen_units.h"
+#include "win32/wintypes.h"
+
+namespace exporter {
+
+enum class Format { Text, Json, Csv, Svg, SvgPath, Dxf, Pdf };
+enum class Units { Px, Pt, Mm, Em, Font };
+enum class Group { Glyph, Line };
+
+// The name a format or unit has on the command line and in files ("svg-path", "mm").
+std::string_view FormatName(Format format);
+std::string_view UnitsName(Units units);
+// Parses a name; false for an unknown one.
+bool ParseFormat(std::string_view name, Format& format);
+bool ParseUnits(std::string_view name, Units& units);
+
+// The face the text was built in, and its size.
+struct FontMetrics {
+  std::string file;       // the primary face's file; empty when no face was found
+  int faceIndex = 0;      // its index within the file
+  std::string family;
+  std::string style;
+  int unitsPerEm = 0;     // the primary face's em in font units; 0 when unknown
+  double emPx = 0;        // the requested em in pixels at the output's dpi
+};
+
+// One line of the text as the graphics interface built it: its point list in
+// build pixels (origin at the line's top-left, y downwards) and its sources.
+struct InputLine {
+  const TPoint* points = nullptr;
+  const BYTE* types = nullptr;
+  int count = 0;
+  std::vector<ext::PathSource> sources;  // in point order (may be empty)
+  std::int64_t advance = 0;              // the line's width in build pixels
+};
+
+// What the exporter needs of a build. The points of every line are in build
+// pixels; pxPerBuildPx scales them to output pixels (1 when the text was built
+// at its own size, emPx / unitsPerEm when built at one pixel per font unit).
+struct Input {
+  std::vector<InputLine> lines;
+  FontMetrics font;
+  double ascent = 0;          // build pixels, from a line's top to its baseline
+  double descent = 0;         // build pixels, below the baseline
+  double lineSpacing = 0;     // build pixels from one line's top to the next
+  double pxPerBuildPx = 1;
+  bool designUnits = false;   // built at one pixel per font unit
+};
+
+// An Input of one line from an outline object's point list (TFontOutLine or
+// anything with FCount, FPoints, FTypes, FRect and Sources()).
+template <class Outline>
+Input InputFromOutline(const Outline& o, const FontMetrics& font, double ascentPx, double descentPx) {
+  Input in;
+  InputLine line;
+  line.points = o.FPoints.get();
+  line.types = o.FTypes.get();
+  line.count = o.FCount > 0 ? o.FCount : 0;
+  line.sources = o.Sources();
+  line.advance = o.FRect.Right;
+  in.lines.push_back(std::move(line));
+  in.font = font;
+  in.ascent = ascentPx;
+  in.descent = descentPx;
+  in.lineSpacing = ascentPx + descentPx;
+  return in;
+}
+
+struct Options {
+  Units units = Units::Px;
+  double dpi = kScreenPixelsPerInch;  // pixels per inch for pt and mm
+  bool yUp = false;         // origin on the first baseline, y upwards (always so in font units)
+  Group group = Group::Glyph;
+  std::string engineVersion;
+};
+
+// A point of a figure in output units, with its type byte (PT_MOVETO,
+// PT_LINETO, PT_BEZIERTO, | PT_CLOSEFIGURE on the last point of a closed figure).
+struct Point {
+  double x = 0;
+  double y = 0;
+  BYTE type = 0;
+};
+
+// One figure: a move-to and its segments, and where it came from.
+struct Figure {
+  std::vector<Point> points;
+  int charIndex = -1;      // code point index in its line; -1 when not from one glyph
+  char32_t codePoint = 0;
+  std::uint32_t glyph = 0;
+  int faceId = -1;         // -1 when not from one glyph
+  int source = -1;         // the source stretch of its line it came from; -1 for none
+  int hole = -1;           // after Unite: 1 a hole, 0 an outer figure; -1 not known
+  bool closed() const { return !points.empty() && (points.back().type & PT_CLOSEFIGURE); }
+};
+
+struct Line {
+  std::vector<Figure> figures;
+  double originX = 0, originY = 0;  // the line's baseline origin in output units
+  double advance = 0;               // output units
+};
+
+// The outline in output units, ready for the writers.
+struct Document {
+  std::vector<Line> lines;
+  FontMetrics font;
+  Options options;
+  double ascent = 0, descent = 0;  // output units, both positive
+  double lineSpacing = 0;
+  double unitsPerPt = 0;           // output units in one typographic point (72 per inch)
+  double em = 0;                   // output units in one em
+  int decimals = 4;                // digits after the point in numbers written
+  // Totals.
+  std::size_t figureCount() const;
+  std::size_t pointCount() const;
+  // Bounding box of the points (control points included); false when empty.
+  bool bounds(double& minX, double& minY, double& maxX, double& maxY) const;
+};
+
+// The Input converted to output units. Throws std::runtime_error for a point
+// list that is not in path form.
+Document MakeDocument(const Input& in, const Options& options);
+
+// Fabrication. Tolerances are in output units; a tolerance of 0 means the
+// default, 1/2000 em.
+double DefaultTolerance(const Document& doc);
+// Every Bézier segment becomes line segments no farther than tol from the curve.
+void Flatten(Document& doc, double tol);
+// Overlapping figures of each line merged into outer contours and holes
+// (non-zero rule, as the glyphs fill); figures that overlap nothing keep their
+// curves, merged ones are flattened within tol. Merged figures lose their
+// source (charIndex -1).
+void Unite(Document& doc, double tol);
+// Outer figures counter-clockwise, holes clockwise, as the picture is seen. A
+// figure is a hole when it lies inside an odd number of figures of its glyph
+// (after Unite: of its line).
+void Orient(Document& doc, double tol);
+
+struct Stats {
+  std::size_t figures = 0, points = 0, segments = 0;
+  double length = 0;  // of the whole cut path, curves measured along the curve
+  double area = 0;    // filled area (outer minus holes), output units squared
+};
+Stats Measure(const Document& doc);
+
+// Writers: each appends the format's bytes to out. Glyph names come from the
+// engine (ext::GetGlyphName) by the figure's face and glyph.
+void WriteText(const Document& doc, std::string& out);
+void WriteJson(const Document& doc, std::string& out);
+void WriteCsv(const Document& doc, std::string& out);
+void WriteSvgPath(const Document& doc, std::string& out);
+// DXF (AutoCAD 2000) through dxflib: one closed LWPOLYLINE per figure, curves
+// flattened within tol (0: the default).
+void WriteDxf(const Document& doc, double tol, std::string& out);
+// PDF through cairo: the filled outline on a page of the text's size.
+void WritePdf(const Document& doc, std::string& out);
+// The picture the window's view shows, as SVG: the background, the outline with
+// a one-pixel black pen, then the 3 x 3 markers in point order, in view pixels.
+// Works on the build's own pixels (the Input's first line).
+void WriteViewSvg(const TPoint* points, const BYTE* types, int count, int width, int height, COLORREF background,
+                  std::string& out);
+
+// Writes data to path through a temporary file in the same folder renamed over
+// it at the end, so a failed write never leaves a partial file. False with a
+// message (naming the path and the system's reason) on failure.
+bool WriteFileAtomically(const std::string& path, std::string_view data, std::string& error);
+
+}  // namespace exporter

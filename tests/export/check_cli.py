@@ -1,0 +1,195 @@
+#!/usr/bin/env python3
+"""outline-points on hostile and odd input: each case gives a clear one-line
+message and its documented exit status (1 usage, input or output; 2 the
+engine), and no output file is ever left half-written.
+
+usage: check_cli.py OUTLINE_POINTS FONT_DIR WORK_DIR
+"""
+import os
+import re
+import resource
+import shutil
+import signal
+import subprocess
+import sys
+from pathlib import Path
+
+TOOL = sys.argv[1]
+FONTS = Path(sys.argv[2])
+WORK = Path(sys.argv[3])
+QUAD = str(FONTS / "TressaltTest-Quad.ttf")
+HUGE = str(FONTS / "TressaltTest-Huge.ttf")
+
+shutil.rmtree(WORK, ignore_errors=True)
+WORK.mkdir(parents=True)
+
+failures = []
+
+
+def run(args, stdin=b"", env=None, stdout=subprocess.PIPE, fsize=None):
+    def limit():
+        if fsize is not None:
+            signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+            resource.setrlimit(resource.RLIMIT_FSIZE, (fsize, fsize))
+    return subprocess.run([TOOL, *args], input=stdin, stdout=stdout, stderr=subprocess.PIPE,
+                          env={**os.environ, **(env or {})}, preexec_fn=limit, timeout=120)
+
+
+def check(name, p, status, message=None):
+    err = p.stderr.decode(errors="replace")
+    ok = p.returncode == status
+    if message and not re.search(message, err):
+        ok = False
+    if p.returncode < 0:
+        ok = False  # a signal: a crash
+    print(("ok   " if ok else "FAIL ") + name)
+    if not ok:
+        failures.append(name)
+        print(f"     exit {p.returncode} (want {status}); stderr: {err.strip()[:300]!r}")
+    return ok
+
+
+def file(name, data):
+    path = WORK / name
+    path.write_bytes(data)
+    return str(path)
+
+
+# ---------------------------------------------------------------------------
+# Arguments
+
+usage_cases = [
+    ("second text after --", ["A", "--", "B"], "one argument"),
+    ("two texts", ["A", "B"], "one argument"),
+    ("unknown option", ["--bogus", "A"], r"unknown option --bogus"),
+    ("unknown format", ["--format", "docx", "A"], r"--format .*docx"),
+    ("unknown units", ["--units", "furlong", "A"], r"--units .*furlong"),
+    ("dpi of zero", ["--dpi", "0", "A"], r"--dpi"),
+    ("dpi not a number", ["--dpi", "lots", "A"], r"--dpi .*lots"),
+    ("negative tolerance", ["--flatten", "-1", "A"], r"--flatten"),
+    ("tolerance nan", ["--flatten", "nan", "A"], r"--flatten"),
+    ("tolerance too fine", ["--flatten", "1e-9", "A"], r"--flatten .*millionth of an em"),
+    ("unknown group", ["--group", "word", "A"], r"--group .*word"),
+    ("option without value", ["A", "--output"], r"--output needs"),
+    ("text and text file", ["--text-file", "x", "A"], r"not both"),
+    ("no text", [], r"no text"),
+]
+for name, args, message in usage_cases:
+    check(name, run(args), 1, message)
+
+p = run(["--", "--dashes"])
+check("text after -- may start with dashes", p, 0)
+p = run(["--help"])
+check("help", p, 0)
+if b"exit status" not in p.stdout:
+    failures.append("help names the exit status")
+
+# ---------------------------------------------------------------------------
+# Text
+
+bad_texts = [
+    ("stray byte", b"A\xffB", 1, "0xFF"),
+    ("truncated sequence at the end", b"AB\xe3\x81", 2, "0xE3"),
+    ("overlong encoding", b"\xc0\xafA", 0, "0xC0"),
+    ("surrogate", b"A\xed\xa0\x80", 1, "0xED"),
+    ("NUL byte", b"AB\x00C", 2, "NUL"),
+]
+for name, data, offset, what in bad_texts:
+    path = file("bad.txt", data)
+    check(f"text file with {name}", run(["--text-file", path]), 1, rf"byte offset {offset}\b.*{what}|{what}.*byte offset {offset}\b")
+    check(f"{name} under --lenient", run(["--lenient", "--text-file", path]), 0)
+check("invalid UTF-8 in the argument", run([b"A\xffB".decode("latin-1").encode("latin-1")]), 1, "byte offset 1")
+lenient = run(["--lenient", "--text-file", file("bad.txt", b"A\xffB")]).stdout
+replaced = run(["A\ufffdB"]).stdout
+if lenient != replaced:
+    failures.append("--lenient gives the text with U+FFFD")
+    print("FAIL --lenient gives the text with U+FFFD")
+
+long_text = (("Ag" + " " * 98) * 1400).encode()  # 140 KB, more than one argument holds
+p = run(["--face", "DejaVu Sans", "--text-file", "-"], stdin=long_text)
+check("140 KB of text on standard input", p, 0)
+q = run(["--face", "DejaVu Sans", "--text-file", file("long.txt", long_text + b"\n")])
+if p.stdout != q.stdout or not p.stdout.startswith(b"count "):
+    failures.append("standard input and a file give the same outline")
+    print("FAIL standard input and a file give the same outline")
+check("text file is a directory", run(["--text-file", str(WORK)]), 1, "is a directory")
+check("text file missing", run(["--text-file", str(WORK / "none.txt")]), 1, "cannot open")
+
+multi = run(["--font-file", QUAD, "--multiline", "--text-file", file("two.txt", b"A\r\nA\n")])
+check("two lines", multi, 0)
+rows = multi.stdout.decode().split("\n")
+if not (rows[0] == "count 8" and rows[1] != rows[5] and rows[1].split()[0] == rows[5].split()[0]):
+    failures.append("--multiline stacks the second line below the first")
+    print("FAIL --multiline stacks the second line below the first", rows[:9])
+
+# ---------------------------------------------------------------------------
+# Fonts
+
+quad = Path(QUAD).read_bytes()
+sparse = WORK / "sparse.ttf"
+with open(sparse, "wb") as f:
+    f.truncate(1 << 30)
+font_cases = [
+    ("font file is a directory", [str(WORK)], 1, "is a directory"),
+    ("font file missing", [str(WORK / "none.ttf")], 1, "cannot open"),
+    ("1 GB sparse font file", [str(sparse)], 1, "larger than"),
+    ("font file of garbage", [file("garbage.ttf", os.urandom(4096))], 1, "not a font"),
+    ("WOFF font file", [file("quad.woff", b"wOFF" + quad[4:])], 1, "WOFF"),
+]
+for cut in (12, 100, 300, len(quad) // 2, len(quad) - 40):
+    font_cases.append((f"font file cut at {cut} bytes", [file(f"cut{cut}.ttf", quad[:cut])], None, r"\S"))
+for name, args, status, message in font_cases:
+    p = run(["--font-file", *args, "A"])
+    if status is None:
+        # Cut short: either refused as input (1) or built from what the engine
+        # could read (0, with fewer points); never a crash.
+        status = p.returncode if p.returncode in (0, 1) else 1
+        message = None if p.returncode == 0 else message
+    check(name, p, status, message)
+
+check("outline beyond 32-bit device coordinates", run(["--font-file", HUGE, "--height", "-2000000", "A"]), 2,
+      "does not fit")
+check("outline within device coordinates", run(["--font-file", HUGE, "--height", "-100", "A"]), 0)
+check("extent beyond 32 bits", run(["--height", "-2147483647", "A"]), 2, "Integer overflow")
+
+empty_conf = file("empty-fonts.conf", f'<?xml version="1.0"?>\n<fontconfig><cachedir>{WORK}/fc</cachedir></fontconfig>\n'.encode())
+p = run(["A"], env={"FONTCONFIG_FILE": empty_conf})
+check("no fonts at all warns", p, 0, "warning: no font")
+if p.stdout != b"count 0\n":
+    failures.append("no fonts at all prints count 0")
+
+# ---------------------------------------------------------------------------
+# Output
+
+with open("/dev/full", "wb") as full:
+    check("standard output is full", run(["鸞驫"], stdout=full), 1, "cannot write standard output")
+check("output in a missing folder", run(["--output", str(WORK / "none" / "x.json"), "--format", "json", "A"]), 1,
+      "cannot write .*none/x.json")
+check("output is a folder", run(["--output", str(WORK), "A"]), 1, "cannot write")
+check("svg in a missing folder", run(["--svg", str(WORK / "none" / "x.svg"), "A"]), 1, "cannot write")
+
+# A write that fails half-way (the file size limit cuts it) leaves the old file
+# as it was and no temporary file behind.
+out_dir = WORK / "out"
+out_dir.mkdir()
+for fmt, opt in (("json", "--output"), ("svg", "--svg")):
+    target = out_dir / f"outline.{fmt}"
+    target.write_bytes(b"old")
+    args = ["--format", "json", "--output", str(target)] if opt == "--output" else ["--svg", str(target)]
+    p = run([*args, "鸞驫" * 20], fsize=4096)
+    check(f"{fmt} cut short by the file size limit", p, 1, "cannot write")
+    if target.read_bytes() != b"old" or sorted(os.listdir(out_dir)) != [target.name]:
+        failures.append(f"{fmt}: a failed write leaves the old file alone and nothing else")
+        print(f"FAIL {fmt}: left {sorted(os.listdir(out_dir))}")
+    target.unlink()
+p = run(["--format", "csv", "--output", str(out_dir / "ok.csv"), "A"])
+check("an output file is written whole", p, 0)
+if not (out_dir / "ok.csv").read_bytes().startswith(b"index,"):
+    failures.append("csv file written")
+if oct((out_dir / "ok.csv").stat().st_mode & 0o777) == oct(0o600):
+    failures.append("an output file is readable by others as any new file")
+
+if failures:
+    print(f"{len(failures)} failed")
+    sys.exit(1)
+print("all command-line cases passed")

@@ -1,0 +1,270 @@
+#!/usr/bin/env python3
+"""Every output format of outline-points on the test fonts: the exact output
+against one golden file per format, then each file opened by a real reader.
+
+usage: check_formats.py OUTLINE_POINTS FONT_DIR [--update]
+
+  text      today's text output (the golden was written by the tool before the
+            exporters existed)
+  json      validates against doc/outline-points.schema.json (jsonschema)
+  csv       parses with Python's csv module, one row per point
+  dxf       opens with ezdxf, one closed polyline per figure
+  pdf       renders with pdftoppm: ink inside the glyphs, none in the O's hole
+  svg       renders with rsvg-convert: the view's picture, markers on the points
+  svg-path  renders with rsvg-convert: ink inside the glyphs, none in the hole
+"""
+import csv
+import io
+import json
+import subprocess
+import sys
+import tempfile
+from pathlib import Path
+
+HERE = Path(__file__).resolve().parent
+GOLDEN = HERE / "golden"
+SCHEMA = HERE.parent.parent / "doc" / "outline-points.schema.json"
+
+TOOL = sys.argv[1]
+FONTS = Path(sys.argv[2])
+UPDATE = "--update" in sys.argv
+QUAD = str(FONTS / "TressaltTest-Quad.ttf")
+CUBIC = str(FONTS / "TressaltTest-Cubic.otf")
+
+# The small glyph set: a square, a quadratic arc, a square with a hole; the
+# cubic face's arc follows in the fonts' own cases below.
+TEXT = "ABO"
+BASE = ["--font-file", QUAD, "--height", "-100"]
+
+# format -> the options of its golden case
+CASES = {
+    "text": [],
+    "json": [],
+    "csv": ["--units", "mm"],
+    "svg": [],
+    "svg-path": ["--units", "mm"],
+    "dxf": [],
+    "pdf": ["--units", "pt"],
+}
+
+failures = []
+
+
+def fail(msg):
+    failures.append(msg)
+    print("FAIL:", msg)
+
+
+def run(args, text=TEXT, check=True):
+    p = subprocess.run([TOOL, *args, "--", text], capture_output=True)
+    if check and p.returncode != 0:
+        raise SystemExit(f"{args}: exit {p.returncode}: {p.stderr.decode()}")
+    return p
+
+
+def normalised(fmt, data):
+    """The bytes compared with the golden file: machine paths replaced; for PDF
+    only the drawing operators (the file also holds its creation date)."""
+    if fmt == "pdf":
+        return pdf_operators(data)
+    return data.replace(str(FONTS).encode(), b"@FONTS@")
+
+
+def pdf_operators(data):
+    import re
+    import zlib
+    out = []
+    for m in re.finditer(rb"stream\r?\n(.*?)\r?\nendstream", data, re.S):
+        raw = m.group(1)
+        try:
+            raw = zlib.decompress(raw)
+        except zlib.error:
+            continue
+        if re.search(rb"\b(f|f\*)\b", raw) and re.search(rb"\bc\b|\bl\b", raw):
+            out.append(raw)
+    return b"\n".join(out)
+
+
+def golden(fmt, data):
+    path = GOLDEN / f"ABO.{fmt}"
+    got = normalised(fmt, data)
+    if UPDATE:
+        GOLDEN.mkdir(exist_ok=True)
+        path.write_bytes(got)
+        return
+    want = path.read_bytes() if path.exists() else b""
+    if got != want:
+        fail(f"{fmt}: output differs from {path.name}\n--- got (first 600 bytes)\n{got[:600]!r}")
+
+
+# ---------------------------------------------------------------------------
+# Rendering: both pictures become greyscale PGM through poppler, the SVG by way
+# of rsvg-convert's PDF output.
+
+def pgm(pdf_bytes, dpi):
+    with tempfile.TemporaryDirectory() as d:
+        src = Path(d) / "in.pdf"
+        src.write_bytes(pdf_bytes)
+        subprocess.run(["pdftoppm", "-gray", "-r", str(dpi), "-singlefile", str(src), str(Path(d) / "out")],
+                       check=True)
+        raw = (Path(d) / "out.pgm").read_bytes()
+    # P5 header: magic, width, height, maxval, one whitespace byte, then pixels.
+    fields, pos = [], 0
+    while len(fields) < 4:
+        while raw[pos:pos + 1].isspace():
+            pos += 1
+        start = pos
+        while not raw[pos:pos + 1].isspace():
+            pos += 1
+        fields.append(raw[start:pos])
+    w, h = int(fields[1]), int(fields[2])
+    return w, h, raw[pos + 1:pos + 1 + w * h]
+
+
+def svg_to_pdf(svg_bytes):
+    return subprocess.run(["rsvg-convert", "-f", "pdf"], input=svg_bytes, capture_output=True, check=True).stdout
+
+
+def check_ink(fmt, picture, doc):
+    """The A square's centre and the O's ring are dark, the O's hole light."""
+    w, h, px = picture
+    x0, y0, x1, y1 = doc["bbox"]
+    up = doc["yUp"]
+
+    def at(x, y):
+        u = (x - x0) / (x1 - x0)
+        v = (y1 - y) / (y1 - y0) if up else (y - y0) / (y1 - y0)
+        return px[min(h - 1, int(v * h)) * w + min(w - 1, int(u * w))]
+
+    figs = [f for line in doc["lines"] for f in line["figures"]]
+    by_char = {}
+    for f in figs:
+        by_char.setdefault(chr(f["codePoint"]), []).append(f)
+
+    def centre(f):
+        xs = [p["x"] for p in f["points"]]
+        ys = [p["y"] for p in f["points"]]
+        return (min(xs) + max(xs)) / 2, (min(ys) + max(ys)) / 2
+
+    a = centre(by_char["A"][0])
+    hole = centre(by_char["O"][1])
+    outer = by_char["O"][0]
+    xs = [p["x"] for p in outer["points"]]
+    ring = (min(xs) + (hole[0] - min(xs)) * 0.3, hole[1])
+    if at(*a) > 100:
+        fail(f"{fmt}: no ink in the A at {a}")
+    if at(*ring) > 100:
+        fail(f"{fmt}: no ink in the O's ring at {ring}")
+    if at(*hole) < 200:
+        fail(f"{fmt}: ink in the O's hole at {hole}")
+
+
+def check_design_units():
+    """Font units are the coordinates fontTools reads from the font; 72 pt of a
+    1000-unit em is 25.4 mm."""
+    from fontTools.pens.recordingPen import RecordingPen
+    from fontTools.ttLib import TTFont
+
+    for path, text in ((QUAD, "AO8X"), (CUBIC, "AA")):
+        font = TTFont(path)
+        cmap = font.getBestCmap()
+        glyphs = font.getGlyphSet()
+        want, pen_x = [], 0
+        for ch in text:
+            name = cmap[ord(ch)]
+            pen = RecordingPen()
+            glyphs[name].draw(pen)
+            for op, args in pen.value:
+                # On-curve points and cubic control points are design
+                # coordinates; a quadratic's control point has no point of its
+                # own in the engine's cubic form.
+                if op in ("moveTo", "lineTo"):
+                    want.append((args[0][0] + pen_x, args[0][1]))
+                elif op == "curveTo":
+                    want.extend((x + pen_x, y) for x, y in args)
+            pen_x += glyphs[name].width
+        doc = json.loads(run(["--font-file", path, "--units", "font", "--format", "json"], text=text).stdout)
+        got = [(p["x"], p["y"]) for f in doc["lines"][0]["figures"] for p in f["points"]]
+        if sorted(got) != sorted(want):
+            fail(f"font units of {Path(path).name}: {sorted(got)} != fontTools {sorted(want)}")
+        if doc["font"]["unitsPerEm"] != 1000 or doc["font"]["size"] != 1000:
+            fail(f"font units of {Path(path).name}: the em is not 1000 units")
+
+    doc = json.loads(run(["--font-file", QUAD, "--size", "72", "--units", "mm", "--format", "json"], text="A").stdout)
+    xs = [p["x"] for p in doc["lines"][0]["figures"][0]["points"]]
+    if doc["font"]["size"] != 25.4 or (min(xs), max(xs)) != (2.54, 15.24):
+        fail(f"72 pt in mm: em {doc['font']['size']}, A from {min(xs)} to {max(xs)} (want 25.4; 2.54 to 15.24)")
+
+
+def main():
+    schema = json.loads(SCHEMA.read_text())
+    import jsonschema
+    for fmt, opts in CASES.items():
+        args = [*BASE, "--format", fmt, *opts]
+        out = run(args).stdout
+        golden(fmt, out)
+        # The same options in JSON: what the file should hold.
+        doc = json.loads(run([*BASE, "--format", "json", *opts]).stdout)
+        jsonschema.validate(doc, schema)
+        figures = doc["figureCount"]
+        if fmt == "json":
+            n = sum(len(f["points"]) for line in doc["lines"] for f in line["figures"])
+            if n != doc["pointCount"]:
+                fail(f"json: pointCount {doc['pointCount']} but {n} points")
+        elif fmt == "text":
+            lines = out.decode().splitlines()
+            if lines[0] != f"count {doc['pointCount']}" or len(lines) != doc["pointCount"] + 1:
+                fail("text: count line and point lines disagree")
+        elif fmt == "csv":
+            rows = list(csv.DictReader(io.StringIO(out.decode(), newline="")))
+            if len(rows) != doc["pointCount"]:
+                fail(f"csv: {len(rows)} rows for {doc['pointCount']} points")
+            if {r["figure"] for r in rows} != {str(i) for i in range(figures)}:
+                fail("csv: figure column does not cover every figure")
+            first = doc["lines"][0]["figures"][0]["points"][0]
+            if float(rows[0]["x"]) != first["x"] or float(rows[0]["y"]) != first["y"]:
+                fail("csv: first point differs from the JSON's")
+        elif fmt == "dxf":
+            import ezdxf
+            with tempfile.NamedTemporaryFile(suffix=".dxf") as f:
+                f.write(out)
+                f.flush()
+                drawing = ezdxf.readfile(f.name)
+            polys = [e for e in drawing.modelspace() if e.dxftype() == "LWPOLYLINE"]
+            closed = [p for p in polys if p.closed]
+            if len(closed) != figures or len(polys) != figures:
+                fail(f"dxf: {len(closed)} closed of {len(polys)} polylines for {figures} figures")
+            if drawing.header.get("$INSUNITS") != 4:
+                fail("dxf: not in millimetres")
+        elif fmt == "pdf":
+            check_ink(fmt, pgm(out, 300), doc)
+        elif fmt == "svg-path":
+            check_ink(fmt, pgm(svg_to_pdf(out), 300), doc)
+        elif fmt == "svg":
+            # The view: a light background and a dark marker on the A's first point.
+            w, h, px = pgm(svg_to_pdf(out), 96)
+            p = doc["lines"][0]["figures"][0]["points"][0]
+            if px[int(p["y"]) * w + int(p["x"])] > 100:
+                fail("svg: no marker on the first point")
+            if px[0] < 150:
+                fail("svg: the background is not the view's light colour")
+
+    # The cubic face: a Bezier segment survives into every vector format.
+    doc = json.loads(run(["--font-file", CUBIC, "--height", "-100", "--format", "json"], text="A").stdout)
+    types = [p["type"] for f in doc["lines"][0]["figures"] for p in f["points"]]
+    if types.count("bezier") != 3:
+        fail(f"cubic: expected one Bezier segment, got types {types}")
+    path = run(["--font-file", CUBIC, "--height", "-100", "--format", "svg-path"], text="A").stdout.decode()
+    if " C" not in path:
+        fail("cubic: svg-path has no curve")
+
+    check_design_units()
+
+    if failures:
+        print(f"{len(failures)} failed")
+        sys.exit(1)
+    print("all formats checked")
+
+
+if __name__ == "__main__":
+    main()
