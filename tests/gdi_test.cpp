@@ -1,8 +1,12 @@
-// The graphics layer: paths, text measuring and glyph outlines.
+// The graphics layer: paths, text measuring, layout and glyph outlines.
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include <fribidi.h>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
 
 #include <memory>
 #include <set>
@@ -428,6 +432,196 @@ TEST(GlyphCache, RebuildHitsTheCacheAndTheBoundHolds) {
   FontDC again(testFont("Tressalt Quad", -1000));
   EXPECT_EQ(again.record("A"), "M 100,800 L 100,300 L 600,300 L 600,800 Z");
   fontengine::setGlyphCacheLimit(64u << 20);
+}
+
+// ---------------------------------------------------------------------------
+// Layout: shaped pieces reused after an edit, visual order, long mark clusters
+
+// Outline and sources of a text, as one string.
+std::string drawnString(FontDC& dc, const std::string& text) {
+  const std::string outline = dc.record(text);
+  return outline + " | " + sourcesString(dc.dc());
+}
+
+// A line long enough to be cut into many pieces: Latin words, Arabic words with
+// joining forms and the lam-alef ligature, a letter with stacked marks, kanji
+// from a fallback face and digits.
+std::string piecesLine() {
+  std::string line;
+  for (int i = 0; i < 6; ++i)
+    line += "The quick brown fox jumps over the lazy dog. \u0644\u0627 \u0645\u0631\u062d\u0628\u0627 "
+            "\u0639\u0627\u0644\u0645 a\u0301\u0323\u0308 \u65e5\u672c\u8a9e\u306e\u6587 " +
+            std::to_string(1234 * i) + " Sphinx of black quartz judge my vow. ";
+  return line;
+}
+
+TEST(ShapedPieces, RebuildAfterAnEditEqualsAFreshBuild) {
+  struct Case {
+    const char* name;
+    std::size_t at;   // byte offset in the line; npos: the end
+    std::size_t cut;  // bytes removed there
+    const char* insert;
+  };
+  constexpr std::size_t kEnd = std::string::npos;
+  const std::string line = piecesLine();
+  const std::size_t arabic = line.find("\u0645\u0631\u062d");       // inside a joined Arabic word
+  const std::size_t lamAlef = line.find("\u0644\u0627");            // the ligature's two letters
+  const std::size_t marks = line.find("a\u0301");                   // a base and its marks
+  const std::size_t kanji = line.find("\u65e5");                    // where the fallback face starts
+  const std::size_t middle = line.find("lazy", line.size() / 2);
+  const Case cases[] = {
+      {"insert at the start", 0, 0, "x"},
+      {"insert in the middle", middle, 0, "y"},
+      {"insert at the end", kEnd, 0, "z"},
+      {"delete at the start", 0, 1, ""},
+      {"delete in the middle", middle, 1, ""},
+      {"delete at the end", kEnd, 1, ""},
+      {"replace in the middle", middle, 1, "L"},
+      {"insert a space in a word", middle + 2, 0, " "},
+      {"insert inside a joined Arabic word", arabic + 2, 0, "\u0628"},
+      {"delete an Arabic letter (joining changes)", arabic + 2, 2, ""},
+      {"split the lam-alef ligature", lamAlef + 2, 0, "\u0628"},
+      {"delete the alef of the ligature", lamAlef + 2, 2, ""},
+      {"add a mark to a cluster", marks + 1, 0, "\u0300"},
+      {"delete the base under marks", marks, 1, ""},
+      {"insert before the fallback face", kanji, 0, "q"},
+      {"replace a fallback character by a Latin one", kanji, 3, "k"},
+      {"insert a fallback character into Latin", middle, 0, "\u6f22"},
+  };
+  FontDC dc(testFont("DejaVu Sans", -40));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string edited = line;
+    const std::size_t at = c.at == kEnd ? line.size() - c.cut : c.at;
+    edited.replace(at, c.cut, c.insert);
+    // Fresh: every run shaped whole.
+    dc.record("");
+    fontengine::clearShapeCache();
+    const std::string fresh = drawnString(dc, edited);
+    // Rebuild: the line before the edit was shaped, its pieces are reused.
+    fontengine::clearShapeCache();
+    dc.record(line);
+    const auto before = fontengine::shapeCacheStats();
+    const std::string rebuilt = drawnString(dc, edited);
+    const auto after = fontengine::shapeCacheStats();
+    EXPECT_EQ(rebuilt, fresh);
+    EXPECT_GT(after.hits, before.hits + 20) << "pieces away from the edit are reused";
+  }
+}
+
+TEST(ShapedPieces, CacheStaysWithinItsBoundAndResultsStayRight) {
+  FontDC dc(testFont("DejaVu Sans", -40));
+  const std::string line = piecesLine();
+  fontengine::clearShapeCache();
+  const std::string expected = drawnString(dc, line);
+  fontengine::setShapeCacheLimit(16 * 1024);
+  for (std::size_t i = 0; i < 40; ++i) {
+    std::string edited = line;
+    edited.insert(i * 7 % line.size(), "e");
+    dc.record(edited);
+    EXPECT_LE(fontengine::shapeCacheStats().bytes, 16u * 1024);
+  }
+  // A piece evicted and shaped again comes out the same.
+  EXPECT_EQ(drawnString(dc, line), expected);
+  fontengine::setShapeCacheLimit(8u << 20);
+}
+
+TEST(MarkClusters, LongClusterIsCutAndShortClustersStayWhole) {
+  FontDC dc(testFont("DejaVu Sans", -40));
+  // Twenty marks on one base form one cluster: every source names character 0.
+  // (x has no precomposed form with any of them.)
+  std::string shortCluster = "x";
+  for (int i = 0; i < 20; ++i) shortCluster += "\u0301";
+  dc.record(shortCluster);
+  const int n = ext::GetPathSources(dc.dc(), nullptr, 0);
+  std::vector<ext::PathSource> s(static_cast<std::size_t>(std::max(n, 0)));
+  ASSERT_EQ(ext::GetPathSources(dc.dc(), s.data(), n), n);
+  ASSERT_EQ(n, 21);
+  for (const auto& src : s) EXPECT_EQ(src.charIndex, 0);
+  // Five thousand marks still give one glyph for each character.
+  std::string longCluster = "x";
+  for (int i = 0; i < 5000; ++i) longCluster += "\u0301";
+  dc.record(longCluster);
+  EXPECT_EQ(ext::GetPathSources(dc.dc(), nullptr, 0), 5001);
+}
+
+// The text's characters with an outline, left to right by the middle of their
+// outline's horizontal extent, as code point indices.
+std::vector<int> charsByX(FontDC& dc) {
+  const int np = GetPath(dc.dc(), nullptr, nullptr, 0);
+  const int ns = ext::GetPathSources(dc.dc(), nullptr, 0);
+  if (np <= 0 || ns <= 0) return {};
+  std::vector<TPoint> pts(static_cast<std::size_t>(np));
+  std::vector<BYTE> types(static_cast<std::size_t>(np));
+  GetPath(dc.dc(), pts.data(), types.data(), np);
+  std::vector<ext::PathSource> s(static_cast<std::size_t>(ns));
+  ext::GetPathSources(dc.dc(), s.data(), ns);
+  std::vector<std::pair<long, int>> byX;
+  for (const auto& src : s) {
+    long lo = LONG_MAX, hi = LONG_MIN;
+    for (int i = src.firstPoint; i < src.firstPoint + src.pointCount; ++i) {
+      lo = std::min<long>(lo, pts[static_cast<std::size_t>(i)].X);
+      hi = std::max<long>(hi, pts[static_cast<std::size_t>(i)].X);
+    }
+    byX.emplace_back(lo + hi, src.charIndex);
+  }
+  std::stable_sort(byX.begin(), byX.end());
+  std::vector<int> order;
+  for (const auto& [x, c] : byX) order.push_back(c);
+  return order;
+}
+
+// The visual order FriBidi gives the line (paragraph left to right), as code
+// point indices, keeping only those in drawn.
+std::vector<int> fribidiOrder(const std::u32string& text, const std::vector<int>& drawn) {
+  const auto len = static_cast<FriBidiStrIndex>(text.size());
+  std::vector<FriBidiChar> visual(text.size() + 1);
+  std::vector<FriBidiStrIndex> v2l(text.size());
+  FriBidiParType base = FRIBIDI_PAR_LTR;
+  EXPECT_NE(fribidi_log2vis(reinterpret_cast<const FriBidiChar*>(text.data()), len, &base, visual.data(), nullptr,
+                            v2l.data(), nullptr),
+            0);
+  const std::set<int> present(drawn.begin(), drawn.end());
+  std::vector<int> order;
+  for (const FriBidiStrIndex i : v2l)
+    if (present.count(i)) order.push_back(i);
+  return order;
+}
+
+TEST(VisualOrder, GlyphsRunLeftToRightInFriBidisOrder) {
+  struct Case {
+    const char* name;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"Hebrew letter, space, digits", "\u05d0 123"},
+      {"digits between Hebrew words", "\u05d0\u05d1\u05d2 123 \u05d3\u05d4\u05d5"},
+      {"Hebrew inside Latin", "abc \u05d0\u05d1\u05d2 def"},
+      {"Hebrew with comma and Latin", "\u05e9\u05dc\u05d5\u05dd, world!"},
+      {"brackets around Hebrew", "(\u05d0\u05d1) [\u05d2\u05d3]"},
+      {"brackets with digits in Latin", "ab (\u05d0\u05d1 12) cd"},
+      {"punctuation and percent", "\u05d0-\u05d1, 5.5%"},
+      {"Latin and Hebrew numbers", "abc 12 \u05d0\u05d1 34 cd"},
+      {"Arabic words and digits", "\u0645\u0631\u062d\u0628\u0627 2024 \u0639\u0627\u0644\u0645"},
+      {"Arabic-Indic digits then Latin", "\u0627\u0644\u0639\u0631\u0628\u064a\u0629: \u0661\u0662\u0663 abc"},
+      {"Hebrew then Arabic then a digit", "\u05d0\u05d1 \u0645\u0631\u062d\u0628\u0627 7"},
+      {"right-to-left only", "\u05d0\u05d1\u05d2"},
+      {"left-to-right only", "abc 123"},
+  };
+  FontDC dc(testFont("DejaVu Sans", -40));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dc.record(c.text);
+    const std::vector<int> drawn = charsByX(dc);
+    ASSERT_FALSE(drawn.empty());
+    EXPECT_EQ(drawn, fribidiOrder(DecodeUtf8(c.text), drawn));
+    // Every character's glyph names that character.
+    const std::u32string text = DecodeUtf8(c.text);
+    const int n = ext::GetPathSources(dc.dc(), nullptr, 0);
+    std::vector<ext::PathSource> s(static_cast<std::size_t>(n));
+    ext::GetPathSources(dc.dc(), s.data(), n);
+    for (const auto& src : s) EXPECT_EQ(src.codePoint, text[static_cast<std::size_t>(src.charIndex)]);
+  }
 }
 
 TEST(Utf8, InvalidSequencesBecomeReplacementCharacters) {

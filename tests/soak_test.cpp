@@ -1,5 +1,6 @@
-// A long run: many outlines built with random edits, faces and sizes. Memory
-// settles, because the glyph outline cache is bounded.
+// A long run: many outlines built with random edits, faces and sizes, and typing
+// into long lines. Memory settles, because the glyph outline cache and the
+// shaped-piece cache are bounded.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include "Unit1.h"
 #include "support.h"
 #include "win32/font_engine.h"
+#include "win32/utf8.h"
 
 namespace {
 
@@ -83,5 +85,82 @@ TEST(Soak, MemorySettlesOverManyRandomBuilds) {
 #endif
   fontengine::setGlyphCacheLimit(64u << 20);
 }
+
+// Typing into one long line, each edit followed by a rebuild (as the window does
+// with automatic updates on): pieces of the line shaped before are reused, the
+// ones an edit makes stale are evicted, and memory stays flat. (Shaped runs kept
+// whole grew by most of a megabyte an edit here.) A thousand edits are measured
+// by BM_TypingLongLine in bench/.
+struct LongLineCase {
+  const char* name;
+  const char* face;
+  const char32_t* alphabet;  // what the line is made of and typed from: one script, so one long run
+  std::size_t length;        // characters
+  int edits;
+  bool typeAtOneSpot;  // typing moves on from one place; otherwise one-character edits anywhere
+};
+
+class LongLineSoak : public ::testing::TestWithParam<LongLineCase> {};
+
+TEST_P(LongLineSoak, MemoryStaysFlat) {
+  const LongLineCase& c = GetParam();
+  testing_support::registerTestFonts();
+  constexpr std::size_t kShapeBytes = 4u << 20, kGlyphBytes = 8u << 20;
+  fontengine::setShapeCacheLimit(kShapeBytes);
+  fontengine::setGlyphCacheLimit(kGlyphBytes);
+  const std::u32string pieces = c.alphabet;
+  std::mt19937 random(20261216);
+  std::u32string line;
+  while (line.size() < c.length) line += pieces[random() % pieces.size()];
+  TFontOutLine o;
+  TFont font;
+  font.SetName(c.face);
+  font.SetHeight(-24);
+  o.SetFont(&font);
+#if defined(__SANITIZE_ADDRESS__)
+  const int edits = c.edits / 10;
+#else
+  const int edits = c.edits;
+#endif
+  std::size_t at = line.size() / 2;
+  long settled = 0;
+  for (int i = 0; i < edits; ++i) {
+    if (!c.typeAtOneSpot) at = random() % line.size();
+    if (i % 5 == 4) {
+      line.erase(at, 1);  // a correction now and then
+    } else {
+      line.insert(at, 1, pieces[random() % pieces.size()]);
+      if (c.typeAtOneSpot) ++at;
+    }
+    std::string utf8;
+    for (const char32_t cp : line) AppendUtf8(utf8, cp);
+    o.SetText(utf8);
+    ASSERT_GT(o.FCount, 0);
+    ASSERT_LE(fontengine::shapeCacheStats().bytes, kShapeBytes);
+    if (i == edits / 2) settled = statusKb("VmRSS");  // both caches full by then
+  }
+  const long end = statusKb("VmRSS");
+  std::printf("long line soak (%s): %zu characters, %d edits, RSS %ld kB after half, %ld kB at the end\n", c.name,
+              c.length, edits, settled, end);
+  RecordProperty("rss_after_half_kb", static_cast<int>(settled));
+  RecordProperty("rss_end_kb", static_cast<int>(end));
+#if defined(__SANITIZE_ADDRESS__)
+  (void)end;
+  (void)settled;
+#else
+  // Both caches may fill up to their bounds after the warm-up; nothing else grows.
+  EXPECT_LT(end - settled, static_cast<long>((kShapeBytes + kGlyphBytes) / 1024) + 16 * 1024);
+#endif
+  fontengine::setShapeCacheLimit(8u << 20);
+  fontengine::setGlyphCacheLimit(64u << 20);
+}
+
+const LongLineCase kLongLineCases[] = {
+    {"typing kanji into 40,000 characters", "MS UI Gothic", U"自動漢字鸞驫 ", 40000, 60, true},
+    {"one-character edits anywhere in 100,000 Latin characters", "DejaVu Sans", U"etaoinshrdlu ", 100000, 60, false},
+    {"typing kanji from a fallback face into 40,000 characters", "DejaVu Sans", U"自動漢字 ", 40000, 80, true},
+};
+INSTANTIATE_TEST_SUITE_P(Soak, LongLineSoak, ::testing::ValuesIn(kLongLineCases),
+                         [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 }  // namespace

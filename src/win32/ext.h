@@ -5,14 +5,23 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "win32/font_engine.h"
+#include "win32/font_options.h"
 #include "win32/gdi.h"
 
 namespace ext {
 
 using fontengine::FaceInfo;
 using fontengine::PathSource;
+using fontengine::FontOptions;
+using fontengine::FontError;
+using fontengine::FontErrorCode;
+using fontengine::FontDetails;
+using fontengine::FontAxis;
+using fontengine::FontInstance;
+using fontengine::InstalledFace;
 
 // The sources of the context's closed path, in point order: each names the
 // stretch of points one glyph (or one box or PolyDraw call) added, with the
@@ -25,5 +34,20 @@ inline bool GetFaceInfo(int faceId, FaceInfo& info) { return fontengine::faceInf
 
 // A glyph's name where its face has names; empty otherwise.
 inline std::string GetGlyphName(int faceId, std::uint32_t glyph) { return fontengine::glyphName(faceId, glyph); }
+
+// A font as CreateFontIndirectA makes it, with options (font_options.h): a face
+// from a file, features, variation coordinates or a named instance, letter
+// spacing, language, script and direction. Options are checked here, the file
+// opened and the axes looked up: null with the error (code and message naming
+// the item at fault) when anything is wrong. With every option at its default
+// the font is the plain one. `error` may be null.
+HFONT CreateFontWithOptions(const LOGFONTA* lf, const FontOptions& options, FontError* error);
+
+// The names, metrics, axes, named instances and feature tags of the primary face
+// of the context's font; false for an invalid context or a font without faces.
+bool GetFontDetails(HDC dc, FontDetails& details);
+
+// Every scalable face fontconfig knows, sorted by family, style, file and index.
+std::vector<InstalledFace> ListInstalledFaces();
 
 }  // namespace ext

@@ -3,9 +3,13 @@
 
 #include "win32/face.h"
 
+#include FT_MULTIPLE_MASTERS_H
 #include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 #include "win32/font_engine.h"
@@ -25,32 +29,142 @@ FT_Library freetype() {
 
 }  // namespace
 
-std::unique_ptr<Face> Face::open(const std::string& file, int index) {
-  if (!freetype()) return nullptr;
+namespace {
+
+FontError failure(FontErrorCode code, std::string message) { return FontError{code, std::move(message)}; }
+
+// A file's bytes, every length checked: a directory, a device, an empty file and
+// anything over a gigabyte (no font file is that large) are refused before reading.
+std::shared_ptr<std::vector<unsigned char>> readFontFile(const std::string& file, int index, FontError* error) {
+  auto fail = [&](FontErrorCode code, const std::string& why) {
+    if (error) *error = failure(code, "'" + file + "' " + why);
+    return nullptr;
+  };
+  std::error_code ec;
+  const auto status = std::filesystem::status(file, ec);
+  if (ec || !std::filesystem::exists(status)) return fail(FontErrorCode::FileNotFound, "does not exist");
+  if (std::filesystem::is_directory(status)) return fail(FontErrorCode::NotARegularFile, "is a directory");
+  if (!std::filesystem::is_regular_file(status)) return fail(FontErrorCode::NotARegularFile, "is not a regular file");
   std::ifstream in(file, std::ios::binary | std::ios::ate);
-  if (!in) return nullptr;
+  if (!in) return fail(FontErrorCode::FileNotFound, "cannot be opened");
   const std::streamoff length = in.tellg();
-  if (length <= 0 || length > (std::streamoff{1} << 30)) return nullptr;  // no font file is a gigabyte
-  std::vector<unsigned char> bytes(static_cast<std::size_t>(length));
+  if (length < 0) return fail(FontErrorCode::FileNotFound, "cannot be read");
+  if (length == 0) return fail(FontErrorCode::FileEmpty, "is empty");
+  if (length > (std::streamoff{1} << 30)) return fail(FontErrorCode::FileTooLarge, "is larger than 1 GiB");
+  // FreeType looks at the file first, reading only the headers it needs: a file
+  // that is no font (a sparse gigabyte of zeros) is refused before it is read,
+  // and an index past the last face says so.
+  FT_Face probe = nullptr;
+  if (FT_New_Face(freetype(), file.c_str(), -1, &probe) != 0)
+    return fail(FontErrorCode::UnreadableFont, "is not a font file FreeType can read, or it is damaged");
+  const FT_Long faces = probe->num_faces;
+  FT_Done_Face(probe);
+  // The high 16 bits of an index name a variable face's named instance (as
+  // fontconfig hands them out); the low 16 bits the face.
+  if ((index & 0xFFFF) >= faces)
+    return fail(FontErrorCode::FaceIndexOutOfRange, "has " + std::to_string(faces) + (faces == 1 ? " face" : " faces") +
+                                                        "; there is no face " + std::to_string(index & 0xFFFF));
+  auto bytes = std::make_shared<std::vector<unsigned char>>(static_cast<std::size_t>(length));
   in.seekg(0);
-  if (!in.read(reinterpret_cast<char*>(bytes.data()), length)) return nullptr;
+  if (!in.read(reinterpret_cast<char*>(bytes->data()), length)) return fail(FontErrorCode::FileNotFound, "cannot be read");
+  return bytes;
+}
+
+bool isWoff(const std::vector<unsigned char>& b) {
+  return b.size() >= 4 && b[0] == 'w' && b[1] == 'O' && b[2] == 'F' && (b[3] == 'F' || b[3] == '2');
+}
+
+// HarfBuzz reads a face's tables through FreeType: for WOFF and WOFF2 files, whose
+// bytes HarfBuzz cannot read as they are, FreeType hands out the unpacked tables.
+hb_blob_t* referenceTable(hb_face_t*, hb_tag_t tag, void* user) {
+  auto ft = static_cast<FT_Face>(user);
+  FT_ULong length = 0;
+  if (FT_Load_Sfnt_Table(ft, tag, 0, nullptr, &length) != 0 || length == 0 || length > (FT_ULong{1} << 30))
+    return nullptr;
+  auto* buffer = static_cast<FT_Byte*>(std::malloc(length));
+  if (!buffer) return nullptr;
+  if (FT_Load_Sfnt_Table(ft, tag, 0, buffer, &length) != 0) {
+    std::free(buffer);
+    return nullptr;
+  }
+  return hb_blob_create(reinterpret_cast<const char*>(buffer), static_cast<unsigned>(length), HB_MEMORY_MODE_WRITABLE,
+                        buffer, std::free);
+}
+
+}  // namespace
+
+std::unique_ptr<Face> Face::open(const std::string& file, int index, FontError* error) {
+  if (!freetype()) {
+    if (error) *error = failure(FontErrorCode::UnreadableFont, "FreeType cannot start");
+    return nullptr;
+  }
+  if (index < 0) {
+    if (error)
+      *error = failure(FontErrorCode::FaceIndexOutOfRange, "face index " + std::to_string(index) + " is out of range");
+    return nullptr;
+  }
+  auto bytes = readFontFile(file, index, error);
+  if (!bytes) return nullptr;
   auto f = std::unique_ptr<Face>(new Face());
   f->file_ = file;
   f->index_ = index;
   f->bytes_ = std::move(bytes);
-  if (FT_New_Memory_Face(freetype(), f->bytes_.data(), static_cast<FT_Long>(f->bytes_.size()), index, &f->ft_) != 0) {
-    f->ft_ = nullptr;
-    return nullptr;
-  }
-  if (!FT_IS_SCALABLE(f->ft_) || f->ft_->units_per_EM == 0) return nullptr;
-  f->blob_ = hb_blob_create(reinterpret_cast<const char*>(f->bytes_.data()),
-                            static_cast<unsigned>(f->bytes_.size()), HB_MEMORY_MODE_READONLY, nullptr, nullptr);
-  f->hbFace_ = hb_face_create(f->blob_, static_cast<unsigned>(index) & 0xFFFFu);
-  f->hbFont_ = hb_font_create(f->hbFace_);
-  f->upem_ = f->ft_->units_per_EM;
-  hb_font_set_scale(f->hbFont_, f->upem_, f->upem_);
-  f->readMetrics();
+  if (!f->load(error)) return nullptr;
   return f;
+}
+
+std::unique_ptr<Face> Face::openVariation(const Face& base, const std::vector<float>& coords, std::string variation) {
+  auto f = std::unique_ptr<Face>(new Face());
+  f->file_ = base.file_;
+  f->index_ = base.index_;
+  f->bytes_ = base.bytes_;
+  f->variation_ = std::move(variation);
+  if (!f->load(nullptr)) return nullptr;
+  f->family_ = base.family_;
+  std::vector<FT_Fixed> fixed(coords.size());
+  for (std::size_t i = 0; i < coords.size(); ++i) fixed[i] = static_cast<FT_Fixed>(std::lround(coords[i] * 65536.0));
+  if (FT_Set_Var_Design_Coordinates(f->ft_, static_cast<FT_UInt>(fixed.size()), fixed.data()) != 0) return nullptr;
+  hb_font_set_var_coords_design(f->hbFont_, coords.data(), static_cast<unsigned>(coords.size()));
+  // The weight and slant the face now has, so that synthetic bold and italic
+  // apply only where the coordinates fall short of the request.
+  FT_MM_Var* mm = nullptr;
+  if (FT_Get_MM_Var(f->ft_, &mm) == 0) {
+    for (FT_UInt i = 0; i < mm->num_axis && i < coords.size(); ++i) {
+      if (mm->axis[i].tag == FT_MAKE_TAG('w', 'g', 'h', 't')) f->weight_ = static_cast<int>(std::lround(coords[i]));
+      if (mm->axis[i].tag == FT_MAKE_TAG('i', 't', 'a', 'l')) f->italic_ = coords[i] >= 0.5f;
+      if (mm->axis[i].tag == FT_MAKE_TAG('s', 'l', 'n', 't')) f->italic_ = f->italic_ || coords[i] != 0.0f;
+    }
+    FT_Done_MM_Var(freetype(), mm);
+  }
+  return f;
+}
+
+bool Face::load(FontError* error) {
+  auto fail = [&](FontErrorCode code, const std::string& why) {
+    if (error) *error = failure(code, "'" + file_ + "' " + why);
+    return false;
+  };
+  const auto size = static_cast<FT_Long>(bytes_->size());
+  if (FT_New_Memory_Face(freetype(), bytes_->data(), size, index_, &ft_) != 0) {
+    ft_ = nullptr;
+    return fail(FontErrorCode::UnreadableFont, "face " + std::to_string(index_) + " is damaged");
+  }
+  if (!FT_IS_SCALABLE(ft_) || ft_->units_per_EM == 0)
+    return fail(FontErrorCode::NotScalable, "face " + std::to_string(index_) + " has no scalable outlines");
+  if (isWoff(*bytes_)) {
+    hbFace_ = hb_face_create_for_tables(referenceTable, ft_, nullptr);
+    hb_face_set_index(hbFace_, static_cast<unsigned>(index_));
+    hb_face_set_upem(hbFace_, ft_->units_per_EM);
+  } else {
+    blob_ = hb_blob_create(reinterpret_cast<const char*>(bytes_->data()), static_cast<unsigned>(bytes_->size()),
+                           HB_MEMORY_MODE_READONLY, nullptr, nullptr);
+    hbFace_ = hb_face_create(blob_, static_cast<unsigned>(index_) & 0xFFFFu);
+  }
+  hbFont_ = hb_font_create(hbFace_);
+  upem_ = ft_->units_per_EM;
+  hb_font_set_scale(hbFont_, upem_, upem_);
+  readMetrics();
+  return true;
 }
 
 Face::~Face() {
@@ -94,18 +208,41 @@ void Face::readMetrics() {
   family_ = ft_->family_name ? ft_->family_name : "";
 }
 
-Face* FaceStore::get(const std::string& file, int index) {
-  auto key = std::make_pair(file, index);
-  auto it = faces_.find(key);
-  if (it != faces_.end()) return it->second.get();
-  auto face = Face::open(file, index);
-  Face* raw = face.get();
+Face* FaceStore::keep(Face* raw) {
   if (raw) {
     raw->setId(static_cast<int>(byId_.size()));
     byId_.push_back(raw);
   }
-  faces_.emplace(std::move(key), std::move(face));
   return raw;
+}
+
+Face* FaceStore::get(const std::string& file, int index, FontError* error) {
+  auto key = std::make_pair(file, index);
+  auto it = faces_.find(key);
+  if (it == faces_.end()) {
+    FontError why;
+    auto face = Face::open(file, index, &why);
+    keep(face.get());
+    if (!face) failures_.emplace(key, std::move(why));
+    it = faces_.emplace(key, std::move(face)).first;
+  }
+  if (!it->second && error) {
+    auto failed = failures_.find(key);
+    if (failed != failures_.end()) *error = failed->second;
+  }
+  return it->second.get();
+}
+
+Face* FaceStore::variation(Face* base, const std::vector<float>& coords, const std::string& variation) {
+  if (!base || variation.empty()) return base;
+  auto key = std::make_pair(static_cast<const Face*>(base), variation);
+  auto it = variations_.find(key);
+  if (it == variations_.end()) {
+    auto face = Face::openVariation(*base, coords, variation);
+    keep(face.get());
+    it = variations_.emplace(std::move(key), std::move(face)).first;
+  }
+  return it->second.get();
 }
 
 FaceStore& faceStore() {
@@ -121,6 +258,7 @@ bool faceInfo(int faceId, FaceInfo& info) {
   info.family = f->family();
   info.style = f->ft()->style_name ? f->ft()->style_name : "";
   info.unitsPerEm = f->upem();
+  info.variation = f->variation();
   return true;
 }
 

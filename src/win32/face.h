@@ -1,6 +1,9 @@
 // Opened font faces and their lifetime: one file's bytes in memory, read by
 // FreeType (outlines, metrics, glyph names) and HarfBuzz (shaping), and the store
-// that opens each (file, index) once and keeps it, by id, for the whole process.
+// that opens each (file, index, variation) once and keeps it, by id, for the
+// whole process. A face at variation coordinates is a face of its own (its own
+// FT_Face and hb_font on the same bytes), so coordinates never leak into fonts
+// that use the file at its default.
 // Internal to src/win32: FreeType and HarfBuzz types appear here.
 #pragma once
 
@@ -14,20 +17,30 @@
 #include <utility>
 #include <vector>
 
+#include "win32/font_options.h"
+
 namespace fontengine {
 
 // An opened font file face: FreeType for outlines, HarfBuzz for shaping, both on
 // the same bytes in memory. Metrics are in font units, y upwards.
 class Face {
  public:
-  // Null when the file cannot be read or holds no scalable face at that index.
-  static std::unique_ptr<Face> open(const std::string& file, int index);
+  // Null when the file cannot be read or holds no scalable face at that index;
+  // the error says why.
+  static std::unique_ptr<Face> open(const std::string& file, int index, FontError* error = nullptr);
+  // The same file's face again at design coordinates (one per axis, in axis
+  // order), sharing its bytes. `variation` is their canonical text.
+  static std::unique_ptr<Face> openVariation(const Face& base, const std::vector<float>& coords,
+                                             std::string variation);
   ~Face();
   Face(const Face&) = delete;
   Face& operator=(const Face&) = delete;
 
   FT_Face ft() const { return ft_; }
   hb_font_t* hb() const { return hbFont_; }
+  hb_face_t* hbFace() const { return hbFace_; }
+  // The design coordinates applied, "wght=650,wdth=80"; empty at the default.
+  const std::string& variation() const { return variation_; }
   int upem() const { return upem_; }
   int ascentUnits() const { return ascent_; }
   int descentUnits() const { return descent_; }
@@ -52,11 +65,13 @@ class Face {
 
  private:
   Face() = default;
+  bool load(FontError* error);
   void readMetrics();
 
   std::string file_;
   std::string family_;
-  std::vector<unsigned char> bytes_;
+  std::string variation_;
+  std::shared_ptr<const std::vector<unsigned char>> bytes_;
   FT_Face ft_ = nullptr;
   hb_blob_t* blob_ = nullptr;
   hb_face_t* hbFace_ = nullptr;
@@ -74,10 +89,13 @@ class Face {
   int stSize_ = 0;
 };
 
-// Opened faces by (file, index); a file that fails to open is remembered as such.
+// Opened faces by (file, index, variation); a file that fails to open is
+// remembered as such, with its error.
 class FaceStore {
  public:
-  Face* get(const std::string& file, int index);
+  Face* get(const std::string& file, int index, FontError* error = nullptr);
+  // The base face at design coordinates; the base itself when `variation` is empty.
+  Face* variation(Face* base, const std::vector<float>& coords, const std::string& variation);
 
   // Faces are never closed, so an id stays valid for the life of the process.
   Face* byId(int id) const {
@@ -85,7 +103,11 @@ class FaceStore {
   }
 
  private:
+  Face* keep(Face* face);
+
   std::map<std::pair<std::string, int>, std::unique_ptr<Face>> faces_;
+  std::map<std::pair<std::string, int>, FontError> failures_;
+  std::map<std::pair<const Face*, std::string>, std::unique_ptr<Face>> variations_;
   std::vector<Face*> byId_;
 };
 

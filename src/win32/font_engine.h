@@ -2,8 +2,9 @@
 // glyph outlines), installed families, face provenance and the glyph cache.
 // Free of FreeType, HarfBuzz and fontconfig types; those stay in the engine's
 // files: face (opened faces), font_match (fontconfig), realized_font (shaping and
-// layout), glyph_outline (outline loading), glyph_cache, face_scale (font units
-// to pixels), charset (the character set table).
+// layout), bidi (visual order), shape_cache (shaped pieces), glyph_outline
+// (outline loading), glyph_cache, face_scale (font units to pixels), charset (the
+// character set table).
 #pragma once
 
 #include <cstddef>
@@ -19,6 +20,7 @@
 namespace fontengine {
 
 class Face;
+struct FontSetup;
 
 // A face as used at one style: the synthetic emboldening and slant apply when the
 // requested style is bolder or more slanted than the face itself.
@@ -55,6 +57,8 @@ class RealizedFont {
   virtual const std::string& familyName() const = 0;
   // The file of the primary face (for diagnostics and tests).
   virtual const std::string& fileName() const = 0;
+  // The id of the primary face (as PathSource records carry); -1 when there is none.
+  virtual int primaryFaceId() const = 0;
   virtual const LOGFONTA& logFont() const = 0;
   // Underline and strike-out bands as (top, height) in pixels relative to the baseline.
   virtual void underlineBand(std::int64_t& top, std::int64_t& height) const = 0;
@@ -68,9 +72,10 @@ class RealizedFont {
                              PathData& path) = 0;
 };
 
-// Resolves a logical font. Never returns null: when no face can be opened at all,
-// a font without glyphs is returned (text then has width 0 and no outline).
-std::shared_ptr<RealizedFont> realize(const LOGFONTA& logfont);
+// Resolves a logical font, with options when a setup is given (font_options.h).
+// Never returns null: when no face can be opened at all, a font without glyphs
+// is returned (text then has width 0 and no outline).
+std::shared_ptr<RealizedFont> realize(const LOGFONTA& logfont, std::shared_ptr<const FontSetup> setup = nullptr);
 
 // An installed scalable family and the character sets its languages cover.
 struct FamilyInfo {
@@ -88,6 +93,7 @@ struct FaceInfo {
   std::string family;
   std::string style;
   int unitsPerEm = 0;
+  std::string variation;  // variable-font coordinates, "wght=650,wdth=80"; empty at the default
 };
 // False when no face has that id.
 bool faceInfo(int faceId, FaceInfo& info);
@@ -108,5 +114,19 @@ struct GlyphCacheStats {
 GlyphCacheStats glyphCacheStats();
 void setGlyphCacheLimit(std::size_t bytes);
 void clearGlyphCache();
+
+// Shaped-piece cache statistics and bound (bytes of keys, glyphs and bookkeeping).
+// Pieces of lines shaped before are reused; clearing it makes the next layout
+// shape every run whole.
+struct ShapeCacheStats {
+  std::size_t entries = 0;
+  std::size_t bytes = 0;
+  std::size_t limitBytes = 0;
+  std::uint64_t hits = 0;
+  std::uint64_t misses = 0;
+};
+ShapeCacheStats shapeCacheStats();
+void setShapeCacheLimit(std::size_t bytes);
+void clearShapeCache();
 
 }  // namespace fontengine

@@ -161,3 +161,53 @@ std::vector<FamilyInfo> listFamilies() {
 }
 
 }  // namespace fontengine
+
+namespace fontengine {
+
+std::vector<InstalledFace> installedFaces() {
+  std::vector<InstalledFace> out;
+  if (!fontconfigReady()) return out;
+  FcPattern* pat = FcPatternCreate();
+  FcPatternAddBool(pat, FC_OUTLINE, FcTrue);
+  FcObjectSet* os = FcObjectSetBuild(FC_FAMILY, FC_STYLE, FC_FILE, FC_INDEX, FC_VARIABLE, nullptr);
+  FcFontSet* set = FcFontList(nullptr, pat, os);
+  FcObjectSetDestroy(os);
+  FcPatternDestroy(pat);
+  if (!set) return out;
+  auto text = [](FcPattern* p, const char* object) {
+    FcChar8* s = nullptr;
+    return FcPatternGetString(p, object, 0, &s) == FcResultMatch && s ? std::string(reinterpret_cast<const char*>(s))
+                                                                      : std::string();
+  };
+  for (int i = 0; i < set->nfont; ++i) {
+    FcPattern* p = set->fonts[i];
+    InstalledFace face;
+    face.family = text(p, FC_FAMILY);
+    face.style = text(p, FC_STYLE);
+    face.file = text(p, FC_FILE);
+    int index = 0;
+    FcPatternGetInteger(p, FC_INDEX, 0, &index);
+    FcBool variable = FcFalse;
+    FcPatternGetBool(p, FC_VARIABLE, 0, &variable);
+    // fontconfig numbers a variable face's named instances in the index's high
+    // 16 bits; the face is the low 16 bits.
+    face.faceIndex = index & 0xFFFF;
+    if ((index >> 16) != 0) {
+      face.namedInstance = face.style;
+      face.variable = true;
+    } else {
+      face.variable = variable == FcTrue;
+    }
+    if (!face.file.empty()) out.push_back(std::move(face));
+  }
+  FcFontSetDestroy(set);
+  std::sort(out.begin(), out.end(), [](const InstalledFace& a, const InstalledFace& b) {
+    const int family = strcasecmp(a.family.c_str(), b.family.c_str());
+    if (family != 0) return family < 0;
+    return std::tie(a.style, a.file, a.faceIndex, a.namedInstance) <
+           std::tie(b.style, b.file, b.faceIndex, b.namedInstance);
+  });
+  return out;
+}
+
+}  // namespace fontengine

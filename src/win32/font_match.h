@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 #include "win32/font_engine.h"
+#include "win32/font_options.h"
 
 namespace fontengine {
 

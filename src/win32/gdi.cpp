@@ -39,13 +39,15 @@ struct GdiObject {
 namespace {
 
 struct FontObject final : GdiObject {
-  explicit FontObject(const LOGFONTA& lf) : GdiObject(Kind::Font), logfont(lf) {}
+  explicit FontObject(const LOGFONTA& lf, std::shared_ptr<const fontengine::FontSetup> options = nullptr)
+      : GdiObject(Kind::Font), logfont(lf), setup(std::move(options)) {}
   // Matching is deferred until the font is first used for text.
   fontengine::RealizedFont& realized() {
-    if (!font) font = fontengine::realize(logfont);
+    if (!font) font = fontengine::realize(logfont, setup);
     return *font;
   }
   LOGFONTA logfont;
+  std::shared_ptr<const fontengine::FontSetup> setup;  // the ext options; null for a plain font
   std::shared_ptr<fontengine::RealizedFont> font;
 };
 
@@ -202,6 +204,30 @@ HFONT CreateFontIndirectA(const LOGFONTA* lf) {
   }
   return make<FontObject>(*lf);
 }
+
+HFONT ext::CreateFontWithOptions(const LOGFONTA* lf, const FontOptions& options, FontError* error) {
+  FontError local;
+  FontError& why = error ? *error : local;
+  why = FontError{};
+  if (!lf) {
+    why = FontError{fontengine::FontErrorCode::NoLogFont, "no logical font"};
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  auto setup = fontengine::makeFontSetup(*lf, options, why);
+  if (why) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  return make<FontObject>(*lf, std::move(setup));
+}
+
+bool ext::GetFontDetails(HDC dc, FontDetails& details) {
+  if (!validDC(dc)) return false;
+  return fontengine::faceDetails(dc->font->realized().primaryFaceId(), details);
+}
+
+std::vector<ext::InstalledFace> ext::ListInstalledFaces() { return fontengine::installedFaces(); }
 
 HBITMAP CreateBitmap24(int width, int height) {
   // Rows of 24-bit pixels padded to 4 bytes; the whole bitmap must stay below

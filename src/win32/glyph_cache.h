@@ -14,6 +14,9 @@
 
 namespace fontengine {
 
+// The face pointer stands for the file, the face index and the variation
+// coordinates: a face at other coordinates is another Face (FaceStore), and faces
+// are never freed, so outlines of different instances never share an entry.
 struct GlyphKey {
   const Face* face;
   double em;

@@ -1,7 +1,8 @@
 // The realised font a device context draws with: a logical font resolved to its
 // faces and pixel metrics, shaping a line with HarfBuzz (itemised into runs of one
-// face and one script, fallback faces for characters the primary lacks), placing
-// the glyphs in whole pixels and handing out their cached outlines. Also the
+// face, one script and one bidirectional level, fallback faces for characters the
+// primary lacks, runs in visual order, shaped pieces reused from the shape cache),
+// placing the glyphs in whole pixels and handing out their cached outlines. Also the
 // registry that reuses realised fonts and matches.
 
 #include <hb.h>
@@ -12,15 +13,17 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <unordered_map>
 
+#include "win32/bidi.h"
 #include "win32/charset.h"
 #include "win32/face.h"
 #include "win32/face_scale.h"
 #include "win32/font_engine.h"
 #include "win32/font_match.h"
+#include "win32/font_setup.h"
 #include "win32/glyph_cache.h"
 #include "win32/glyph_outline.h"
+#include "win32/shape_cache.h"
 #include "win32/utf8.h"
 
 namespace fontengine {
@@ -49,11 +52,13 @@ bool isNeutralScript(hb_script_t s) {
 
 class RealizedFontImpl final : public RealizedFont {
  public:
-  RealizedFontImpl(const LOGFONTA& lf, std::shared_ptr<Match> match) : lf_(lf), match_(std::move(match)) {
-    primary_ = styled(match_->primary(), lf.lfWeight, lf.lfItalic != 0);
+  RealizedFontImpl(const LOGFONTA& lf, std::shared_ptr<Match> match, std::shared_ptr<const FontSetup> setup)
+      : setup_(std::move(setup)), lf_(lf), match_(std::move(match)) {
+    primary_ = styled(setup_ && setup_->primary ? setup_->primary : match_->primary(), lf.lfWeight, lf.lfItalic != 0);
     const CharsetInfo* charset = CharsetByNumber(lf.lfCharSet);
     language_ = charset && charset->language ? hb_language_from_string(charset->language, -1)
                                              : hb_language_get_default();
+    applyOptions();
     Face* f = primary_.face;
     const double cellUnits = f ? static_cast<double>(f->ascentUnits()) + f->descentUnits() : 1.0;
     em_ = FaceScale::emForHeight(lf.lfHeight, f ? f->upem() : 0, cellUnits);
@@ -78,6 +83,9 @@ class RealizedFontImpl final : public RealizedFont {
   std::int64_t descent() const override { return descent_; }
   const std::string& familyName() const override { return family_; }
   const std::string& fileName() const override { return file_; }
+  int primaryFaceId() const override { return primary_.face ? primary_.face->id() : -1; }
+  // The options' key; empty without options.
+  const std::string& optionsKey() const { return setup_ ? setup_->key : noOptions_; }
   const LOGFONTA& logFont() const override { return lf_; }
   void underlineBand(std::int64_t& top, std::int64_t& height) const override {
     top = ulTop_;
@@ -140,12 +148,69 @@ class RealizedFontImpl final : public RealizedFont {
     return FaceScale(em_, face.face->upem(), face.syntheticBold, face.syntheticItalic);
   }
 
+  // A stretch of the line shaped with one face, one script and one direction.
   struct Run {
     std::size_t start;
     std::size_t length;
     StyledFace face;
     hb_script_t script;
+    std::uint8_t level;  // bidirectional level: odd runs right to left
   };
+
+  // Everything one shaping call sees besides the text. Built in one place
+  // (shapeParams) and turned into a cache key in one place (appendShapeKey).
+  struct ShapeParams {
+    hb_script_t script;
+    hb_direction_t direction;
+    hb_language_t language;
+    const hb_feature_t* features;
+    unsigned featureCount;
+  };
+
+  ShapeParams shapeParams(const Run& run) const {
+    ShapeParams p;
+    p.script = isNeutralScript(run.script) ? HB_SCRIPT_LATIN : run.script;
+    if (scriptOverride_ != HB_SCRIPT_INVALID) p.script = scriptOverride_;
+    p.direction = (run.level & 1) ? HB_DIRECTION_RTL : HB_DIRECTION_LTR;
+    if (directionOverride_ != HB_DIRECTION_INVALID) p.direction = directionOverride_;
+    p.language = language_;
+    p.features = features_.data();  // kern and liga off, then the options' features (applyOptions)
+    p.featureCount = static_cast<unsigned>(features_.size());
+    return p;
+  }
+
+  static void appendWord(std::u32string& key, std::uint64_t v) {
+    key.push_back(static_cast<char32_t>(v & 0xFFFFFFFFu));
+    key.push_back(static_cast<char32_t>(v >> 32));
+  }
+
+  // The shaped-piece cache key: face, shaping inputs, the piece and the context
+  // HarfBuzz sees on either side of it.
+  const std::u32string& shapeKey(const std::u32string& text, std::size_t from, std::size_t to, const Face* face,
+                                 const ShapeParams& params) {
+    std::u32string& key = keyBuf_;
+    key.clear();
+    appendWord(key, reinterpret_cast<std::uintptr_t>(face));
+    key.push_back(static_cast<char32_t>(params.script));
+    key.push_back(static_cast<char32_t>(params.direction));
+    appendWord(key, reinterpret_cast<std::uintptr_t>(params.language));
+    key.push_back(static_cast<char32_t>(params.featureCount));
+    for (unsigned i = 0; i < params.featureCount; ++i) {
+      const hb_feature_t& f = params.features[i];
+      key.push_back(static_cast<char32_t>(f.tag));
+      key.push_back(static_cast<char32_t>(f.value));
+      key.push_back(static_cast<char32_t>(f.start));
+      key.push_back(static_cast<char32_t>(f.end));
+    }
+    // A feature for a range of characters counts from the line's start.
+    if (setup_ && setup_->rangedFeatures) appendWord(key, from);
+    const std::size_t pre = std::min(from, kContext);
+    const std::size_t post = std::min(text.size() - to, kContext);
+    key.push_back(static_cast<char32_t>(pre));
+    key.push_back(static_cast<char32_t>(to - from));
+    key.append(text, from - pre, pre + (to - from) + post);
+    return key;
+  }
 
   StyledFace faceFor(char32_t cp, hb_unicode_funcs_t* uf, const StyledFace* previous) {
     if (primary_.face->hasChar(cp)) return primary_;
@@ -161,103 +226,252 @@ class RealizedFontImpl final : public RealizedFont {
 
   std::int64_t shapeLine(const std::u32string& text, std::vector<PlacedGlyph>& glyphs) {
     hb_unicode_funcs_t* uf = hb_unicode_funcs_get_default();
-    // Itemise into runs of one face and one script; neutral characters join the
-    // run around them.
+    const BidiLine bidi = resolveBidi(text);
+    // Itemise into runs of one face, one script and one bidirectional level;
+    // neutral characters join the run around them. A cluster of more combining
+    // marks than any writing system uses is cut after every kMaxClusterMarks of
+    // them, so that no shaping call holds more than that many marks on one base
+    // (HarfBuzz positions each mark by searching back for its base).
     std::vector<Run> runs;
     hb_script_t current = HB_SCRIPT_COMMON;
+    std::size_t marks = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
       const char32_t cp = text[i];
       const StyledFace face = faceFor(cp, uf, runs.empty() ? nullptr : &runs.back().face);
       hb_script_t sc = hb_unicode_script(uf, cp);
       if (isNeutralScript(sc)) sc = current;
-      if (!runs.empty() && runs.back().face.face == face.face && runs.back().face.syntheticBold == face.syntheticBold &&
-          runs.back().face.syntheticItalic == face.syntheticItalic &&
+      const std::uint8_t level = bidi.levels[i];
+      marks = isMark(uf, cp) ? marks + 1 : 0;
+      const bool cut = marks > 0 && marks % kMaxClusterMarks == 0;
+      if (!cut && !runs.empty() && runs.back().face.face == face.face &&
+          runs.back().face.syntheticBold == face.syntheticBold &&
+          runs.back().face.syntheticItalic == face.syntheticItalic && runs.back().level == level &&
           (runs.back().script == sc || isNeutralScript(runs.back().script))) {
         ++runs.back().length;
         if (isNeutralScript(runs.back().script)) runs.back().script = sc;
       } else {
-        runs.push_back(Run{i, 1, face, sc});
+        runs.push_back(Run{i, 1, face, sc, level});
       }
       current = sc;
     }
 
-    static const hb_feature_t features[] = {
-        {HB_TAG('k', 'e', 'r', 'n'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END},
-        {HB_TAG('l', 'i', 'g', 'a'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END},
-    };
+    // Runs go left to right in the line's visual order: each occupies one
+    // stretch of visual positions, so any of its characters tells where.
+    if (!bidi.visualToLogical.empty()) {
+      std::vector<std::uint32_t> visualOf(text.size());
+      for (std::size_t v = 0; v < bidi.visualToLogical.size(); ++v) visualOf[bidi.visualToLogical[v]] =
+          static_cast<std::uint32_t>(v);
+      std::stable_sort(runs.begin(), runs.end(),
+                       [&](const Run& a, const Run& b) { return visualOf[a.start] < visualOf[b.start]; });
+    }
+
     std::int64_t pen = 0;
+    LetterSpacer spacer{letterSpacing_};
     for (const Run& run : runs) {
-      const hb_script_t script = isNeutralScript(run.script) ? HB_SCRIPT_LATIN : run.script;
-      const std::vector<ShapedGlyph>& shaped = shapeRun(text, run, script, features);
+      const ShapeParams params = shapeParams(run);
+      runGlyphs_.clear();
+      shapeRun(text, run, params, runGlyphs_);
       const FaceScale scale = scaleOf(run.face);
-      for (const ShapedGlyph& sg : shaped) {
+      const bool rtl = params.direction == HB_DIRECTION_RTL;
+      const std::size_t n = runGlyphs_.size();
+      std::uint32_t previousCluster = 0;
+      for (std::size_t k = 0; k < n; ++k) {
+        const ShapedGlyph& sg = runGlyphs_[rtl ? n - 1 - k : k];  // right-to-left runs are drawn last glyph first
         PlacedGlyph g;
         g.face = run.face;
         g.glyph = sg.glyph;
-        g.cluster = static_cast<std::uint32_t>(run.start) + sg.cluster;
+        g.cluster = sg.cluster;
         g.codePoint = g.cluster < text.size() ? text[g.cluster] : 0;
         g.x = pen + scale.pixels(sg.xOffset);
         g.y = scale.pixelsDown(sg.yOffset);
         glyphs.push_back(g);
         pen += scale.advance(sg.xAdvance);
+        if (k == 0 || sg.cluster != previousCluster) pen += spacer.next();
+        previousCluster = sg.cluster;
       }
     }
     return pen;
   }
 
-  // A glyph as shaping gives it, in font units.
-  struct ShapedGlyph {
-    std::uint32_t glyph;
-    std::int32_t xAdvance, xOffset, yOffset;
-    std::uint32_t cluster;  // code point index from the start of the run (runs are reused elsewhere)
-  };
+  // Where a run may be cut into cached pieces: after a space (one word boundary
+  // in four) or, inside words and in text without spaces, one position in 64,
+  // chosen by the characters around it so that the same text is cut in the same
+  // places wherever it stands in the line; at least every kMaxPiece characters.
+  // A cut is used only where shaping shows it safe.
+  static bool isCandidateCut(const std::u32string& text, std::size_t i) {
+    const char32_t a = text[i - 1], b = text[i], c = i >= 2 ? text[i - 2] : 0;
+    std::uint32_t h = (static_cast<std::uint32_t>(a) * 0x9E3779B1u) ^ (static_cast<std::uint32_t>(b) * 0x85EBCA77u) ^
+                      (static_cast<std::uint32_t>(c) * 0xC2B2AE3Du);
+    h ^= h >> 15;
+    h *= 0x2C1B3C6Du;
+    h ^= h >> 12;
+    if (a == U' ' && b != U' ') return (h & 3) == 0;
+    return (h & 63) == 0;
+  }
 
-  // Shapes one run, or finds it shaped before. Typing changes a line in one
-  // place, so almost every run of a rebuild was shaped by the build before. The
-  // key holds everything shaping sees: face, script, the run and the context
-  // HarfBuzz looks at on either side of it.
-  const std::vector<ShapedGlyph>& shapeRun(const std::u32string& text, const Run& run, hb_script_t script,
-                                           const hb_feature_t* features) {
-    constexpr std::size_t kContext = 5;  // what HarfBuzz keeps of the text around an item
-    constexpr std::size_t kMaxRuns = 16384;
-    const std::size_t pre = std::min(run.start, kContext);
-    const std::size_t end = run.start + run.length;
-    const std::size_t post = std::min(text.size() - end, kContext);
-    std::u32string& key = runKey_;
-    key.clear();
-    const auto facePtr = reinterpret_cast<std::uintptr_t>(run.face.face);
-    key.push_back(static_cast<char32_t>(facePtr & 0xFFFFFFFFu));
-    key.push_back(static_cast<char32_t>(facePtr >> 32));
-    key.push_back(static_cast<char32_t>(script));
-    key.push_back(static_cast<char32_t>(pre));
-    key.append(text, run.start - pre, pre + run.length + post);
-    auto it = shaped_.find(key);
-    if (it != shaped_.end()) return it->second;
-    if (shaped_.size() >= kMaxRuns) shaped_.clear();
+  // Shapes one run into out (logical order, clusters from the start of the line).
+  // Typing changes a line in one place, so almost every piece of a rebuild was
+  // shaped by the build before: pieces found in the cache are reused, and each
+  // stretch of pieces not found is shaped in one call, with the line around it
+  // as context, and stored cut at the candidate cuts HarfBuzz reports safe to
+  // break. A piece is thus stored only between cuts where shaping the pieces
+  // apart gives what shaping them together gives.
+  void shapeRun(const std::u32string& text, const Run& run, const ShapeParams& params,
+                std::vector<ShapedGlyph>& out) {
+    const std::size_t s = run.start, e = run.start + run.length;
+    cuts_.clear();
+    std::size_t last = s;
+    for (std::size_t i = s + 1; i < e; ++i) {
+      if (i - last >= kMaxPiece || isCandidateCut(text, i)) {
+        cuts_.push_back(i);
+        last = i;
+      }
+    }
+    cuts_.push_back(e);
+    ShapeCache& cache = shapeCache();
+    std::size_t p = s, k = 0;  // cuts_[k] is the first cut after p
+    std::size_t missFrom = e;  // start of the stretch not found, e when none
+    std::size_t missCut = 0;   // index of the first cut inside that stretch
+    while (p < e) {
+      const std::vector<ShapedGlyph>* hit = nullptr;
+      std::size_t j = k;
+      for (; j < cuts_.size() && j < k + kLookAhead && !hit; ++j)
+        hit = cache.find(shapeKey(text, p, cuts_[j], run.face.face, params));
+      if (!hit) {
+        if (missFrom == e) {
+          missFrom = p;
+          missCut = k;
+        }
+        p = cuts_[k++];
+        continue;
+      }
+      if (missFrom != e) {
+        hitCopy_.assign(hit->begin(), hit->end());  // storing the stretch may evict the hit
+        shapeStretch(text, missFrom, p, missCut, k, run.face.face, params, out);
+        missFrom = e;
+        appendPiece(hitCopy_, p, out);
+      } else {
+        appendPiece(*hit, p, out);
+      }
+      p = cuts_[j - 1];
+      k = j;
+    }
+    if (missFrom != e) shapeStretch(text, missFrom, e, missCut, cuts_.size() - 1, run.face.face, params, out);
+  }
 
+  static void appendPiece(const std::vector<ShapedGlyph>& piece, std::size_t from, std::vector<ShapedGlyph>& out) {
+    for (ShapedGlyph g : piece) {
+      g.cluster += static_cast<std::uint32_t>(from);
+      out.push_back(g);
+    }
+  }
+
+  // Shapes [from, to) in one call; cuts_[firstCut, endCut) are the candidate cuts
+  // inside it.
+  void shapeStretch(const std::u32string& text, std::size_t from, std::size_t to, std::size_t firstCut,
+                    std::size_t endCut, const Face* face, const ShapeParams& params, std::vector<ShapedGlyph>& out) {
     hb_buffer_clear_contents(buffer_);
     hb_buffer_add_utf32(buffer_, reinterpret_cast<const std::uint32_t*>(text.data()), static_cast<int>(text.size()),
-                        static_cast<unsigned>(run.start), static_cast<int>(run.length));
-    hb_buffer_set_script(buffer_, script);
-    hb_buffer_set_direction(buffer_, hb_script_get_horizontal_direction(script) == HB_DIRECTION_RTL
-                                         ? HB_DIRECTION_RTL
-                                         : HB_DIRECTION_LTR);
-    hb_buffer_set_language(buffer_, language_);
-    hb_shape(run.face.face->hb(), buffer_, features, 2);
+                        static_cast<unsigned>(from), static_cast<int>(to - from));
+    hb_buffer_set_script(buffer_, params.script);
+    hb_buffer_set_direction(buffer_, params.direction);
+    hb_buffer_set_language(buffer_, params.language);
+    hb_shape(face->hb(), buffer_, params.features, params.featureCount);
     unsigned n = 0;
     const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer_, &n);
     const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer_, nullptr);
-    std::vector<ShapedGlyph> glyphs(n);
-    for (unsigned k = 0; k < n; ++k)
-      glyphs[k] = ShapedGlyph{info[k].codepoint, pos[k].x_advance, pos[k].x_offset, pos[k].y_offset,
-                              info[k].cluster - static_cast<std::uint32_t>(run.start)};
-    return shaped_.emplace(key, std::move(glyphs)).first->second;
+    // In logical order: HarfBuzz gives right-to-left text last glyph first.
+    const bool rtl = params.direction == HB_DIRECTION_RTL;
+    const std::size_t base = out.size();
+    unsafe_.resize(n);
+    for (unsigned i = 0; i < n; ++i) {
+      const unsigned g = rtl ? n - 1 - i : i;
+      out.push_back(ShapedGlyph{info[g].codepoint, pos[g].x_advance, pos[g].x_offset, pos[g].y_offset,
+                                info[g].cluster});
+      unsafe_[i] = (hb_glyph_info_get_glyph_flags(&info[g]) & HB_GLYPH_FLAG_UNSAFE_TO_BREAK) != 0;
+    }
+    // Store it in pieces, cut where a cluster starts exactly at a candidate cut
+    // and HarfBuzz reports breaking there safe.
+    std::size_t pieceFrom = from, g0 = 0, g = 0;
+    for (std::size_t c = firstCut; c <= endCut && c < cuts_.size(); ++c) {
+      const std::size_t cut = cuts_[c];
+      if (cut >= to) break;
+      while (g < n && out[base + g].cluster < cut) ++g;
+      if (g == n || out[base + g].cluster != cut || unsafe_[g]) continue;
+      storePiece(text, pieceFrom, cut, base + g0, base + g, face, params, out);
+      pieceFrom = cut;
+      g0 = g;
+    }
+    storePiece(text, pieceFrom, to, base + g0, base + n, face, params, out);
   }
+
+  void storePiece(const std::u32string& text, std::size_t from, std::size_t to, std::size_t g0, std::size_t g1,
+                  const Face* face, const ShapeParams& params, const std::vector<ShapedGlyph>& out) {
+    std::vector<ShapedGlyph> piece(out.begin() + static_cast<std::ptrdiff_t>(g0),
+                                   out.begin() + static_cast<std::ptrdiff_t>(g1));
+    for (ShapedGlyph& sg : piece) sg.cluster -= static_cast<std::uint32_t>(from);
+    shapeCache().insert(shapeKey(text, from, to, face, params), std::move(piece));
+  }
+
+  static constexpr std::size_t kContext = 5;        // what HarfBuzz keeps of the text around an item
+  static constexpr std::size_t kMaxPiece = 256;     // longest piece between candidate cuts
+  static constexpr std::size_t kLookAhead = 4;      // pieces tried from one position (cuts found unsafe merge pieces)
+  static constexpr std::size_t kMaxClusterMarks = 30;  // the Stream-Safe Text Format's bound on non-starters
+
+  static bool isMark(hb_unicode_funcs_t* uf, char32_t cp) {
+    switch (hb_unicode_general_category(uf, cp)) {
+      case HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK:
+      case HB_UNICODE_GENERAL_CATEGORY_SPACING_MARK:
+      case HB_UNICODE_GENERAL_CATEGORY_ENCLOSING_MARK:
+        return true;
+      default:
+        return false;
+    }
+  }
+
+  // ---- Font options (font_setup.h): features, overrides, letter spacing ----
+
+  // The platform's text output neither kerns nor forms ligatures: both off, then
+  // the options' features, which may turn them back on.
+  void applyOptions() {
+    features_ = {
+        {HB_TAG('k', 'e', 'r', 'n'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END},
+        {HB_TAG('l', 'i', 'g', 'a'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END},
+    };
+    if (!setup_) return;
+    features_.insert(features_.end(), setup_->features.begin(), setup_->features.end());
+    if (setup_->language != HB_LANGUAGE_INVALID) language_ = setup_->language;
+    scriptOverride_ = setup_->script;
+    directionOverride_ = setup_->direction;
+    letterSpacing_ = setup_->letterSpacing;
+  }
+
+  // Whole pixels of letter spacing per cluster; fractions accumulate over the
+  // line, so 1.5 adds 2, 1, 2, 1, ... (the k-th cluster ends at round(k * spacing)).
+  struct LetterSpacer {
+    double spacing;
+    std::int64_t clusters = 0;
+    std::int64_t next() {
+      if (spacing == 0) return 0;
+      ++clusters;
+      return roundToInt64(clusters * spacing) - roundToInt64((clusters - 1) * spacing);
+    }
+  };
+
+  std::shared_ptr<const FontSetup> setup_;
+  std::vector<hb_feature_t> features_;
+  hb_script_t scriptOverride_ = HB_SCRIPT_INVALID;
+  hb_direction_t directionOverride_ = HB_DIRECTION_INVALID;
+  double letterSpacing_ = 0;
+  static inline const std::string noOptions_;
 
   LOGFONTA lf_;
   std::shared_ptr<Match> match_;
-  std::unordered_map<std::u32string, std::vector<ShapedGlyph>> shaped_;
-  std::u32string runKey_;
+  std::u32string keyBuf_;                  // the key being looked up or stored
+  std::vector<std::size_t> cuts_;          // candidate cuts of the run being shaped
+  std::vector<ShapedGlyph> runGlyphs_;     // the run being shaped, logical order
+  std::vector<ShapedGlyph> hitCopy_;
+  std::vector<bool> unsafe_;               // per glyph of a stretch: unsafe to break before
   StyledFace primary_;
   hb_language_t language_ = nullptr;
   double em_ = kDefaultEmPixels;
@@ -284,10 +498,11 @@ Registry& registry() {
 
 }  // namespace
 
-std::shared_ptr<RealizedFont> realize(const LOGFONTA& lf) {
+std::shared_ptr<RealizedFont> realize(const LOGFONTA& lf, std::shared_ptr<const FontSetup> setup) {
   Registry& reg = registry();
+  const std::string& optionsKey = setup ? setup->key : std::string();
   for (auto it = reg.realized.begin(); it != reg.realized.end(); ++it) {
-    if ((*it)->logFont() == lf) {
+    if ((*it)->logFont() == lf && (*it)->optionsKey() == optionsKey) {
       reg.realized.splice(reg.realized.begin(), reg.realized, it);
       return reg.realized.front();
     }
@@ -295,7 +510,7 @@ std::shared_ptr<RealizedFont> realize(const LOGFONTA& lf) {
   const MatchKey key{lf.lfFaceName, lf.lfWeight, lf.lfItalic != 0, lf.lfCharSet, lf.lfPitchAndFamily};
   auto& match = reg.matches[key];
   if (!match) match = std::make_shared<Match>(key);
-  reg.realized.push_front(std::make_shared<RealizedFontImpl>(lf, match));
+  reg.realized.push_front(std::make_shared<RealizedFontImpl>(lf, match, std::move(setup)));
   if (reg.realized.size() > kRealizedFontLimit) reg.realized.pop_back();
   return reg.realized.front();
 }

@@ -31,6 +31,9 @@ TressaltTest-Huge.ttf (family "Tressalt Huge", 16 units/em, ascent 1, descent 0)
      leaves the 32-bit device range while the text's box stays tiny
 TressaltTest-Broken.ttf (family "Tressalt Broken"): cut short by a test after it
 is registered. TressaltTest-Bitmap.bdf (family "Tressalt Bitmap"): bitmaps only.
+TressaltTest-Liga.woff: the ligature font packed as WOFF.
+TressaltTest-Pair.ttc: a collection, face 0 the quadratic font, face 1 the
+ligature font.
 """
 import sys
 from pathlib import Path
@@ -245,6 +248,17 @@ def make_ligatures(path):
     fb.save(path)
 
 
+def make_packed(quad, liga, woff, collection):
+    """The ligature font as WOFF, and a collection of two fonts."""
+    from fontTools.ttLib import TTCollection, TTFont
+    font = TTFont(liga)
+    font.flavor = "woff"
+    font.save(woff)
+    pair = TTCollection()
+    pair.fonts = [TTFont(quad), TTFont(liga)]
+    pair.save(collection)
+
+
 def main():
     out = Path(sys.argv[1] if len(sys.argv) > 1 else ".")
     out.mkdir(parents=True, exist_ok=True)
@@ -255,6 +269,8 @@ def main():
     make_huge(str(out / "TressaltTest-Huge.ttf"))
     make_variable(str(out / "TressaltTest-Var.ttf"))
     make_ligatures(str(out / "TressaltTest-Liga.ttf"))
+    make_packed(str(out / "TressaltTest-Quad.ttf"), str(out / "TressaltTest-Liga.ttf"),
+                str(out / "TressaltTest-Liga.woff"), str(out / "TressaltTest-Pair.ttc"))
 
 
 if __name__ == "__main__":

@@ -1,0 +1,53 @@
+// The bidirectional algorithm by FriBidi: character types, bracket pairs,
+// embedding levels (rules P2 to I1 and L1) and the reordering of one line (L2).
+
+#include "win32/bidi.h"
+
+#include <fribidi.h>
+
+#include <climits>
+#include <numeric>
+
+namespace fontengine {
+
+BidiLine resolveBidi(const std::u32string& text) {
+  BidiLine line;
+  const std::size_t n = text.size();
+  if (n == 0 || n > static_cast<std::size_t>(INT_MAX)) {
+    line.levels.assign(n, 0);
+    return line;
+  }
+  const auto* str = reinterpret_cast<const FriBidiChar*>(text.data());
+  const auto len = static_cast<FriBidiStrIndex>(n);
+  std::vector<FriBidiCharType> types(n);
+  fribidi_get_bidi_types(str, len, types.data());
+  // Only right-to-left letters, Arabic digits and explicit embeddings, overrides
+  // or isolates can raise a level above the left-to-right paragraph's.
+  bool needed = false;
+  for (const FriBidiCharType t : types) {
+    if (FRIBIDI_IS_RTL(t) || FRIBIDI_IS_ARABIC(t) || FRIBIDI_IS_EXPLICIT(t) || FRIBIDI_IS_ISOLATE(t)) {
+      needed = true;
+      break;
+    }
+  }
+  if (!needed) {
+    line.levels.assign(n, 0);
+    return line;
+  }
+  std::vector<FriBidiBracketType> brackets(n);
+  fribidi_get_bracket_types(str, len, types.data(), brackets.data());
+  std::vector<FriBidiLevel> levels(n);
+  FriBidiParType base = FRIBIDI_PAR_LTR;
+  std::vector<FriBidiStrIndex> map(n);
+  std::iota(map.begin(), map.end(), 0);
+  if (fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), len, &base, levels.data()) == 0 ||
+      fribidi_reorder_line(0, types.data(), len, 0, base, levels.data(), nullptr, map.data()) == 0) {
+    line.levels.assign(n, 0);  // out of memory in FriBidi: draw in logical order
+    return line;
+  }
+  line.levels.assign(levels.begin(), levels.end());
+  line.visualToLogical.assign(map.begin(), map.end());
+  return line;
+}
+
+}  // namespace fontengine

@@ -1,0 +1,27 @@
+// The bidirectional algorithm for one line of text, by FriBidi: the resolved
+// embedding level of every character and the line's visual order, with the
+// paragraph direction a single-line, left-to-right drawing call uses. No FriBidi
+// types here.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace fontengine {
+
+struct BidiLine {
+  // The level of each character after the line rules (trailing white space at
+  // the paragraph's level); odd levels run right to left.
+  std::vector<std::uint8_t> levels;
+  // visualToLogical[v] is the index of the character drawn at visual position v.
+  // Empty when the whole line is left to right (levels all 0): then the visual
+  // order is the logical one.
+  std::vector<std::uint32_t> visualToLogical;
+};
+
+// Resolves a line with base direction left to right. A line without any
+// right-to-left character costs one pass over the text.
+BidiLine resolveBidi(const std::u32string& text);
+
+}  // namespace fontengine

@@ -1,0 +1,37 @@
+// Font options resolved for shaping and layout: the primary face (from a file
+// and/or at variation coordinates), HarfBuzz features and overrides. Internal to
+// src/win32: HarfBuzz types appear here.
+#pragma once
+
+#include <hb.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "win32/font_options.h"
+
+namespace fontengine {
+
+class Face;
+
+struct FontSetup {
+  // The primary face when the options choose it (a file, variation coordinates);
+  // null to take fontconfig's match as always.
+  Face* primary = nullptr;
+  // Features passed to every hb_shape call, after the engine's defaults.
+  std::vector<hb_feature_t> features;
+  // Some feature applies to a range of characters (counted from the line's start).
+  bool rangedFeatures = false;
+  double letterSpacing = 0;  // pixels per cluster
+  hb_language_t language = HB_LANGUAGE_INVALID;  // invalid: the character set's language
+  hb_script_t script = HB_SCRIPT_INVALID;        // invalid: each run's own script
+  hb_direction_t direction = HB_DIRECTION_INVALID;  // invalid: the script's direction
+  // The options in a canonical text; equal keys shape and draw alike.
+  std::string key;
+  // A small number for that key, never 0 (0 stands for no options), for caches
+  // that key on everything shaping sees.
+  std::uint32_t serial = 0;
+};
+
+}  // namespace fontengine
