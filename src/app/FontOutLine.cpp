@@ -108,6 +108,7 @@ void TFontOutLine::ReadPath() {
   FTypes = std::move(types);
   capacity_ = capacity;
   if (FCount > 0) GetPath(DC(), FPoints.get(), FTypes.get(), FCount);
+  ++generation_;
   ReadSources();
   IndexPath();
 }

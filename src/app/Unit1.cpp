@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Info.h"
+#include "Inspector.h"
 
 TForm1* Form1 = nullptr;
 TFontOutLine* FontOutLine = nullptr;
@@ -36,9 +37,13 @@ const TPublished& TForm1::Published() {
 void TForm1::FormCreate(TObject*) {
   SetVersionCaption(this);
   FontOutLine = new TFontOutLine();
+  Inspector = new TInspector(nullptr, PaintBox3);
+  Inspector->SetOutline(FontOutLine);
 }
 
 void TForm1::FormDestroy(TObject*) {
+  delete Inspector;  // gives the view's input events back before the box goes
+  Inspector = nullptr;
   delete FontOutLine;
   FontOutLine = nullptr;
 }
@@ -48,6 +53,7 @@ void TForm1::BitBtn1Click(TObject*) {
   FontOutLine->SetText(Edit1->Text());
   FontOutLine->SetFont(FontDialog1->Font());
   Label2->SetCaption(std::to_string(FontOutLine->FCount));
+  if (Inspector) Inspector->OutlineChanged();
   PaintBox3->Repaint();
 }
 
@@ -63,6 +69,8 @@ void TForm1::Edit1Change(TObject*) {
 // The outline view
 
 void TForm1::PaintBox3Paint(TObject*) {
+  // Zoomed, panned, pointed at or with overlays, the inspector paints instead.
+  if (Inspector && !Inspector->Plain()) return Inspector->Paint();
   TCanvas* canvas = PaintBox3->Canvas();
   TRect R{0, 0, PaintBox3->Width(), PaintBox3->Height()};
   canvas->FillRect(R);  // the brush is the box's own colour here

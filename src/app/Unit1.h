@@ -10,6 +10,8 @@
 #include "vcl/graphics.h"
 #include "win32/ext.h"
 
+class TInspector;
+
 // One line of text in one font, turned into the outline its glyphs give: drawn
 // into a path on a private work bitmap and read back as a point list.
 class TFontOutLine : public TObject {
@@ -37,6 +39,9 @@ class TFontOutLine : public TObject {
   const std::vector<ext::PathSource>& Sources() const { return sources_; }
   // The source of point i; null when no source covers it.
   const ext::PathSource* SourceOfPoint(int i) const;
+  // Counts the point lists read: a view that indexes the list knows when to
+  // index it again.
+  unsigned Generation() const { return generation_; }
 
   std::unique_ptr<TBitmap> FBitmap;   // work surface, sized to the measured text
   std::string FText;                  // text of the last SetText
@@ -59,6 +64,7 @@ class TFontOutLine : public TObject {
   static constexpr int kBlock = 256;
   std::vector<LONG> restMinX_;
   std::vector<ext::PathSource> sources_;
+  unsigned generation_ = 0;
   void IndexPath();
   void ReadSources();
 };
@@ -86,6 +92,10 @@ class TForm1 : public TForm {
   void FormDestroy(TObject* Sender);
   void BitBtn2Click(TObject* Sender);
   void Edit1Change(TObject* Sender);
+
+  // Zoom, pan, the point under the mouse, overlays, saving and copying in the
+  // outline view; from FormCreate to FormDestroy.
+  TInspector* Inspector = nullptr;
 
   // Reads the window from its description (resource TFORM1).
   explicit TForm1(TComponent* AOwner);

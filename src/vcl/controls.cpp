@@ -6,18 +6,24 @@
 #include <QCheckBox>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QContextMenuEvent>
+#include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QSignalBlocker>
 #include <QStyleHints>
+#include <QWheelEvent>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
+#include "vcl/menus.h"
 #include "vcl/qt_bridge.h"
 #include "win32/charset.h"
 #include "win32/screen_units.h"
@@ -48,14 +54,115 @@ class PanelWidget final : public ContainerWidget {
   TPanel& panel_;
 };
 
+TShiftState shiftState(Qt::KeyboardModifiers keys, Qt::MouseButtons buttons) {
+  TShiftState s = 0;
+  if (keys & Qt::ShiftModifier) s |= ssShift;
+  if (keys & Qt::AltModifier) s |= ssAlt;
+  if (keys & Qt::ControlModifier) s |= ssCtrl;
+  if (buttons & Qt::LeftButton) s |= ssLeft;
+  if (buttons & Qt::RightButton) s |= ssRight;
+  if (buttons & Qt::MiddleButton) s |= ssMiddle;
+  return s;
+}
+
+bool mouseButton(Qt::MouseButton b, TMouseButton& out) {
+  switch (b) {
+    case Qt::LeftButton: out = mbLeft; return true;
+    case Qt::RightButton: out = mbRight; return true;
+    case Qt::MiddleButton: out = mbMiddle; return true;
+    default: return false;
+  }
+}
+
+// The platform's virtual-key code of a toolkit key; 0 for keys without one here.
+WORD virtualKey(int key) {
+  if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9)) return static_cast<WORD>(key);
+  switch (key) {
+    case Qt::Key_Escape: return VK_ESCAPE;
+    case Qt::Key_PageUp: return VK_PRIOR;
+    case Qt::Key_PageDown: return VK_NEXT;
+    case Qt::Key_End: return VK_END;
+    case Qt::Key_Home: return VK_HOME;
+    case Qt::Key_Left: return VK_LEFT;
+    case Qt::Key_Up: return VK_UP;
+    case Qt::Key_Right: return VK_RIGHT;
+    case Qt::Key_Down: return VK_DOWN;
+    case Qt::Key_Plus: case Qt::Key_Equal: return VK_ADD;
+    case Qt::Key_Minus: case Qt::Key_Underscore: return VK_SUBTRACT;
+    default: return 0;
+  }
+}
+
 class PaintBoxWidget final : public QWidget {
  public:
-  explicit PaintBoxWidget(TPaintBox& owner) : owner_(owner) {}
+  explicit PaintBoxWidget(TPaintBox& owner) : owner_(owner) { setMouseTracking(true); }
 
  protected:
   void paintEvent(QPaintEvent*) override { owner_.Paint(*this); }
 
+  void mousePressEvent(QMouseEvent* e) override {
+    if (!mouseButtonEvent(e, owner_.OnMouseDown)) QWidget::mousePressEvent(e);
+  }
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    if (!mouseButtonEvent(e, owner_.OnMouseUp)) QWidget::mouseReleaseEvent(e);
+  }
+  void mouseMoveEvent(QMouseEvent* e) override {
+    if (!owner_.OnMouseMove) return QWidget::mouseMoveEvent(e);
+    const QPoint p = e->position().toPoint();
+    const TShiftState shift = shiftState(e->modifiers(), e->buttons());
+    InvokeHandler(&owner_, [&] { owner_.OnMouseMove(&owner_, shift, p.x(), p.y()); });
+  }
+  void leaveEvent(QEvent* e) override {
+    QWidget::leaveEvent(e);
+    if (owner_.OnMouseLeave) InvokeHandler(&owner_, [&] { owner_.OnMouseLeave(&owner_); });
+  }
+  void wheelEvent(QWheelEvent* e) override {
+    if (!owner_.OnMouseWheel) return QWidget::wheelEvent(e);
+    // A sideways wheel (or a touchpad's sideways swipe) arrives as a turn with
+    // Shift held, the platform's gesture for scrolling sideways.
+    TShiftState shift = shiftState(e->modifiers(), e->buttons());
+    int delta = e->angleDelta().y();
+    if (delta == 0 && e->angleDelta().x() != 0) {
+      delta = e->angleDelta().x();
+      shift |= ssShift;
+    }
+    const QPoint p = e->position().toPoint();
+    bool handled = false;
+    InvokeHandler(&owner_, [&] { owner_.OnMouseWheel(&owner_, shift, delta, TPoint{p.x(), p.y()}, handled); });
+    e->setAccepted(handled);
+  }
+  void keyPressEvent(QKeyEvent* e) override {
+    // Shift+F10 opens the menu as the Menu key does (which the platform turns
+    // into a context-menu event by itself).
+    if (owner_.PopupMenu && e->key() == Qt::Key_F10 && e->modifiers() == Qt::ShiftModifier) {
+      QContextMenuEvent menu(QContextMenuEvent::Keyboard, QPoint(8, 8), mapToGlobal(QPoint(8, 8)));
+      contextMenuEvent(&menu);
+      return;
+    }
+    WORD key = virtualKey(e->key());
+    if (!owner_.OnKeyDown || key == 0) return QWidget::keyPressEvent(e);
+    const TShiftState shift = shiftState(e->modifiers(), Qt::NoButton);
+    InvokeHandler(&owner_, [&] { owner_.OnKeyDown(&owner_, key, shift); });
+    if (key != 0) QWidget::keyPressEvent(e);
+  }
+  void contextMenuEvent(QContextMenuEvent* e) override {
+    if (!owner_.PopupMenu) return QWidget::contextMenuEvent(e);
+    // From the keyboard the menu opens at the view's top-left corner.
+    const QPoint p = e->reason() == QContextMenuEvent::Mouse ? e->pos() : QPoint(8, 8);
+    owner_.PopupAt(p.x(), p.y());
+  }
+
  private:
+  // False when no handler takes the event.
+  bool mouseButtonEvent(QMouseEvent* e, const TMouseEvent& handler) {
+    TMouseButton button;
+    if (!handler || !mouseButton(e->button(), button)) return false;
+    if (owner_.OnKeyDown && e->type() == QEvent::MouseButtonPress) setFocus(Qt::MouseFocusReason);
+    const QPoint p = e->position().toPoint();
+    const TShiftState shift = shiftState(e->modifiers(), e->buttons());
+    InvokeHandler(&owner_, [&] { handler(&owner_, button, shift, p.x(), p.y()); });
+    return true;
+  }
   TPaintBox& owner_;
 };
 
@@ -474,6 +581,28 @@ bool TPaintBox::SetEvent(const std::string& name, TNotifyEvent handler) {
 void TPaintBox::Paint(QWidget& widget) {
   if (!OnPaint) return;
   QPainter painter(&widget);
+  // The ratio of what is really painted on: the screen, or an image the widget
+  // is rendered into.
+  const QPaintDevice* target = painter.paintEngine() ? painter.paintEngine()->paintDevice() : &widget;
+  PaintOn(painter, widget.width(), widget.height(), target ? target->devicePixelRatioF() : widget.devicePixelRatioF());
+}
+
+void TPaintBox::SetPaintInDevicePixels(bool value) {
+  if (value == devicePixels_) return;
+  devicePixels_ = value;
+  if (Widget()) Widget()->update();
+}
+
+void TPaintBox::PaintOn(QPainter& painter, int width, int height, double ratio) {
+  paintRatio_ = 1;
+  if (devicePixels_ && ratio != 1) {
+    // One canvas unit per device pixel: the painter's unit shrinks by the
+    // ratio, and the clip names the whole box in the new units so that the
+    // surface knows the full area.
+    painter.scale(1 / ratio, 1 / ratio);
+    painter.setClipRect(QRectF(0, 0, width * ratio, height * ratio));
+    paintRatio_ = ratio;
+  }
   QtSurface surface(painter);
   HDC dc = CreateCompatibleDC(nullptr);
   SetDCSurface(dc, &surface);
@@ -486,7 +615,33 @@ void TPaintBox::Paint(QWidget& widget) {
   InvokeHandler(this, [this] { OnPaint(this); });
   canvas_->SetHandle(nullptr);
   DeleteDC(dc);
+  paintRatio_ = 1;
 }
+
+bool TPaintBox::SaveToPng(const std::string& fileName, int scale) {
+  if (!OnPaint || scale < 1 || scale > 8 || Width() <= 0 || Height() <= 0) return false;
+  QImage image(Width() * scale, Height() * scale, QImage::Format_RGB32);
+  image.setDevicePixelRatio(scale);
+  {
+    QPainter painter(&image);
+    PaintOn(painter, Width(), Height(), scale);
+  }
+  image.setDevicePixelRatio(1);
+  return image.save(QString::fromStdString(fileName), "PNG");
+}
+
+void TPaintBox::PopupAt(int x, int y) {
+  if (!PopupMenu || !Widget()) return;
+  const QPoint p = Widget()->mapToGlobal(QPoint(x, y));
+  PopupMenu->PopupComponent = this;
+  PopupMenu->Popup(p.x(), p.y());
+}
+
+void TPaintBox::SetFocus() {
+  if (Widget()) Widget()->setFocus(Qt::OtherFocusReason);
+}
+
+bool TPaintBox::Focused() const { return Widget() && Widget()->hasFocus(); }
 
 // ---------------------------------------------------------------------------
 // TLabel

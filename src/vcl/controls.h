@@ -1,6 +1,8 @@
 // Controls: the visible components, each wrapping a toolkit widget.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,14 +11,44 @@
 #include "vcl/graphics.h"
 
 class QWidget;
+class QPainter;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QCheckBox;
 class TWinControl;
+class TPopupMenu;
 
 enum class TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
 enum class TBevelCut { bvNone, bvLowered, bvRaised, bvSpace };
+
+// Mouse buttons, and the keys and buttons held during an input event.
+enum TMouseButton { mbLeft, mbRight, mbMiddle };
+enum TShiftStateFlag : unsigned { ssShift = 1, ssAlt = 2, ssCtrl = 4, ssLeft = 8, ssRight = 16, ssMiddle = 32 };
+using TShiftState = unsigned;  // or-ed TShiftStateFlag bits
+
+// Input events: X and Y in the control's client coordinates.
+using TMouseEvent = std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
+using TMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, int X, int Y)>;
+// WheelDelta in eighths of a degree (120 per notch); Handled set by the handler.
+using TMouseWheelEvent =
+    std::function<void(TObject* Sender, TShiftState Shift, int WheelDelta, TPoint MousePos, bool& Handled)>;
+// Key is a virtual-key code; a handler that sets it to 0 has used the key.
+using TKeyEvent = std::function<void(TObject* Sender, WORD& Key, TShiftState Shift)>;
+
+// Virtual-key codes the controls pass on (letters and digits are their ASCII
+// capitals, as on the platform).
+constexpr WORD VK_ESCAPE = 0x1B;
+constexpr WORD VK_PRIOR = 0x21;  // Page Up
+constexpr WORD VK_NEXT = 0x22;   // Page Down
+constexpr WORD VK_END = 0x23;
+constexpr WORD VK_HOME = 0x24;
+constexpr WORD VK_LEFT = 0x25;
+constexpr WORD VK_UP = 0x26;
+constexpr WORD VK_RIGHT = 0x27;
+constexpr WORD VK_DOWN = 0x28;
+constexpr WORD VK_ADD = 0x6B;       // + (keypad or main keyboard)
+constexpr WORD VK_SUBTRACT = 0x6D;  // - (keypad or main keyboard)
 
 // A control: position and size in its parent's client area, alignment, colour and
 // font (taken from the parent while ParentColor / ParentFont are set).
@@ -130,7 +162,9 @@ class TPanel : public TWinControl {
   TBevelCut bevelOuter_ = TBevelCut::bvRaised;
 };
 
-// A paint box: an area the program paints itself through OnPaint.
+// A paint box: an area the program paints itself through OnPaint. It takes
+// mouse input always and keyboard focus on a click once OnKeyDown is set; its
+// PopupMenu opens on a right click, the Menu key or Shift+F10.
 class TPaintBox : public TControl {
  public:
   explicit TPaintBox(TComponent* AOwner);
@@ -141,12 +175,40 @@ class TPaintBox : public TControl {
   // Paints at once, before returning.
   void Repaint();
   TNotifyEvent OnPaint;
+  TMouseEvent OnMouseDown;
+  TMouseEvent OnMouseUp;
+  TMouseMoveEvent OnMouseMove;
+  TNotifyEvent OnMouseLeave;
+  TMouseWheelEvent OnMouseWheel;
+  TKeyEvent OnKeyDown;
+  // Opened by the context-menu gestures; not owned.
+  TPopupMenu* PopupMenu = nullptr;
   bool SetEvent(const std::string& name, TNotifyEvent handler) override;
   // Runs OnPaint on a canvas over the widget (called from the widget's paint).
   void Paint(QWidget& widget);
 
+  // Device pixels: while set, the canvas's unit is one device pixel rather than
+  // one logical pixel (the same on a display of pixel ratio 1). Off by default.
+  bool PaintInDevicePixels() const { return devicePixels_; }
+  void SetPaintInDevicePixels(bool value);
+  // Device pixels per canvas unit while OnPaint runs: 1 in logical units, the
+  // display's pixel ratio in device pixels.
+  double PaintPixelRatio() const { return paintRatio_; }
+  // Paints the box into a PNG file at scale times its size, as OnPaint paints
+  // it on a display of that pixel ratio (1 to 8); false when the file cannot be
+  // written.
+  bool SaveToPng(const std::string& fileName, int scale);
+  // Opens PopupMenu at a point of the box (client coordinates).
+  void PopupAt(int x, int y);
+  // Takes keyboard focus (a click does this too once OnKeyDown is set).
+  void SetFocus();
+  bool Focused() const;
+
  private:
+  void PaintOn(QPainter& painter, int width, int height, double ratio);
   std::unique_ptr<TCanvas> canvas_;
+  bool devicePixels_ = false;
+  double paintRatio_ = 1;
 };
 
 // A label; with AutoSize (the default) it takes the size of its text.

@@ -106,6 +106,112 @@ cmp -s first.txt typed.txt && fail "typing with automatic checked did not change
 awk '{ split($1, xy, ","); if (xy[1] >= 330 && ($2 == "#FF0000" || $2 == "#0000FF")) hits++ }
      END { if (hits < 9) exit 1 }' typed.txt || fail "no markers of the typed letters right of the kanji"
 
+# ---------------------------------------------------------------------------
+# The inspector, with the real pointer and keys.
+
+count_colour() {  # count_colour NAME #RRGGBB: pixels of that colour in the view
+  awk -v c="$2" '$2 == c { n++ } END { print n + 0 }' "$1.txt"
+}
+differs() {  # differs A B: how many view pixels differ between two grabs
+  awk 'FNR == NR { a[$1] = $2; next } a[$1] != $2 { n++ } END { print n + 0 }' "$1.txt" "$2.txt"
+}
+
+# A right click opens the view's menu over it (the menu's own pixels cover
+# the view right of and below the pointer); Escape closes it.
+xdotool mousemove $((view_x + 300)) $((view_y + 60)) click 3
+sleep 0.7
+grab_view menu
+changed=$(awk -v x0=305 -v y0=65 'FNR == NR { a[$1] = $2; next }
+  { split($1, xy, ","); if (xy[1] >= x0 && xy[1] < x0 + 80 && xy[2] >= y0 && xy[2] < y0 + 60 && a[$1] != $2) n++ }
+  END { print n + 0 }' typed.txt menu.txt)
+[ "$changed" -gt 1000 ] || fail "no menu over the view after a right click ($changed pixels changed)"
+xdotool key Escape
+xdotool mousemove $((X + 600)) $((Y + 20))
+sleep 0.5
+grab_view menu-closed
+[ "$(differs typed menu-closed)" = 0 ] || fail "the view is not as before once the menu closed"
+
+# The wheel zooms around the pointer; a drag pans.
+xdotool mousemove $((view_x + 300)) $((view_y + 60)) click 4 click 4
+sleep 0.7
+grab_view zoomed
+[ "$(differs typed zoomed)" -gt 500 ] || fail "the wheel did not zoom the view"
+xdotool mousedown 1 mousemove $((view_x + 250)) $((view_y + 80)) sleep 0.2 \
+  mousemove $((view_x + 200)) $((view_y + 100)) sleep 0.2 mouseup 1
+sleep 0.7
+grab_view dragged
+[ "$(differs zoomed dragged)" -gt 500 ] || fail "a drag did not pan the view"
+
+# "1" (the view has the keyboard since the drag) returns to actual size: with
+# the pointer away from the view, the view is the plain one again.
+xdotool mousemove $((X + 600)) $((Y + 20))
+xdotool key 1
+sleep 0.7
+grab_view actual
+[ "$(differs typed actual)" = 0 ] || fail "actual size is not the plain view"
+
+# Hovering a point shows the read-out box (index, figure, kind, coordinates,
+# character and glyph) beside it and a ring around its marker.
+read -r hx hy < <(awk 'NR == 12 { print $1, $2 }' points.txt)
+xdotool mousemove $((view_x + hx + 1)) $((view_y + hy))
+sleep 0.7
+grab_view hover
+[ "$(count_colour hover "#FFFFE1")" -gt 1500 ] || fail "no read-out beside the point at $hx,$hy"
+[ "$(count_colour hover "#00A0FF")" -ge 20 ] || fail "no ring around the hovered point at $hx,$hy"
+xdotool mousemove $((X + 600)) $((Y + 20))
+
+# The overlay keys (the view still has the keyboard): point numbers, figure
+# starts, handles, metric lines. Each draws in its own colour. With the read-out
+# of a point shown, the window is the picture the README shows.
+xdotool key n d h m
+read -r hx hy < <(awk 'NR == 40 { print $1, $2 }' points.txt)
+xdotool mousemove $((view_x + hx)) $((view_y + hy + 1))
+sleep 0.7
+grab_view overlays
+convert overlays.png -crop "658x274+${X}+${Y}" +repage overlays-window.png
+for c in "#008000 numbers" "#E67800 figure-start arrows" "#808080 handles" "#00A0A0 baseline" "#FFFFE1 read-out"; do
+  [ "$(count_colour overlays "${c%% *}")" -gt 20 ] || fail "no ${c#* } (${c%% *}) with the overlays on"
+done
+xdotool mousemove $((X + 600)) $((Y + 20))
+xdotool key n d h m
+sleep 0.5
+grab_view overlays-off
+[ "$(differs typed overlays-off)" = 0 ] || fail "the view is not plain with the overlays off again"
+
+# A line of 10,000 characters: End brings its last point into view.
+xdotool mousemove $((X + 400)) $((Y + 56)) click 1  # automatic off again
+sleep 0.3
+xdotool mousemove $((X + 100)) $((Y + 50)) click 1
+# 100 typed characters, copied and pasted 100 times: 10,000 characters.
+long=$(printf 'A%.0s' $(seq 1 10000))
+xdotool key --window "$wid" ctrl+a BackSpace
+xdotool type --window "$wid" --delay 0 "${long:0:100}"
+sleep 0.5
+xdotool key --window "$wid" ctrl+a ctrl+c BackSpace
+sleep 0.3
+xdotool key --window "$wid" --repeat 100 --delay 20 ctrl+v
+sleep 0.5
+xdotool mousemove $((X + 76)) $((Y + 20)) click 1
+for _ in $(seq 1 60); do
+  sleep 1
+  grab_view long
+  [ "$(differs actual long)" -gt 1000 ] && break
+done
+"$outline_points" --svg long.svg "$long" > long.txt
+width=$(sed -n 's/.*<svg [^>]*width="\([0-9]*\)".*/\1/p' long.svg)
+read -r lx ly lt < <(tail -1 long.txt)
+xdotool mousemove $((view_x + 650)) $((view_y + 196)) click 1  # the view takes the keyboard
+xdotool mousemove $((X + 600)) $((Y + 20))
+xdotool key End
+sleep 1
+grab_view end
+# End puts the line's right end 8 pixels inside the view's right edge.
+ex=$((656 - 8 - width + lx))
+[ "$ex" -gt 0 ] && [ "$ex" -lt 656 ] || fail "the last point would be at $ex, outside the view"
+marker=$(awk -v k="$ex,$ly" '$1 == k { print $2 }' end.txt)
+[ "$marker" = "#FF0000" ] || [ "$marker" = "#0000FF" ] || fail "no marker on the last point at $ex,$ly after End (found $marker)"
+echo "inspector: menu, wheel, drag, actual size, hover read-out and the end of a 10,000-character line"
+
 # Close the window as a window manager would; the program ends with 0.
 "$xclose" "$wid"
 for _ in $(seq 1 100); do
@@ -117,4 +223,4 @@ rc=0
 wait "$pid" || rc=$?
 pid=""
 [ "$rc" = 0 ] || fail "exit code $rc"
-echo "PASS: caption, click, outline pixels, automatic typing and exit code 0"
+echo "PASS: caption, click, outline pixels, automatic typing, the inspector and exit code 0"
