@@ -510,7 +510,10 @@ std::string outlinePoints(const std::string& format, const std::string& text) {
 }
 
 TEST_F(Inspect, SavedJsonIsTheCommandLinesJson) {
-  for (const char* text : {"ABEOD", "A B", "AZ"}) {
+  // Letters of the test face only: a character it lacks falls back to a face
+  // ranked for the family, which fontconfig ranks differently in this process
+  // (the face registered by name) and in outline-points (the face from its file).
+  for (const char* text : {"ABEOD", "A B", "O.C"}) {
     SCOPED_TRACE(text);
     build(text);
     const std::string file = testing_support::writeTempFile("points.json", "");
