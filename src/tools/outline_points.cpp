@@ -558,6 +558,13 @@ int run(int argc, char** argv) {
   if (s.sizeGiven) s.font.lfHeight = -std::max(1L, std::lround(s.sizePt * s.dpi / kPointsPerInch));
 
   const std::vector<std::string> lines = splitLines(s.text, s.multiline);
+  if (!s.options.fontFile.empty()) {
+    // Once the engine has accepted the file, fontconfig learns it too, so that
+    // characters the face lacks fall back as they would with the font
+    // installed (as the window, which has it installed, does).
+    { Capture check(s.font, s.options); }
+    AddFontResourceExA(s.options.fontFile.c_str(), FR_PRIVATE, nullptr);
+  }
   // The pixel build: what the window shows, and the output in pixels.
   const Build pixels = buildLines(s.font, s.options, lines);
   const bool anyText = s.text.find_first_not_of(" \t\r\n") != std::string::npos;
