@@ -83,6 +83,26 @@ TEST_F(Hostile, HeightsAtTheEdges) {
   }
 }
 
+TEST(FontSize, SizesWhoseHeightLeavesTheIntRangeAreRefusedAndKeepTheFont) {
+  struct Case {
+    int points;
+    int height;  // 0: refused, the height stays as it was
+  } cases[] = {{9, -12}, {-9, 12}, {1610612735, -2147483647}, {1610612736, 0}, {-1610612736, 0},
+               {INT32_MAX, 0}, {INT32_MIN, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.points);
+    TFont font;
+    font.SetHeight(-7);
+    if (c.height == 0) {
+      EXPECT_THROW(font.SetSize(c.points), EIntOverflow);
+      EXPECT_EQ(font.Height(), -7);
+    } else {
+      font.SetSize(c.points);
+      EXPECT_EQ(font.Height(), c.height);
+    }
+  }
+}
+
 TEST_F(Hostile, LargestHeightThatStillGivesABitmap) {
   // Find, by halving, the largest character height whose bitmap can be had for
   // one kanji; one pixel more must fail with "Out of system resources" and keep

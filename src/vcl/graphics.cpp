@@ -44,7 +44,13 @@ void TFont::SetHeight(int height) {
 // Rounded as the platform rounds MulDiv: halves away from zero.
 int TFont::Size() const { return -static_cast<int>(std::lround(PixelsToPoints(lf_.lfHeight))); }
 
-void TFont::SetSize(int points) { SetHeight(-static_cast<int>(std::lround(PointsToPixels(points)))); }
+void TFont::SetSize(int points) {
+  // The height is -round(points in pixels); a size whose height leaves the
+  // 32-bit range is refused rather than wrapped (and then negated).
+  const double pixels = std::round(PointsToPixels(points));
+  if (std::fabs(pixels) > INT32_MAX) throw EIntOverflow();
+  SetHeight(-static_cast<int>(pixels));
+}
 
 void TFont::SetName(const std::string& name) {
   if (name.empty() || name == lf_.lfFaceName) return;
