@@ -174,7 +174,10 @@ class PaintBoxWidget final : public QWidget {
 TControl::TControl(TComponent* AOwner) : TComponent(AOwner), font_(std::make_unique<TFont>()) {
   font_->OnChange = [this] {
     parentFont_ = false;
-    FontChanged();
+    if (readingFontField_)
+      fontFieldsRead_ = true;
+    else
+      FontChanged();
   };
 }
 
@@ -196,6 +199,9 @@ void TControl::SetParent(TWinControl* parent) {
     auto& list = parent_->controls_;
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
   }
+  // A parent still holding a font read from the description applies it before
+  // it has children, so that they take it over once.
+  if (parent) parent->ApplyReadFont();
   parent_ = parent;
   if (parent_) {
     parent_->controls_.push_back(this);
@@ -300,6 +306,17 @@ void TControl::FontChanged() {
   if (widget_) widget_->setFont(ToQFont(*font_));
 }
 
+void TControl::ApplyReadFont() {
+  if (!fontFieldsRead_) return;
+  fontFieldsRead_ = false;
+  FontChanged();
+}
+
+void TControl::Loaded() {
+  TComponent::Loaded();
+  ApplyReadFont();
+}
+
 void TControl::CaptionChanged() {}
 
 bool IdentToColor(const std::string& ident, TColor& color) {
@@ -378,6 +395,19 @@ bool SetFontProperty(TFont& font, const std::string& name, const TValue& v) {
 }
 
 bool TControl::SetProperty(const std::string& name, const TValue& v) {
+  if (name.rfind("Font.", 0) == 0) {
+    // While the description is read, the fields are collected and the font is
+    // applied when a property that is not one of its fields follows, when a
+    // child is added, or when loading ends.
+    readingFontField_ = (ComponentState() & csLoading) != 0;
+    struct Reset {
+      bool& flag;
+      ~Reset() { flag = false; }
+    } reset{readingFontField_};
+    if (SetFontProperty(*font_, name, v)) return true;
+    return TComponent::SetProperty(name, v);
+  }
+  ApplyReadFont();
   if (name == "Left") {
     SetBounds(ValueToInt(v), top_, width_, height_);
   } else if (name == "Top") {
@@ -406,7 +436,6 @@ bool TControl::SetProperty(const std::string& name, const TValue& v) {
     SetTabOrder(ValueToInt(v));
   } else if (name == "Caption") {
     SetCaption(ValueToString(v));
-  } else if (SetFontProperty(*font_, name, v)) {
   } else {
     return TComponent::SetProperty(name, v);
   }
