@@ -625,6 +625,67 @@ TEST(FormReader, SizesJustInsideTheRangeAreReadAndEveryFarEdgeFits) {
   }
 }
 
+// A description sets a font one field at a time; whichever order the fields,
+// the other properties and the children come in, every widget ends with the
+// font a control gets when the same font is assigned to it at run time.
+TEST(FormReader, FontsReadFieldByFieldReachEveryWidget) {
+  auto fontOf = [](BYTE charset, int height, const char* name, TFontStyles style) {
+    auto f = std::make_unique<TFont>();
+    f->SetCharset(charset);
+    f->SetHeight(height);
+    f->SetName(name);
+    f->SetStyle(style);
+    return f;
+  };
+  const auto serifBold = fontOf(SHIFTJIS_CHARSET, -13, "DejaVu Serif", fsBold);
+  const auto monoItalic = fontOf(DEFAULT_CHARSET, -21, "DejaVu Sans Mono", fsItalic);
+  struct Case {
+    const char* name;
+    const char* text;
+    const TFont* form;  // null: the form has no font fields and keeps the toolkit's font
+    const TFont* edit;
+  } cases[] = {
+      {"form's fields, then a child that inherits them",
+       "object Test: TTestForm\n  Font.Charset = SHIFTJIS_CHARSET\n  Font.Height = -13\n"
+       "  Font.Name = 'DejaVu Serif'\n  Font.Style = [fsBold]\n  object Edit: TEdit\n  end\nend\n",
+       serifBold.get(), serifBold.get()},
+      {"form's fields after its child",
+       "object Test: TTestForm\n  object Edit: TEdit\n  end\n  Font.Charset = SHIFTJIS_CHARSET\n"
+       "  Font.Height = -13\n  Font.Name = 'DejaVu Serif'\n  Font.Style = [fsBold]\nend\n",
+       serifBold.get(), serifBold.get()},
+      {"a child's own fields, then another property",
+       "object Test: TTestForm\n  object Edit: TEdit\n    Font.Height = -21\n    Font.Name = 'DejaVu Sans Mono'\n"
+       "    Font.Style = [fsItalic]\n    Text = 'abc'\n  end\nend\n",
+       nullptr, monoItalic.get()},
+      {"a child's own fields last",
+       "object Test: TTestForm\n  object Edit: TEdit\n    Text = 'abc'\n    Font.Height = -21\n"
+       "    Font.Name = 'DejaVu Sans Mono'\n    Font.Style = [fsItalic]\n  end\nend\n",
+       nullptr, monoItalic.get()},
+      {"a child's own fields beside the form's",
+       "object Test: TTestForm\n  Font.Charset = SHIFTJIS_CHARSET\n  Font.Height = -13\n"
+       "  Font.Name = 'DejaVu Serif'\n  Font.Style = [fsBold]\n  object Edit: TEdit\n    Font.Charset = DEFAULT_CHARSET\n"
+       "    Font.Height = -21\n    Font.Name = 'DejaVu Sans Mono'\n    Font.Style = [fsItalic]\n  end\nend\n",
+       serifBold.get(), monoItalic.get()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TTestForm form(nullptr);
+    ASSERT_NO_THROW(ReadComponent(form, TTestForm::Published(), c.text, "TESTFORM"));
+    ASSERT_NE(form.Edit, nullptr);
+    TTestForm formAtRunTime(nullptr);
+    if (c.form) formAtRunTime.Font()->Assign(*c.form);
+    TEdit editAtRunTime(nullptr);
+    editAtRunTime.Font()->Assign(*c.edit);
+    EXPECT_EQ(form.Font()->LogFont(), formAtRunTime.Font()->LogFont());
+    EXPECT_EQ(form.Edit->Font()->LogFont(), c.edit->LogFont());
+    EXPECT_EQ(form.Widget()->font(), formAtRunTime.Widget()->font());
+    EXPECT_EQ(form.Edit->Widget()->font(), editAtRunTime.Widget()->font());
+    EXPECT_EQ(form.Edit->Widget()->font().pixelSize(), -c.edit->Height());
+    EXPECT_EQ(form.Edit->Widget()->font().bold(), (c.edit->Style() & fsBold) != 0);
+    EXPECT_EQ(form.Edit->Widget()->font().italic(), (c.edit->Style() & fsItalic) != 0);
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Caption, start-up and shutdown
 
