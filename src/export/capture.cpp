@@ -36,6 +36,12 @@ Capture::~Capture() {
 
 CapturedLine Capture::line(const std::string& text) {
   CapturedLine out;
+  line(text, out);
+  return out;
+}
+
+void Capture::line(const std::string& text, CapturedLine& out) {
+  out.rect = TRect{0, 0, 0, 0};
   // One parameter record, zeroed but for its size, for both passes.
   DRAWTEXTPARAMS params{};
   params.cbSize = sizeof(DRAWTEXTPARAMS);
@@ -47,18 +53,23 @@ CapturedLine Capture::line(const std::string& text) {
   DrawTextExA(dc_, text.c_str(), -1, &out.rect, DT_SINGLELINE, &params);
   SetBkMode(dc_, oldMode);
   EndPath(dc_);
-  const int n = GetPath(dc_, nullptr, nullptr, 0);
-  if (n < 0) throw EngineError("The path could not be read");
-  out.points.resize(static_cast<std::size_t>(n));
-  out.types.resize(static_cast<std::size_t>(n));
-  if (n > 0 && GetPath(dc_, out.points.data(), out.types.data(), n) != n)
+  // The path's arrays change hands with the line's old ones: a long line's
+  // list exists once, and the context records its next path in the old storage.
+  ext::PathData path;
+  path.points.swap(out.points);
+  path.types.swap(out.types);
+  path.sources.swap(out.sources);
+  const bool taken = ext::SwapPath(dc_, path);
+  out.points.swap(path.points);
+  out.types.swap(path.types);
+  out.sources.swap(path.sources);
+  if (!taken || out.points.size() > static_cast<std::size_t>(INT_MAX)) {
+    out.points.clear();
+    out.types.clear();
+    out.sources.clear();
     throw EngineError("The path could not be read");
-  const int s = n > 0 ? ext::GetPathSources(dc_, nullptr, 0) : 0;
-  if (s > 0) {
-    out.sources.resize(static_cast<std::size_t>(s));
-    if (ext::GetPathSources(dc_, out.sources.data(), s) != s) out.sources.clear();
   }
-  return out;
+  if (out.points.empty()) out.sources.clear();
 }
 
 TEXTMETRICA Capture::metrics() {
@@ -125,6 +136,55 @@ bool DescribeFont(HDC dc, const std::vector<ext::PathSource>& sources, FontMetri
   font.style = f.style;
   font.unitsPerEm = f.unitsPerEm;
   return true;
+}
+
+CapturedText CaptureText(const LOGFONTA& font, const ext::FontOptions& options, const std::vector<std::string>& lines) {
+  CapturedText t;
+  Capture capture(font, options);
+  t.lines.reserve(lines.size());
+  for (const std::string& line : lines) {
+    t.lines.push_back(capture.line(line));
+    if (HasClampedPoints(t.lines.back()))
+      throw EngineError("the outline does not fit in 32-bit device coordinates; use a smaller size");
+  }
+  t.metrics = capture.metrics();
+  t.faceName = capture.faceName();
+  t.haveDetails = capture.details(t.details);
+  return t;
+}
+
+Input InputOf(const CapturedText& text) {
+  Input in;
+  in.lines.reserve(text.lines.size());
+  for (const CapturedLine& l : text.lines) {
+    InputLine il;
+    il.points = l.points.data();
+    il.types = l.types.data();
+    il.count = static_cast<int>(l.points.size());
+    il.sources = l.sources;
+    il.advance = l.rect.Right;
+    in.lines.push_back(il);
+  }
+  in.ascent = text.metrics.tmAscent;
+  in.descent = text.metrics.tmDescent;
+  in.lineSpacing = text.metrics.tmHeight;
+  in.font = FontOf(text);
+  return in;
+}
+
+FontMetrics FontOf(const CapturedText& text) {
+  FontMetrics font;
+  font.family = text.faceName;
+  font.emPx = text.metrics.tmHeight - text.metrics.tmInternalLeading;
+  const ext::FontDetails& d = text.details;
+  if (text.haveDetails && d.unitsPerEm > 0) {
+    font.file = d.file;
+    font.faceIndex = d.faceIndex;
+    font.family = d.family;
+    font.style = d.style;
+    font.unitsPerEm = d.unitsPerEm;
+  }
+  return font;
 }
 
 bool HasClampedPoints(const CapturedLine& line) {
