@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <new>
 
 namespace exporter {
 
@@ -40,6 +41,33 @@ CapturedLine Capture::line(const std::string& text) {
   return out;
 }
 
+namespace {
+
+// Points a byte of text most likely draws: a glyph of Latin or Japanese text
+// has 25 to 30 points a byte of its UTF-8; the rest is headroom.
+constexpr std::size_t kPointsPerTextByte = 48;
+// Beyond this the reservation stops growing (about 600 MB of address space).
+constexpr std::size_t kMostReservedPoints = std::size_t{64} << 20;
+
+// Storage for the path of a text: the engine's list grows by doubling, and
+// every doubling of a long list copies it while both copies are held, so
+// storage is reserved up front for the points the text will likely have.
+// Reserved pages that are never written take no memory.
+void reserveFor(const std::string& text, ext::PathData& storage) {
+  const std::size_t points =
+      std::min(kMostReservedPoints, std::max<std::size_t>(256, text.size() * kPointsPerTextByte));
+  if (storage.points.capacity() >= points) return;
+  try {
+    storage.points.reserve(points);
+    storage.types.reserve(points);
+    storage.sources.reserve(std::min(points, text.size() + 16));  // at most a glyph a byte, as a rule
+  } catch (const std::bad_alloc&) {
+    // Without the reservation the list only grows as it goes.
+  }
+}
+
+}  // namespace
+
 void Capture::line(const std::string& text, CapturedLine& out) {
   out.rect = TRect{0, 0, 0, 0};
   // One parameter record, zeroed but for its size, for both passes.
@@ -48,21 +76,27 @@ void Capture::line(const std::string& text, CapturedLine& out) {
   if (DrawTextExA(dc_, text.c_str(), -1, &out.rect, DT_CALCRECT | DT_SINGLELINE, &params) == 0 &&
       GetLastError() == ERROR_ARITHMETIC_OVERFLOW)
     throw EngineError("Integer overflow");
+  // The path is recorded into the line's own storage, handed to the context
+  // (which swaps paths only when it holds a closed one) and taken back with the
+  // path in it: a long line's list exists once and is not copied as it grows.
+  ext::PathData storage;
+  storage.points.swap(out.points);
+  storage.types.swap(out.types);
+  storage.sources.swap(out.sources);
+  storage.clear();
+  reserveFor(text, storage);
+  BeginPath(dc_);
+  EndPath(dc_);
+  ext::SwapPath(dc_, storage);
   BeginPath(dc_);
   const int oldMode = SetBkMode(dc_, TRANSPARENT);
   DrawTextExA(dc_, text.c_str(), -1, &out.rect, DT_SINGLELINE, &params);
   SetBkMode(dc_, oldMode);
   EndPath(dc_);
-  // The path's arrays change hands with the line's old ones: a long line's
-  // list exists once, and the context records its next path in the old storage.
-  ext::PathData path;
-  path.points.swap(out.points);
-  path.types.swap(out.types);
-  path.sources.swap(out.sources);
-  const bool taken = ext::SwapPath(dc_, path);
-  out.points.swap(path.points);
-  out.types.swap(path.types);
-  out.sources.swap(path.sources);
+  const bool taken = ext::SwapPath(dc_, storage);
+  out.points.swap(storage.points);
+  out.types.swap(storage.types);
+  out.sources.swap(storage.sources);
   if (!taken || out.points.size() > static_cast<std::size_t>(INT_MAX)) {
     out.points.clear();
     out.types.clear();

@@ -53,7 +53,7 @@ char* writeRounded(char* p, double v, int decimals) {
     const unsigned long long a = i < 0 ? 0 - static_cast<unsigned long long>(i) : static_cast<unsigned long long>(i);
     if (i < 0) *p++ = '-';
     const unsigned long long unit = kPow10[decimals];
-    p = std::to_chars(p, p + 24, a / unit).ptr;
+    p = writeUint(p, a / unit);
     unsigned long long frac = a % unit;
     if (frac == 0) return p;
     *p = '.';
@@ -85,6 +85,7 @@ char* writeJsonRounded(char* p, double v, int decimals) {
 namespace {
 
 using numbers::writeInt;
+using numbers::writeUint;
 using numbers::writeJsonNumber;
 using numbers::writeNumber;
 
@@ -94,7 +95,7 @@ void appendNumber(std::string& out, double v, int decimals) {
 }
 
 void appendInt(std::string& out, long long v) {
-  char buf[24];
+  char buf[32];
   out.append(buf, writeInt(buf, v));
 }
 
@@ -102,7 +103,7 @@ void putNumber(Output& out, double v, int decimals) {
   out.used(writeNumber(out.room(numbers::kMaxBytes), v, decimals));
 }
 
-void putInt(Output& out, long long v) { out.used(writeInt(out.room(24), v)); }
+void putInt(Output& out, long long v) { out.used(writeInt(out.room(32), v)); }
 
 const char* typeName(BYTE type) {
   switch (type & ~PT_CLOSEFIGURE) {
@@ -127,6 +128,51 @@ class GlyphNames {
 
  private:
   std::unordered_map<std::uint64_t, std::string> names_;
+};
+
+// A short run of bytes kept in a block of fixed size, so that copying it is a
+// fixed move whatever its length (the buffer always has the room).
+struct Piece {
+  static constexpr std::size_t kMax = 64;
+  char bytes[kMax] = {};
+  std::size_t size = 0;
+  // False (and nothing kept) when s is longer than kMax.
+  bool assign(std::string_view s) {
+    if (s.size() > kMax) return false;
+    std::memcpy(bytes, s.data(), s.size());
+    size = s.size();
+    return true;
+  }
+  char* copyTo(char* q) const {
+    std::memcpy(q, bytes, kMax);
+    return q + size;
+  }
+};
+
+// The running index of points and figures, counted in decimal digits.
+class Counter {
+ public:
+  char* copyTo(char* q) const {
+    std::memcpy(q, digits_, sizeof digits_);
+    return q + size_;
+  }
+  void next() {
+    for (std::size_t i = size_; i-- > 0;) {
+      if (digits_[i] != '9') {
+        ++digits_[i];
+        return;
+      }
+      digits_[i] = '0';
+    }
+    // All nines: one digit more.
+    std::memmove(digits_ + 1, digits_, size_);
+    digits_[0] = '1';
+    ++size_;
+  }
+
+ private:
+  char digits_[24] = {'0'};
+  std::size_t size_ = 1;
 };
 
 // The headers of the two sources of figures.
@@ -156,7 +202,7 @@ void writeText(const Source& src, Output& out) {
       *q++ = ' ';
       q = writeNumber(q, p.y, decimals);
       *q++ = ' ';
-      q = writeInt(q, p.type);
+      q = writeUint(q, p.type);
       *q++ = '\n';
       out.used(q);
     }
@@ -197,12 +243,13 @@ void putJsonNumber(Output& out, double v, int decimals) {
 void putJsonString(Output& out, const std::string& s) { out.append(jsonString(s)); }
 
 // A point's type and close flag with the keys around them, made once per type byte.
-std::string_view jsonType(BYTE type) {
-  static const std::vector<std::string> table = [] {
-    std::vector<std::string> t(256);
+const Piece& jsonType(BYTE type) {
+  static const std::vector<Piece> table = [] {
+    std::vector<Piece> t(256);
     for (int i = 0; i < 256; ++i)
-      t[static_cast<std::size_t>(i)] = std::string(R"(,"type":")") + typeName(static_cast<BYTE>(i)) +
-                                       ((i & PT_CLOSEFIGURE) ? R"(","closes":true,"x":)" : R"(","closes":false,"x":)");
+      t[static_cast<std::size_t>(i)].assign(
+          std::string(R"(,"type":")") + typeName(static_cast<BYTE>(i)) +
+          ((i & PT_CLOSEFIGURE) ? R"(","closes":true,"x":)" : R"(","closes":false,"x":)"));
     return t;
   }();
   return table[type];
@@ -264,7 +311,8 @@ void writeJson(const Source& src, Output& out) {
   struct Figures {
     Output& out;
     int d;
-    std::size_t figures = 0, points = 0;
+    std::size_t figures = 0;
+    Counter points{};
     bool firstFigure = true, firstPoint = true;
     GlyphNames<jsonString> names{};
     std::string head{};  // a figure's members up to its points
@@ -306,13 +354,12 @@ void writeJson(const Source& src, Output& out) {
       firstPoint = true;
     }
     void point(const Point& p) {
-      const std::string_view type = jsonType(p.type);
-      char* q = out.room(128 + 2 * numbers::kMaxBytes);
-      if (!firstPoint) *q++ = ',';
-      std::memcpy(q, R"({"index":)", 9);
-      q = writeInt(q + 9, static_cast<long long>(points++));
-      std::memcpy(q, type.data(), type.size());
-      q += type.size();
+      static constexpr char kOpen[Piece::kMax] = R"(,{"index":)";
+      char* q = out.room(3 * Piece::kMax + 2 * numbers::kMaxBytes + 8);
+      std::memcpy(q, kOpen + firstPoint, 16);  // the comma only between points
+      q = points.copyTo(q + 10 - firstPoint);
+      points.next();
+      q = jsonType(p.type).copyTo(q);
       q = writeJsonNumber(q, p.x, d);
       std::memcpy(q, R"(,"y":)", 5);
       q = writeJsonNumber(q + 5, p.y, d);
@@ -354,12 +401,12 @@ std::string csvField(const std::string& s) {
 
 // A point's type and close flag as columns, with the commas around them, made
 // once per type byte.
-std::string_view csvType(BYTE type) {
-  static const std::vector<std::string> table = [] {
-    std::vector<std::string> t(256);
+const Piece& csvType(BYTE type) {
+  static const std::vector<Piece> table = [] {
+    std::vector<Piece> t(256);
     for (int i = 0; i < 256; ++i)
-      t[static_cast<std::size_t>(i)] =
-          std::string(",") + typeName(static_cast<BYTE>(i)) + ((i & PT_CLOSEFIGURE) ? ",1," : ",0,");
+      t[static_cast<std::size_t>(i)].assign(std::string(",") + typeName(static_cast<BYTE>(i)) +
+                                            ((i & PT_CLOSEFIGURE) ? ",1," : ",0,"));
     return t;
   }();
   return table[type];
@@ -371,16 +418,22 @@ void writeCsv(const Source& src, Output& out) {
   struct Rows {
     Output& out;
     int d;
-    std::size_t lineIndex = 0, figures = 0, points = 0;
+    std::size_t lineIndex = 0, figures = 0;
+    Counter points{};
     GlyphNames<csvField> names{};
-    std::string where{};   // ",LINE,FIGURE": the columns after a row's index
-    std::string source{};  // ",CHAR,CODE,GLYPH,NAME\r\n": the columns a figure's rows end with
+    Piece where{};          // ",LINE,FIGURE": the columns after a row's index
+    std::string source{};   // ",CHAR,CODE,GLYPH,NAME\r\n": the columns a figure's rows end with
+    Piece shortSource{};    // the same when it fits a piece
+    bool sourceFits = true;
     void line(std::size_t index, const Line&) { lineIndex = index; }
     void figure(const FigureInfo& f) {
-      where.assign(1, ',');
-      appendInt(where, static_cast<long long>(lineIndex));
-      where += ',';
-      appendInt(where, static_cast<long long>(figures++));
+      char buf[64];
+      char* q = buf;
+      *q++ = ',';
+      q = writeUint(q, lineIndex);
+      *q++ = ',';
+      q = writeUint(q, figures++);
+      where.assign(std::string_view(buf, static_cast<std::size_t>(q - buf)));
       source.assign(1, ',');
       if (f.charIndex >= 0) {
         appendInt(source, f.charIndex);
@@ -398,26 +451,25 @@ void writeCsv(const Source& src, Output& out) {
         source += ',';
       }
       source += "\r\n";
+      sourceFits = shortSource.assign(source);
     }
     void point(const Point& p) {
-      const std::string_view type = csvType(p.type);
-      const std::size_t fixed = where.size() + type.size() + source.size();
-      if (fixed > Output::kMaxRoom - 2 * numbers::kMaxBytes - 32) return slowPoint(p, type);
-      char* q = writeInt(out.room(fixed + 2 * numbers::kMaxBytes + 32), static_cast<long long>(points++));
-      std::memcpy(q, where.data(), where.size());
-      q += where.size();
-      std::memcpy(q, type.data(), type.size());
-      q = writeNumber(q + type.size(), p.x, d);
+      if (!sourceFits) return longPoint(p);
+      char* q = points.copyTo(out.room(4 * Piece::kMax + 2 * numbers::kMaxBytes + 8));
+      points.next();
+      q = where.copyTo(q);
+      q = csvType(p.type).copyTo(q);
+      q = writeNumber(q, p.x, d);
       *q++ = ',';
       q = writeNumber(q, p.y, d);
-      std::memcpy(q, source.data(), source.size());
-      out.used(q + source.size());
+      out.used(shortSource.copyTo(q));
     }
-    // A row whose glyph name is too long for one piece of the buffer.
-    void slowPoint(const Point& p, std::string_view type) {
-      putInt(out, static_cast<long long>(points++));
-      out.append(where);
-      out.append(type);
+    // A row whose source columns are too long for a piece (a long glyph name).
+    void longPoint(const Point& p) {
+      out.used(points.copyTo(out.room(Piece::kMax)));
+      points.next();
+      out.used(where.copyTo(out.room(Piece::kMax)));
+      out.used(csvType(p.type).copyTo(out.room(Piece::kMax)));
       putNumber(out, p.x, d);
       out.put(',');
       putNumber(out, p.y, d);

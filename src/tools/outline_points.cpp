@@ -388,10 +388,12 @@ std::string checkedText(std::string text, bool lenient) {
   return out;
 }
 
-std::vector<std::string> splitLines(const std::string& text, bool multiline) {
+// The lines of the text (the text itself when it is one line: a long text is
+// then not held twice).
+std::vector<std::string> splitLines(std::string&& text, bool multiline) {
   std::vector<std::string> lines;
   if (!multiline) {
-    lines.push_back(text);
+    lines.push_back(std::move(text));
     return lines;
   }
   std::size_t start = 0;
@@ -518,7 +520,8 @@ int run(int argc, char** argv) {
   s.text = checkedText(std::move(s.text), s.lenient);
   if (s.sizeGiven) s.font.lfHeight = -std::max(1L, std::lround(s.sizePt * s.dpi / kPointsPerInch));
 
-  const std::vector<std::string> lines = splitLines(s.text, s.multiline);
+  const bool anyText = s.text.find_first_not_of(" \t\r\n") != std::string::npos;
+  const std::vector<std::string> lines = splitLines(std::move(s.text), s.multiline);
   if (!s.options.fontFile.empty()) {
     // Once the engine has accepted the file, fontconfig learns it too, so that
     // characters the face lacks fall back as they would with the font
@@ -528,7 +531,6 @@ int run(int argc, char** argv) {
   }
   // The pixel build: what the window shows, and the output in pixels.
   CapturedText pixels = CaptureText(s.font, s.options, lines);
-  const bool anyText = s.text.find_first_not_of(" \t\r\n") != std::string::npos;
   if (pixels.faceName.empty() && (anyText || s.info))
     std::fputs("outline-points: warning: no font could be found (fontconfig knows no scalable face); "
                "the outline is empty\n", stderr);
