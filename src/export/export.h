@@ -147,6 +147,7 @@ struct LineMap {
   double ascent = 0;  // build pixels
   double top = 0;     // the line's top in build pixels
   bool up = false;    // y upwards from the first baseline
+  // A point of the line in output units.
   Point at(const TPoint& p, BYTE type) const {
     return Point{p.X * k, up ? (ascent - (top + p.Y)) * k : (top + p.Y) * k, type};
   }
@@ -162,9 +163,13 @@ struct LineMap {
 class DocumentView {
  public:
   DocumentView(const Input& in, const Options& options);
+  // Everything of the Document but its figures.
   const Document& header() const { return header_; }
+  // The Input seen, whose lines the writers walk.
   const Input& input() const { return in_; }
+  // How a line's points become output units.
   const LineMap& map(std::size_t line) const { return maps_[line]; }
+  // Totals, as the Document's.
   std::size_t figureCount() const { return figures_; }
   std::size_t pointCount() const { return points_; }
   // Bounding box of the points in output units; false when empty.
