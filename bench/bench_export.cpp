@@ -1,12 +1,28 @@
-// Exporting: a line of 10,000 characters as JSON and CSV against building it,
-// and the union of 1,000 characters' figures.
+// Exporting: a line of 10,000 characters written as text, JSON and CSV the way
+// outline-points writes them (from the engine's list through a 64 KiB buffer
+// into a file), against building the line and against the floor of writing as
+// many bytes (copied into the same buffer and written); and the union of 1,000
+// characters' figures.
+//
+// Each export reports its time as a multiple of a cached build (glyphs and
+// shaping kept, as for a second build), of a fresh build (caches emptied, as a
+// command-line run builds) and of the floor: x_cached_build, x_fresh_build,
+// x_floor. The builds and the floor are timed in the same process, medians of
+// processor time.
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <ctime>
 #include <string>
+#include <vector>
 
 #include "export/capture.h"
 #include "export/export.h"
+#include "export/output.h"
 #include "texts.h"
 
 namespace {
@@ -20,42 +36,127 @@ LOGFONTA latinFont() {
   return lf;
 }
 
-exporter::Input inputOf(const CapturedLine& line) {
-  Input in;
-  InputLine il;
-  il.points = line.points.data();
-  il.types = line.types.data();
-  il.count = static_cast<int>(line.points.size());
-  il.sources = line.sources;
-  il.advance = line.rect.Right;
-  in.lines.push_back(il);
-  in.ascent = 150;
-  in.descent = 38;
-  in.lineSpacing = 188;
-  in.font.emPx = 160;
-  in.font.unitsPerEm = 2048;
-  return in;
+double cpuSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
-// The build the exports are compared with: the same line built again, as the
-// command line builds it (glyphs cached, as for a second build).
+// Median processor time of runs of fn.
+template <class Fn>
+double medianSeconds(int runs, Fn&& fn) {
+  std::vector<double> t;
+  for (int i = 0; i < runs; ++i) {
+    const double start = cpuSeconds();
+    fn();
+    t.push_back(cpuSeconds() - start);
+  }
+  std::sort(t.begin(), t.end());
+  return t[t.size() / 2];
+}
+
+// The output file: an unlinked temporary file, rewritten from its start by
+// every run, so that each write copies into pages the file already has.
+class FileSink : public Output {
+ public:
+  FileSink() {
+    char name[] = "/tmp/tressalt-bench-export-XXXXXX";
+    fd_ = mkstemp(name);
+    if (fd_ >= 0) unlink(name);
+  }
+  ~FileSink() override {
+    if (fd_ >= 0) close(fd_);
+  }
+  bool ok() const { return fd_ >= 0; }
+  void rewind() {
+    flush();
+    lseek(fd_, 0, SEEK_SET);
+    written_ = 0;
+  }
+  std::size_t written() {
+    flush();
+    return written_;
+  }
+
+ protected:
+  void deliver(const char* data, std::size_t n) override {
+    while (n > 0) {
+      const ssize_t k = write(fd_, data, n);
+      if (k <= 0) std::abort();
+      data += k, n -= static_cast<std::size_t>(k), written_ += static_cast<std::size_t>(k);
+    }
+  }
+
+ private:
+  int fd_ = -1;
+  std::size_t written_ = 0;
+};
+
+// One line built once, as the export benchmarks' input.
+struct Built {
+  CapturedText text;
+  Input in;
+  explicit Built(int length) : text(CaptureText(latinFont(), {}, {latinLine(length)})), in(InputOf(text)) {}
+};
+
+// Median times of building the line: cached (the same line again) and fresh
+// (glyph outlines and shaping anew: a different line each time, caches emptied).
+struct BuildTimes {
+  double cached = 0, fresh = 0;
+};
+BuildTimes buildTimes(int length) {
+  static std::vector<std::pair<int, BuildTimes>> known;
+  for (const auto& [n, t] : known)
+    if (n == length) return t;
+  BuildTimes t;
+  Capture capture(latinFont());
+  CapturedLine built;
+  const std::string line = latinLine(length);
+  capture.line(line, built);
+  t.cached = medianSeconds(21, [&] {
+    capture.line(line, built);
+    benchmark::DoNotOptimize(built.points.data());
+  });
+  const std::string longer = latinLine(length + 64);
+  std::size_t shift = 0;
+  t.fresh = medianSeconds(11, [&] {
+    fontengine::clearGlyphCache();
+    const std::string text = longer.substr(shift++ % 64, static_cast<std::size_t>(length));
+    capture.line(text, built);
+    benchmark::DoNotOptimize(built.points.data());
+  });
+  known.emplace_back(length, t);
+  return t;
+}
+
+// The same bytes copied into the buffer and written: what any writer costs at least.
+double floorSeconds(FileSink& sink, const std::string& bytes) {
+  return medianSeconds(11, [&] {
+    sink.rewind();
+    sink.append(bytes);
+    sink.flush();
+  });
+}
+
+// The build the exports are compared with: the same line built again (glyphs
+// and shaping cached, as for a second build), into the storage of the last.
 void BM_Export_Build(benchmark::State& state) {
   Capture capture(latinFont());
+  CapturedLine line;
   const std::string text = latinLine(static_cast<int>(state.range(0)));
-  capture.line(text);
-  std::size_t points = 0;
+  capture.line(text, line);
   for (auto _ : state) {
-    const CapturedLine line = capture.line(text);
-    points = line.points.size();
-    benchmark::DoNotOptimize(points);
+    capture.line(text, line);
+    benchmark::DoNotOptimize(line.points.data());
   }
-  state.counters["points"] = static_cast<double>(points);
+  state.counters["points"] = static_cast<double>(line.points.size());
 }
 
 // A first build: glyph outlines loaded and the line shaped anew each time, as
 // a command-line run builds (a different line each time defeats the caches).
 void BM_Export_FirstBuild(benchmark::State& state) {
   Capture capture(latinFont());
+  CapturedLine built;
   const std::string text = latinLine(static_cast<int>(state.range(0)) + 64);
   std::size_t shift = 0;
   for (auto _ : state) {
@@ -63,39 +164,85 @@ void BM_Export_FirstBuild(benchmark::State& state) {
     fontengine::clearGlyphCache();
     const std::string line = text.substr(shift++ % 64, static_cast<std::size_t>(state.range(0)));
     state.ResumeTiming();
-    const CapturedLine built = capture.line(line);
+    capture.line(line, built);
     benchmark::DoNotOptimize(built.points.data());
   }
 }
 
-template <void (*Write)(const Document&, std::string&)>
+// Writing the line as outline-points does: the view of the engine's list (no
+// converted copy) streamed into the file.
+template <void (*Write)(const DocumentView&, Output&)>
 void exportLine(benchmark::State& state) {
-  Capture capture(latinFont());
-  const CapturedLine line = capture.line(latinLine(static_cast<int>(state.range(0))));
-  const Input in = inputOf(line);
-  std::size_t bytes = 0;
+  const int length = static_cast<int>(state.range(0));
+  const Built built(length);
+  FileSink sink;
+  if (!sink.ok()) return state.SkipWithError("no temporary file");
+  const double start = cpuSeconds();
   for (auto _ : state) {
-    const Document doc = MakeDocument(in, Options{});
-    std::string out;
-    Write(doc, out);
-    bytes = out.size();
-    benchmark::DoNotOptimize(out.data());
+    sink.rewind();
+    const DocumentView view(built.in, Options{});
+    Write(view, sink);
+    sink.flush();
   }
-  state.counters["bytes"] = static_cast<double>(bytes);
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+  const double perRun = (cpuSeconds() - start) / static_cast<double>(state.iterations());
+  // The bytes written, kept for the floor.
+  std::string bytes;
+  {
+    StringOutput out(bytes);
+    Write(DocumentView(built.in, Options{}), out);
+  }
+  const BuildTimes build = buildTimes(length);
+  const double floor = floorSeconds(sink, bytes);
+  state.counters["bytes"] = static_cast<double>(bytes.size());
+  state.counters["x_cached_build"] = perRun / build.cached;
+  state.counters["x_fresh_build"] = perRun / build.fresh;
+  state.counters["x_floor"] = perRun / floor;
+  state.counters["floor_ms"] = floor * 1e3;
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(bytes.size()));
 }
 
 void BM_Export_Json(benchmark::State& state) { exportLine<WriteJson>(state); }
 void BM_Export_Csv(benchmark::State& state) { exportLine<WriteCsv>(state); }
 void BM_Export_Text(benchmark::State& state) { exportLine<WriteText>(state); }
 
+// The floor alone: the JSON's bytes copied into the buffer and written.
+void BM_Export_Floor(benchmark::State& state) {
+  const Built built(static_cast<int>(state.range(0)));
+  std::string bytes;
+  {
+    StringOutput out(bytes);
+    WriteJson(DocumentView(built.in, Options{}), out);
+  }
+  FileSink sink;
+  if (!sink.ok()) return state.SkipWithError("no temporary file");
+  for (auto _ : state) {
+    sink.rewind();
+    sink.append(bytes);
+    sink.flush();
+  }
+  state.counters["bytes"] = static_cast<double>(bytes.size());
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(bytes.size()));
+}
+
+// The Document's way, which the fabrication steps need: the converted list
+// made, then written (JSON).
+void BM_Export_JsonThroughDocument(benchmark::State& state) {
+  const Built built(static_cast<int>(state.range(0)));
+  FileSink sink;
+  if (!sink.ok()) return state.SkipWithError("no temporary file");
+  for (auto _ : state) {
+    sink.rewind();
+    const Document doc = MakeDocument(built.in, Options{});
+    WriteJson(doc, sink);
+    sink.flush();
+  }
+}
+
 void BM_Export_Union(benchmark::State& state) {
-  Capture capture(latinFont());
-  const CapturedLine line = capture.line(latinLine(static_cast<int>(state.range(0))));
-  const Input in = inputOf(line);
+  const Built built(static_cast<int>(state.range(0)));
   std::size_t figures = 0;
   for (auto _ : state) {
-    Document doc = MakeDocument(in, Options{});
+    Document doc = MakeDocument(built.in, Options{});
     Unite(doc, 0);
     figures = doc.figureCount();
     benchmark::DoNotOptimize(figures);
@@ -108,6 +255,8 @@ BENCHMARK(BM_Export_FirstBuild)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Export_Json)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Export_Csv)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Export_Text)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Export_Floor)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Export_JsonThroughDocument)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Export_Union)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

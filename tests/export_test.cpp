@@ -2,15 +2,28 @@
 // steps (flattening, union, orientation) on the test fonts.
 
 #include <gtest/gtest.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <charconv>
+#include <climits>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
+#include <limits>
+#include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "Unit1.h"
 #include "export/capture.h"
 #include "export/export.h"
+#include "export/numbers.h"
+#include "export/output.h"
 #include "support.h"
 
 using namespace exporter;
@@ -52,21 +65,13 @@ struct Built {
 };
 Built buildInFontUnits(const char* family, const std::string& text, bool yUp = true) {
   testing_support::registerTestFonts();
-  Capture capture(testing_support::testFont(family, -1000));
+  const CapturedText t = CaptureText(testing_support::testFont(family, -1000), {}, {text});
   Built b;
-  b.line = capture.line(text);
-  const TEXTMETRICA tm = capture.metrics();
-  Input in;
-  InputLine il;
-  il.points = b.line.points.data();
-  il.types = b.line.types.data();
-  il.count = static_cast<int>(b.line.points.size());
-  il.sources = b.line.sources;
-  il.advance = b.line.rect.Right;
-  in.lines.push_back(il);
-  in.ascent = tm.tmAscent;
-  in.descent = tm.tmDescent;
-  in.lineSpacing = tm.tmHeight;
+  b.line = t.lines[0];
+  Input in = InputOf(t);
+  in.lines[0].points = b.line.points.data();
+  in.lines[0].types = b.line.types.data();
+  in.lines[0].sources = b.line.sources;
   in.font.unitsPerEm = 1000;
   in.font.emPx = 1000;
   in.designUnits = true;
@@ -203,6 +208,33 @@ TEST(Capture, TheOutlineObjectExportsThroughDescribeFont) {
   EXPECT_EQ(doc.lines[0].figures[1].codePoint, U'O');
 }
 
+TEST(Capture, BuildingIntoTheSameLineGivesAFreshBuildsList) {
+  // The context records into the storage of the line it fills and keeps the
+  // line's old storage: every build must still equal a fresh one, whether the
+  // storage is larger or smaller than the list, and whatever it held before.
+  testing_support::registerTestFonts();
+  Capture capture(testing_support::testFont("MS UI Gothic", -160));
+  Capture fresh(testing_support::testFont("MS UI Gothic", -160));
+  const std::string texts[] = {"鸞驫鸞驫", "A", "", std::string(300, 'W') + "鸞驫", "  ", "日本語のテキスト", "鸞"};
+  CapturedLine line;
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text.substr(0, 20));
+    capture.line(text, line);
+    const CapturedLine want = fresh.line(text);
+    ASSERT_EQ(line.points.size(), want.points.size());
+    EXPECT_EQ(testing_support::outlineString(line.points.data(), line.types.data(), static_cast<int>(line.points.size())),
+              testing_support::outlineString(want.points.data(), want.types.data(), static_cast<int>(want.points.size())));
+    EXPECT_EQ(line.rect.Right, want.rect.Right);
+    EXPECT_EQ(line.rect.Bottom, want.rect.Bottom);
+    ASSERT_EQ(line.sources.size(), want.sources.size());
+    for (std::size_t i = 0; i < line.sources.size(); ++i) {
+      EXPECT_EQ(line.sources[i].firstPoint, want.sources[i].firstPoint);
+      EXPECT_EQ(line.sources[i].pointCount, want.sources[i].pointCount);
+      EXPECT_EQ(line.sources[i].glyph, want.sources[i].glyph);
+    }
+  }
+}
+
 TEST(Capture, FontUnitsAreTheDesignCoordinates) {
   // Quad's "O": a square 0..600 with a hole 200..400; "A" 100..600 x 0..500.
   const Built b = buildInFontUnits("Tressalt Quad", "AO");
@@ -328,6 +360,312 @@ TEST(Orient, ReversingAFigureKeepsItsCurves) {
   EXPECT_EQ(figureString(b.doc.lines[0].figures[0]), "M 0,0 L 600,0 C 400,400 200,400 0,0 Z");
   Orient(b.doc, 0);  // already right: unchanged
   EXPECT_EQ(figureString(b.doc.lines[0].figures[0]), "M 0,0 L 600,0 C 400,400 200,400 0,0 Z");
+}
+
+// ---------------------------------------------------------------------------
+// Numbers: the writers' own printing against the library forms they replace.
+
+// Text, CSV and SVG paths: the value rounded to `decimals` places, printed to
+// that many places by the standard library, trailing zeros dropped.
+std::string referenceNumber(double v, int decimals) {
+  const double s = std::pow(10.0, decimals);
+  double r = std::round(v * s) / s;
+  if (r == 0) r = 0;
+  char buf[400];
+  if (r == std::trunc(r) && std::fabs(r) < 9e15) return std::to_string(static_cast<long long>(r));
+  auto [p, ec] = std::to_chars(buf, buf + sizeof buf, r, std::chars_format::fixed, decimals);
+  while (p > buf && p[-1] == '0') --p;
+  if (p > buf && p[-1] == '.') --p;
+  return std::string(buf, p);
+}
+
+// JSON: the rounded value as rapidjson writes it (an integer when whole).
+std::string referenceJson(double v, int decimals) {
+  const double s = std::pow(10.0, decimals);
+  double r = std::round(v * s) / s;
+  if (r == 0) r = 0;
+  rapidjson::StringBuffer buffer;
+  rapidjson::Writer<rapidjson::StringBuffer> w(buffer);
+  if (r == std::trunc(r) && std::fabs(r) < 9e15)
+    w.Int64(static_cast<std::int64_t>(r));
+  else
+    w.Double(r);
+  return std::string(buffer.GetString(), buffer.GetSize());
+}
+
+TEST(Numbers, PrintAsTheLibraryFormsTheyReplace) {
+  std::vector<double> values = {0.0,      -0.0,      1,          -1,        0.5,         -0.5,       0.00005,
+                                -0.00005, 0.000049,  2.6458,     21.16666,  1e9 - 0.5,   1e9,        -1e9,
+                                99999999, 100000000, 123456.78905, 1e11 + 0.3, 9.9e10 + 0.12345, 1e15,  -3e15 - 0.5,
+                                1e16 + 2, 1e20,      -1e300,     std::numeric_limits<double>::quiet_NaN(),
+                                std::numeric_limits<double>::infinity()};
+  // Points of an outline in every unit: pixel coordinates times the scales a
+  // document uses, and values spread over every magnitude.
+  std::mt19937_64 rng(7);
+  const double scales[] = {25.4 / 96, 72.0 / 96, 1.0 / 160, 2048.0 / 160, 1.0 / 3};
+  for (int i = 0; i < 20000; ++i) {
+    const double px = static_cast<double>(static_cast<std::int64_t>(rng() % 4000001) - 2000000);
+    values.push_back(px * scales[i % 5]);
+    values.push_back(std::ldexp(static_cast<double>(rng() % 1000000) - 500000, static_cast<int>(rng() % 80) - 50));
+  }
+  for (int decimals : {4, 6}) {
+    for (double v : values) {
+      SCOPED_TRACE(std::to_string(v) + " to " + std::to_string(decimals) + " places");
+      char buf[exporter::numbers::kMaxBytes + 8];
+      const std::string text(buf, exporter::numbers::writeNumber(buf, v, decimals));
+      if (std::isfinite(v) && std::fabs(v) < 1e50) {
+        EXPECT_EQ(text, referenceNumber(v, decimals));
+      }
+      const std::string json(buf, exporter::numbers::writeJsonNumber(buf, v, decimals));
+      EXPECT_EQ(json, referenceJson(v, decimals));
+    }
+  }
+}
+
+TEST(Numbers, WholeNumbersAtTheDigitBoundaries) {
+  std::vector<std::uint64_t> values = {0, std::numeric_limits<std::uint64_t>::max()};
+  for (std::uint64_t p = 1; p <= 10000000000000000000ULL; p *= 10) {
+    values.push_back(p - 1);
+    values.push_back(p);
+    values.push_back(p + 1);
+    if (p > std::numeric_limits<std::uint64_t>::max() / 10) break;
+  }
+  for (std::uint64_t v : values) {
+    SCOPED_TRACE(v);
+    char buf[32], want[32];
+    EXPECT_EQ(std::string(buf, exporter::numbers::writeUint(buf, v)),
+              std::string(want, std::to_chars(want, want + sizeof want, v).ptr));
+    if (v <= static_cast<std::uint64_t>(LLONG_MAX)) {
+      const long long n = -static_cast<long long>(v);
+      EXPECT_EQ(std::string(buf, exporter::numbers::writeInt(buf, n)), std::to_string(n));
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The view of an Input writes what the Document of it writes.
+
+std::string written(void (*write)(const Document&, std::string&), const Document& doc) {
+  std::string out;
+  write(doc, out);
+  return out;
+}
+
+std::string written(void (*write)(const DocumentView&, Output&), const DocumentView& view) {
+  std::string out;
+  StringOutput o(out);
+  write(view, o);
+  o.flush();
+  return out;
+}
+
+TEST(DocumentView, WritesTheSameBytesAsTheDocument) {
+  testing_support::registerTestFonts();
+  // Two lines of glyphs with holes, curves and a second face's fallback, an
+  // empty line, and a line of figures without sources (boxes drawn under
+  // OPAQUE and PolyDraw's figures have none).
+  const CapturedText quad =
+      CaptureText(testing_support::testFont("Tressalt Quad", -100), {}, {"ABO8 X", "", "O鸞A"});
+  const CapturedText cubic = CaptureText(testing_support::testFont("Tressalt Cubic", -37), {}, {"AAZ"});
+  const TPoint loose[] = {{0, 0}, {5, 0}, {9, 9}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {-7, 3}};
+  const BYTE looseTypes[] = {PT_MOVETO, PT_LINETO, PT_LINETO | PT_CLOSEFIGURE, PT_MOVETO, PT_BEZIERTO,
+                             PT_BEZIERTO, PT_BEZIERTO, PT_MOVETO};  // closed, open cubic, a lone move
+  struct Case {
+    const char* name;
+    const CapturedText* text;
+    bool loose;  // a line of hand-made figures without sources added
+    Units units;
+    bool yUp;
+    double dpi;
+  } cases[] = {
+      {"quad px", &quad, false, Units::Px, false, 96},     {"quad mm y-up", &quad, false, Units::Mm, true, 96},
+      {"quad pt 300 dpi", &quad, false, Units::Pt, false, 300}, {"quad em", &quad, true, Units::Em, false, 96},
+      {"quad font units", &quad, true, Units::Font, false, 96}, {"cubic mm", &cubic, false, Units::Mm, false, 127},
+      {"cubic px y-up", &cubic, true, Units::Px, true, 96},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Input in = InputOf(*c.text);
+    in.font.emPx = 100;
+    in.pxPerBuildPx = 1.3;
+    if (c.loose) {
+      InputLine l;
+      l.points = loose;
+      l.types = looseTypes;
+      l.count = 8;
+      l.advance = 17;
+      in.lines.push_back(l);
+    }
+    Options o;
+    o.units = c.units;
+    o.yUp = c.yUp;
+    o.dpi = c.dpi;
+    o.engineVersion = "1.2.3";
+    const Document doc = MakeDocument(in, o);
+    const DocumentView view(in, o);
+    EXPECT_EQ(view.figureCount(), doc.figureCount());
+    EXPECT_EQ(view.pointCount(), doc.pointCount());
+    EXPECT_EQ(written(WriteText, view), written(WriteText, doc));
+    EXPECT_EQ(written(WriteJson, view), written(WriteJson, doc));
+    EXPECT_EQ(written(WriteCsv, view), written(WriteCsv, doc));
+  }
+}
+
+TEST(DocumentView, RefusesAListNotInPathForm) {
+  const TPoint pts[] = {{0, 0}, {1, 1}, {2, 2}};
+  struct Case {
+    const char* name;
+    BYTE types[3];
+  } cases[] = {
+      {"no move first", {PT_LINETO, PT_LINETO, PT_LINETO}},
+      {"a Bezier pair", {PT_MOVETO, PT_BEZIERTO, PT_BEZIERTO}},
+      {"a line after a close", {PT_MOVETO, PT_LINETO | PT_CLOSEFIGURE, PT_LINETO}},
+      {"an unknown type", {PT_MOVETO, 0x10, PT_LINETO}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Input in;
+    InputLine l;
+    l.points = pts;
+    l.types = c.types;
+    l.count = 3;
+    in.lines.push_back(l);
+    for (int which = 0; which < 2; ++which) {
+      try {
+        if (which == 0)
+          MakeDocument(in, Options{});
+        else
+          DocumentView(in, Options{});
+        ADD_FAILURE() << "accepted";
+      } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "the engine's point list is not in path form");
+      }
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Output: the buffer in order, and files whole or not at all.
+
+std::string readFile(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+// The names in a folder but . and ..
+std::vector<std::string> folderNames(const std::string& dir) {
+  std::vector<std::string> names;
+  if (DIR* d = opendir(dir.c_str())) {
+    while (const dirent* e = readdir(d))
+      if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.push_back(e->d_name);
+    closedir(d);
+  }
+  return names;
+}
+
+// A new empty folder for one test.
+std::string newFolder() {
+  std::string name = ::testing::TempDir() + "tressalt-output-XXXXXX";
+  EXPECT_NE(mkdtemp(name.data()), nullptr);
+  return name;
+}
+
+TEST(Output, KeepsTheBytesInOrderAcrossTheBuffer) {
+  // Pieces through room/used, put and append, more than two buffers' worth,
+  // with appends longer than the buffer.
+  std::string want, got;
+  {
+    StringOutput out(got);
+    std::mt19937 rng(5);
+    while (want.size() < 3 * Output::kBufferBytes) {
+      const std::size_t n = rng() % 3 == 0 ? rng() % (Output::kBufferBytes + 7000) : rng() % 300;
+      std::string piece(n, '\0');
+      for (char& c : piece) c = static_cast<char>('a' + rng() % 26);
+      if (n <= Output::kMaxRoom && rng() % 2) {
+        char* q = out.room(n);
+        std::copy(piece.begin(), piece.end(), q);
+        out.used(q + n);
+      } else if (n == 1) {
+        out.put(piece[0]);
+      } else {
+        out.append(piece);
+      }
+      want += piece;
+    }
+  }
+  EXPECT_EQ(got, want);
+}
+
+TEST(Output, AFileIsReplacedWholeOrNotAtAll) {
+  const std::string folder = newFolder();
+  const std::string target = folder + "/out.json";
+  const std::string big(Output::kBufferBytes * 2 + 123, 'x');
+  struct Case {
+    const char* name;
+    bool existing;
+    bool finish;
+    bool wantNew;  // the target holds the new bytes afterwards
+  } cases[] = {
+      {"a new file", false, true, true},
+      {"an existing file", true, true, true},
+      {"abandoned new file", false, false, false},
+      {"abandoned over an existing file", true, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    unlink(target.c_str());
+    if (c.existing) std::ofstream(target) << "old";
+    {
+      FileOutput out;
+      std::string error;
+      ASSERT_TRUE(out.open(target, error)) << error;
+      out.append(big);
+      if (c.finish) {
+        EXPECT_TRUE(out.finish(error)) << error;
+      }
+    }
+    if (c.wantNew)
+      EXPECT_EQ(readFile(target), big);
+    else if (c.existing)
+      EXPECT_EQ(readFile(target), "old");
+    else
+      EXPECT_NE(access(target.c_str(), F_OK), 0);
+    // Nothing but the target stays in the folder.
+    EXPECT_EQ(folderNames(folder).size(), access(target.c_str(), F_OK) == 0 ? 1u : 0u);
+  }
+  unlink(target.c_str());
+  rmdir(folder.c_str());
+}
+
+TEST(Output, ErrorsNameTheTargetAndTheReason) {
+  const std::string folder = newFolder();
+  const std::string missing = folder + "/none/x.csv";
+  struct Case {
+    const char* target;
+    bool opens;
+    const char* message;
+  } cases[] = {
+      {"/", false, "cannot write /: Is a directory"},
+      {missing.c_str(), false, "No such file or directory"},
+      {"/dev/full", true, "cannot write /dev/full: No space left on device"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target);
+    FileOutput out;
+    std::string error;
+    const bool opened = out.open(c.target, error);
+    EXPECT_EQ(opened, c.opens);
+    if (opened) {
+      out.append(std::string(Output::kBufferBytes + 1, 'x'));
+      EXPECT_FALSE(out.finish(error));
+    }
+    EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    EXPECT_NE(error.find(c.target), std::string::npos) << error;
+  }
+  EXPECT_TRUE(folderNames(folder).empty());
+  rmdir(folder.c_str());
 }
 
 }  // namespace

@@ -1,25 +1,52 @@
-// Writing a file whole or not at all.
+// Writing a file whole or not at all, through the writers' buffer.
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 
 #include "export/export.h"
+#include "export/output.h"
 
 namespace exporter {
+
+// ---------------------------------------------------------------------------
+// The buffer
+
+Output::Output() : buffer_(new char[kBufferBytes]), at_(buffer_.get()), end_(buffer_.get() + kBufferBytes) {}
+
+Output::~Output() = default;
+
+void Output::flush() {
+  const std::size_t n = static_cast<std::size_t>(at_ - buffer_.get());
+  at_ = buffer_.get();
+  if (n > 0) deliver(buffer_.get(), n);
+}
+
+void Output::append(std::string_view s) {
+  while (!s.empty()) {
+    const std::size_t n = std::min(s.size(), static_cast<std::size_t>(end_ - at_));
+    std::memcpy(at_, s.data(), n);
+    at_ += n;
+    s.remove_prefix(n);
+    if (at_ == end_) flush();
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Files
 
 namespace {
 
 std::string reason(int err) { return std::strerror(err); }
 
-bool writeAll(int fd, std::string_view data) {
-  const char* p = data.data();
-  std::size_t left = data.size();
+// False with errno set when a write fails.
+bool writeAll(int fd, const char* p, std::size_t left) {
   while (left > 0) {
     const ssize_t n = write(fd, p, left);
     if (n < 0) {
@@ -34,26 +61,39 @@ bool writeAll(int fd, std::string_view data) {
 
 }  // namespace
 
-bool WriteFileAtomically(const std::string& target, std::string_view data, std::string& error) {
+FileOutput::~FileOutput() { discard(); }
+
+std::string FileOutput::failure(int err) const {
+  return (standardOutput_ ? std::string("cannot write standard output") : "cannot write " + target_) + ": " +
+         reason(err);
+}
+
+void FileOutput::discard() {
+  if (fd_ >= 0 && !standardOutput_) close(fd_);
+  fd_ = -1;
+  if (!temp_.empty()) unlink(temp_.c_str());
+  temp_.clear();
+}
+
+bool FileOutput::open(const std::string& target, std::string& error) {
+  discard();
+  target_ = target;
+  path_.clear();
+  error_ = 0;
+  standardOutput_ = false;
   std::string path = target;
   struct stat st {};
   if (stat(target.c_str(), &st) == 0) {
     if (S_ISDIR(st.st_mode)) {
-      error = "cannot write " + target + ": " + reason(EISDIR);
+      error = failure(EISDIR);
       return false;
     }
     if (!S_ISREG(st.st_mode)) {
       // A device or a pipe (/dev/stdout, a FIFO) is written in place: it cannot
       // be replaced, and nothing half-written stays behind in it.
-      const int fd = open(target.c_str(), O_WRONLY | O_CLOEXEC);
-      if (fd < 0 || !writeAll(fd, data)) {
-        const int err = errno;
-        if (fd >= 0) close(fd);
-        error = "cannot write " + target + ": " + reason(err);
-        return false;
-      }
-      if (close(fd) != 0) {
-        error = "cannot write " + target + ": " + reason(errno);
+      fd_ = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
+      if (fd_ < 0) {
+        error = failure(errno);
         return false;
       }
       return true;
@@ -64,38 +104,84 @@ bool WriteFileAtomically(const std::string& target, std::string_view data, std::
   }
   // The temporary file sits in the target's folder, so the rename that makes it
   // the target stays within one file system and is atomic.
-  std::string tmp = path + ".XXXXXX";
-  const int fd = mkstemp(tmp.data());
+  std::string temp = path + ".XXXXXX";
+  const int fd = mkstemp(temp.data());
   if (fd < 0) {
-    error = "cannot write " + target + ": " + reason(errno);
+    error = failure(errno);
     return false;
   }
-  auto fail = [&](int err) {
-    close(fd);
-    unlink(tmp.c_str());
-    error = "cannot write " + target + ": " + reason(err);
-    return false;
-  };
+  fd_ = fd;
+  temp_ = temp;
+  path_ = path;
   // mkstemp makes the file readable by its owner only; a saved outline is an
   // ordinary document.
   const mode_t mask = umask(0);
   umask(mask);
-  if (fchmod(fd, 0666 & ~mask) != 0) return fail(errno);
-  if (!writeAll(fd, data)) return fail(errno);
-  if (fsync(fd) != 0 && errno != EINVAL) return fail(errno);
-  if (close(fd) != 0) {
-    const int err = errno;
-    unlink(tmp.c_str());
-    error = "cannot write " + target + ": " + reason(err);
-    return false;
-  }
-  if (rename(tmp.c_str(), path.c_str()) != 0) {
-    const int err = errno;
-    unlink(tmp.c_str());
-    error = "cannot write " + target + ": " + reason(err);
+  if (fchmod(fd_, 0666 & ~mask) != 0) {
+    error = failure(errno);
+    discard();
     return false;
   }
   return true;
+}
+
+void FileOutput::openStandardOutput() {
+  discard();
+  target_ = "-";
+  path_.clear();
+  error_ = 0;
+  standardOutput_ = true;
+  fd_ = STDOUT_FILENO;
+}
+
+void FileOutput::deliver(const char* data, std::size_t n) {
+  // After the first failure nothing more is written; finish() reports it.
+  if (error_ != 0 || fd_ < 0) return;
+  if (!writeAll(fd_, data, n)) error_ = errno;
+}
+
+bool FileOutput::finish(std::string& error) {
+  if (fd_ < 0) {
+    error = failure(EBADF);
+    return false;
+  }
+  flush();
+  if (error_ != 0) {
+    error = failure(error_);
+    discard();
+    return false;
+  }
+  if (temp_.empty()) {
+    // Written in place: standard output stays open for whatever follows.
+    if (!standardOutput_ && close(fd_) != 0) {
+      fd_ = -1;
+      error = failure(errno);
+      return false;
+    }
+    fd_ = -1;
+    return true;
+  }
+  if (fsync(fd_) != 0 && errno != EINVAL) {
+    error = failure(errno);
+    discard();
+    return false;
+  }
+  const int closed = close(fd_);
+  fd_ = -1;
+  if (closed != 0 || rename(temp_.c_str(), path_.c_str()) != 0) {
+    error = failure(errno);
+    discard();
+    return false;
+  }
+  temp_.clear();
+  return true;
+}
+
+bool WriteFileAtomically(const std::string& path, std::string_view data, std::string& error) {
+  FileOutput out;
+  if (!out.open(path, error)) return false;
+  out.append(data);
+  return out.finish(error);
 }
 
 }  // namespace exporter

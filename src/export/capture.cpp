@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <new>
 
 namespace exporter {
 
@@ -36,29 +37,73 @@ Capture::~Capture() {
 
 CapturedLine Capture::line(const std::string& text) {
   CapturedLine out;
+  line(text, out);
+  return out;
+}
+
+namespace {
+
+// Points a byte of text most likely draws: a glyph of Latin or Japanese text
+// has 25 to 30 points a byte of its UTF-8; the rest is headroom.
+constexpr std::size_t kPointsPerTextByte = 48;
+// Beyond this the reservation stops growing (about 600 MB of address space).
+constexpr std::size_t kMostReservedPoints = std::size_t{64} << 20;
+
+// Storage for the path of a text: the engine's list grows by doubling, and
+// every doubling of a long list copies it while both copies are held, so
+// storage is reserved up front for the points the text will likely have.
+// Reserved pages that are never written take no memory.
+void reserveFor(const std::string& text, ext::PathData& storage) {
+  const std::size_t points =
+      std::min(kMostReservedPoints, std::max<std::size_t>(256, text.size() * kPointsPerTextByte));
+  if (storage.points.capacity() >= points) return;
+  try {
+    storage.points.reserve(points);
+    storage.types.reserve(points);
+    storage.sources.reserve(std::min(points, text.size() + 16));  // at most a glyph a byte, as a rule
+  } catch (const std::bad_alloc&) {
+    // Without the reservation the list only grows as it goes.
+  }
+}
+
+}  // namespace
+
+void Capture::line(const std::string& text, CapturedLine& out) {
+  out.rect = TRect{0, 0, 0, 0};
   // One parameter record, zeroed but for its size, for both passes.
   DRAWTEXTPARAMS params{};
   params.cbSize = sizeof(DRAWTEXTPARAMS);
   if (DrawTextExA(dc_, text.c_str(), -1, &out.rect, DT_CALCRECT | DT_SINGLELINE, &params) == 0 &&
       GetLastError() == ERROR_ARITHMETIC_OVERFLOW)
     throw EngineError("Integer overflow");
+  // The path is recorded into the line's own storage, handed to the context
+  // (which swaps paths only when it holds a closed one) and taken back with the
+  // path in it: a long line's list exists once and is not copied as it grows.
+  ext::PathData storage;
+  storage.points.swap(out.points);
+  storage.types.swap(out.types);
+  storage.sources.swap(out.sources);
+  storage.clear();
+  reserveFor(text, storage);
+  BeginPath(dc_);
+  EndPath(dc_);
+  ext::SwapPath(dc_, storage);
   BeginPath(dc_);
   const int oldMode = SetBkMode(dc_, TRANSPARENT);
   DrawTextExA(dc_, text.c_str(), -1, &out.rect, DT_SINGLELINE, &params);
   SetBkMode(dc_, oldMode);
   EndPath(dc_);
-  const int n = GetPath(dc_, nullptr, nullptr, 0);
-  if (n < 0) throw EngineError("The path could not be read");
-  out.points.resize(static_cast<std::size_t>(n));
-  out.types.resize(static_cast<std::size_t>(n));
-  if (n > 0 && GetPath(dc_, out.points.data(), out.types.data(), n) != n)
+  const bool taken = ext::SwapPath(dc_, storage);
+  out.points.swap(storage.points);
+  out.types.swap(storage.types);
+  out.sources.swap(storage.sources);
+  if (!taken || out.points.size() > static_cast<std::size_t>(INT_MAX)) {
+    out.points.clear();
+    out.types.clear();
+    out.sources.clear();
     throw EngineError("The path could not be read");
-  const int s = n > 0 ? ext::GetPathSources(dc_, nullptr, 0) : 0;
-  if (s > 0) {
-    out.sources.resize(static_cast<std::size_t>(s));
-    if (ext::GetPathSources(dc_, out.sources.data(), s) != s) out.sources.clear();
   }
-  return out;
+  if (out.points.empty()) out.sources.clear();
 }
 
 TEXTMETRICA Capture::metrics() {
@@ -125,6 +170,55 @@ bool DescribeFont(HDC dc, const std::vector<ext::PathSource>& sources, FontMetri
   font.style = f.style;
   font.unitsPerEm = f.unitsPerEm;
   return true;
+}
+
+CapturedText CaptureText(const LOGFONTA& font, const ext::FontOptions& options, const std::vector<std::string>& lines) {
+  CapturedText t;
+  Capture capture(font, options);
+  t.lines.reserve(lines.size());
+  for (const std::string& line : lines) {
+    t.lines.push_back(capture.line(line));
+    if (HasClampedPoints(t.lines.back()))
+      throw EngineError("the outline does not fit in 32-bit device coordinates; use a smaller size");
+  }
+  t.metrics = capture.metrics();
+  t.faceName = capture.faceName();
+  t.haveDetails = capture.details(t.details);
+  return t;
+}
+
+Input InputOf(const CapturedText& text) {
+  Input in;
+  in.lines.reserve(text.lines.size());
+  for (const CapturedLine& l : text.lines) {
+    InputLine il;
+    il.points = l.points.data();
+    il.types = l.types.data();
+    il.count = static_cast<int>(l.points.size());
+    il.sources = l.sources;
+    il.advance = l.rect.Right;
+    in.lines.push_back(il);
+  }
+  in.ascent = text.metrics.tmAscent;
+  in.descent = text.metrics.tmDescent;
+  in.lineSpacing = text.metrics.tmHeight;
+  in.font = FontOf(text);
+  return in;
+}
+
+FontMetrics FontOf(const CapturedText& text) {
+  FontMetrics font;
+  font.family = text.faceName;
+  font.emPx = text.metrics.tmHeight - text.metrics.tmInternalLeading;
+  const ext::FontDetails& d = text.details;
+  if (text.haveDetails && d.unitsPerEm > 0) {
+    font.file = d.file;
+    font.faceIndex = d.faceIndex;
+    font.family = d.family;
+    font.style = d.style;
+    font.unitsPerEm = d.unitsPerEm;
+  }
+  return font;
 }
 
 bool HasClampedPoints(const CapturedLine& line) {

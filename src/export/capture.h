@@ -28,7 +28,8 @@ class FontOptionError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// One line's point list, sources and measured extent.
+// One line's point list, sources and measured extent: the engine's own arrays,
+// taken over from the context rather than copied.
 struct CapturedLine {
   std::vector<TPoint> points;
   std::vector<BYTE> types;
@@ -49,6 +50,9 @@ class Capture {
   // Builds one line (UTF-8, no NUL). Throws EngineError. There is no work
   // bitmap, so a line too long for the window's bitmap builds all the same.
   CapturedLine line(const std::string& text);
+  // The same into out, whose storage the context keeps for its next path:
+  // building again and again into one line allocates nothing.
+  void line(const std::string& text, CapturedLine& out);
   // The selected font's metrics and the family it resolved to.
   TEXTMETRICA metrics();
   std::string faceName();
@@ -59,6 +63,29 @@ class Capture {
   HDC dc_ = nullptr;
   HFONT font_ = nullptr;
 };
+
+// The lines of a text built in one font, and what the exporter needs to know
+// of that font.
+struct CapturedText {
+  std::vector<CapturedLine> lines;
+  TEXTMETRICA metrics{};
+  std::string faceName;      // the family the font resolved to; empty when none
+  ext::FontDetails details;  // the primary face
+  bool haveDetails = false;
+};
+
+// Builds each line of a text in the font (throws EngineError, also for a line
+// whose points do not fit in 32-bit device coordinates, and FontOptionError).
+CapturedText CaptureText(const LOGFONTA& font, const ext::FontOptions& options, const std::vector<std::string>& lines);
+
+// The primary face of a captured text (the family alone when the engine tells
+// nothing more), with an em of the font's character height.
+FontMetrics FontOf(const CapturedText& text);
+
+// The Input of a captured text, which must outlive it (the point lists are not
+// copied): its lines, the font's ascent, descent and line spacing, and the
+// primary face with an em of the font's character height.
+Input InputOf(const CapturedText& text);
 
 // The font selected in a context, for an Input: the primary face (from the
 // engine's face details, else the first glyph's face among the sources), its

@@ -10,6 +10,7 @@
 #include <polyclipping/clipper.hpp>
 
 #include "export/export.h"
+#include "export/figures.h"
 #include "export/walk.h"
 #include "win32/path.h"
 #include "win32/screen_units.h"
@@ -113,7 +114,10 @@ double unitsPerPx(const Options& o, const FontMetrics& font) {
 
 }  // namespace
 
-Document MakeDocument(const Input& in, const Options& options) {
+namespace {
+
+// Everything of the Document but its figures, and each line's map.
+Document documentHeader(const Input& in, const Options& options, std::vector<LineMap>& maps) {
   Document doc;
   doc.options = options;
   doc.font = in.font;
@@ -127,55 +131,114 @@ Document MakeDocument(const Input& in, const Options& options) {
   doc.unitsPerPt = options.dpi / kPointsPerInch * u;
   doc.em = in.font.emPx * u;
   const bool up = doc.options.yUp;
-
   doc.lines.reserve(in.lines.size());
+  maps.clear();
+  maps.reserve(in.lines.size());
   for (std::size_t li = 0; li < in.lines.size(); ++li) {
-    const InputLine& src = in.lines[li];
     // The line's top in build pixels, and the map from build pixels to output.
     const double top = static_cast<double>(li) * in.lineSpacing;
     Line line;
     line.originX = 0;
     line.originY = up ? -top * k : (top + in.ascent) * k;
-    line.advance = static_cast<double>(src.advance) * k;
+    line.advance = static_cast<double>(in.lines[li].advance) * k;
+    doc.lines.push_back(std::move(line));
+    maps.push_back(LineMap{k, in.ascent, top, up});
+  }
+  return doc;
+}
+
+[[noreturn]] void notInPathForm() { throw std::runtime_error("the engine's point list is not in path form"); }
+
+}  // namespace
+
+Document MakeDocument(const Input& in, const Options& options) {
+  std::vector<LineMap> maps;
+  Document doc = documentHeader(in, options, maps);
+  for (std::size_t li = 0; li < in.lines.size(); ++li) {
+    const InputLine& src = in.lines[li];
     // The engine's list becomes figures through the one segment walker.
     struct Figures {
       const InputLine& src;
       Line& line;
-      double k, ascent, top;
-      bool up;
-      std::size_t s = 0;  // the source covering the current figure, found walking forward
-      Point at(const TPoint& p, BYTE type) const {
-        return Point{p.X * k, up ? (ascent - (top + p.Y)) * k : (top + p.Y) * k, type};
-      }
+      const LineMap& map;
+      SourceCursor sources;
       void moveTo(const TPoint& p) {
-        const int first = static_cast<int>(&p - src.points);
         Figure f;
-        while (s < src.sources.size() && src.sources[s].firstPoint + src.sources[s].pointCount <= first) ++s;
-        if (s < src.sources.size() && src.sources[s].firstPoint <= first) {
-          const ext::PathSource& ps = src.sources[s];
+        const int s = sources.find(static_cast<int>(&p - src.points));
+        if (s >= 0) {
+          const ext::PathSource& ps = src.sources[static_cast<std::size_t>(s)];
           f.charIndex = ps.charIndex;
           f.codePoint = ps.codePoint;
           f.glyph = ps.glyph;
           f.faceId = ps.faceId;
-          f.source = static_cast<int>(s);
+          f.source = s;
         }
-        f.points.push_back(at(p, PT_MOVETO));
+        f.points.push_back(map.at(p, PT_MOVETO));
         line.figures.push_back(std::move(f));
       }
-      void lineTo(const TPoint& p) { line.figures.back().points.push_back(at(p, PT_LINETO)); }
+      void lineTo(const TPoint& p) { line.figures.back().points.push_back(map.at(p, PT_LINETO)); }
       void cubicTo(const TPoint& c1, const TPoint& c2, const TPoint& p) {
         std::vector<Point>& pts = line.figures.back().points;
-        pts.push_back(at(c1, PT_BEZIERTO));
-        pts.push_back(at(c2, PT_BEZIERTO));
-        pts.push_back(at(p, PT_BEZIERTO));
+        pts.push_back(map.at(c1, PT_BEZIERTO));
+        pts.push_back(map.at(c2, PT_BEZIERTO));
+        pts.push_back(map.at(p, PT_BEZIERTO));
       }
       void close() { line.figures.back().points.back().type |= PT_CLOSEFIGURE; }
-    } figures{src, line, k, in.ascent, top, up};
+    } figures{src, doc.lines[li], maps[li], SourceCursor(src.sources)};
     if (src.count > 0 && pathform::forEachSegment(src.points, src.types, src.count, figures) != src.count)
-      throw std::runtime_error("the engine's point list is not in path form");
-    doc.lines.push_back(std::move(line));
+      notInPathForm();
   }
   return doc;
+}
+
+DocumentView::DocumentView(const Input& in, const Options& options) : in_(in) {
+  header_ = documentHeader(in, options, maps_);
+  for (std::size_t li = 0; li < in.lines.size(); ++li) {
+    const InputLine& src = in.lines[li];
+    if (src.count <= 0) continue;
+    // One pass checks the form, counts the figures and finds the extremes in
+    // build pixels; the map is monotonic in each axis, so the extremes in
+    // output units are the mapped ones, the same doubles as the Document's.
+    struct Extent {
+      std::size_t figures = 0;
+      LONG x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+      bool any = false;
+      void add(const TPoint& p) {
+        if (!any) {
+          x0 = x1 = p.X;
+          y0 = y1 = p.Y;
+          any = true;
+          return;
+        }
+        x0 = std::min(x0, p.X), x1 = std::max(x1, p.X);
+        y0 = std::min(y0, p.Y), y1 = std::max(y1, p.Y);
+      }
+      void moveTo(const TPoint& p) { ++figures, add(p); }
+      void lineTo(const TPoint& p) { add(p); }
+      void cubicTo(const TPoint& c1, const TPoint& c2, const TPoint& p) { add(c1), add(c2), add(p); }
+      void close() {}
+    } extent;
+    if (pathform::forEachSegment(src.points, src.types, src.count, extent) != src.count) notInPathForm();
+    figures_ += extent.figures;
+    points_ += static_cast<std::size_t>(src.count);
+    const LineMap& m = maps_[li];
+    const Point a = m.at(TPoint{extent.x0, extent.y0}, 0), b = m.at(TPoint{extent.x1, extent.y1}, 0);
+    const double lx = std::min(a.x, b.x), hx = std::max(a.x, b.x);
+    const double ly = std::min(a.y, b.y), hy = std::max(a.y, b.y);
+    if (!any_) {
+      minX_ = lx, maxX_ = hx, minY_ = ly, maxY_ = hy;
+      any_ = true;
+      continue;
+    }
+    minX_ = std::min(minX_, lx), maxX_ = std::max(maxX_, hx);
+    minY_ = std::min(minY_, ly), maxY_ = std::max(maxY_, hy);
+  }
+}
+
+bool DocumentView::bounds(double& minX, double& minY, double& maxX, double& maxY) const {
+  if (!any_) return false;
+  minX = minX_, minY = minY_, maxX = maxX_, maxY = maxY_;
+  return true;
 }
 
 // ---------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,12 +44,13 @@ struct FontMetrics {
 
 // One line of the text as the graphics interface built it: its point list in
 // build pixels (origin at the line's top-left, y downwards) and its sources.
+// Nothing is copied: the arrays belong to whoever built the line.
 struct InputLine {
   const TPoint* points = nullptr;
   const BYTE* types = nullptr;
   int count = 0;
-  std::vector<ext::PathSource> sources;  // in point order (may be empty)
-  std::int64_t advance = 0;              // the line's width in build pixels
+  std::span<const ext::PathSource> sources;  // in point order (may be empty)
+  std::int64_t advance = 0;                  // the line's width in build pixels
 };
 
 // What the exporter needs of a build. The points of every line are in build
@@ -65,7 +67,8 @@ struct Input {
 };
 
 // An Input of one line from an outline object's point list (TFontOutLine or
-// anything with FCount, FPoints, FTypes, FRect and Sources()).
+// anything with FCount, FPoints, FTypes, FRect and Sources()), which must
+// outlive the Input.
 template <class Outline>
 Input InputFromOutline(const Outline& o, const FontMetrics& font, double ascentPx, double descentPx) {
   Input in;
@@ -138,6 +141,49 @@ struct Document {
 // list that is not in path form.
 Document MakeDocument(const Input& in, const Options& options);
 
+// The map from one line's build pixels to output units.
+struct LineMap {
+  double k = 1;       // output units per build pixel
+  double ascent = 0;  // build pixels
+  double top = 0;     // the line's top in build pixels
+  bool up = false;    // y upwards from the first baseline
+  // A point of the line in output units.
+  Point at(const TPoint& p, BYTE type) const {
+    return Point{p.X * k, up ? (ascent - (top + p.Y)) * k : (top + p.Y) * k, type};
+  }
+};
+
+// The Document of an Input without its converted point list: MakeDocument's
+// header (lines with their origin and advance, no figures), the totals and the
+// bounds from one pass over the points, and each point converted as a writer
+// reaches it. For output that no fabrication step changes: a writer gives the
+// same bytes from the view as from MakeDocument's Document, while the memory
+// taken stays that of the engine's list. The Input must outlive the view.
+// Throws std::runtime_error for a point list that is not in path form.
+class DocumentView {
+ public:
+  DocumentView(const Input& in, const Options& options);
+  // Everything of the Document but its figures.
+  const Document& header() const { return header_; }
+  // The Input seen, whose lines the writers walk.
+  const Input& input() const { return in_; }
+  // How a line's points become output units.
+  const LineMap& map(std::size_t line) const { return maps_[line]; }
+  // Totals, as the Document's.
+  std::size_t figureCount() const { return figures_; }
+  std::size_t pointCount() const { return points_; }
+  // Bounding box of the points in output units; false when empty.
+  bool bounds(double& minX, double& minY, double& maxX, double& maxY) const;
+
+ private:
+  const Input& in_;
+  Document header_;
+  std::vector<LineMap> maps_;
+  std::size_t figures_ = 0, points_ = 0;
+  bool any_ = false;
+  double minX_ = 0, minY_ = 0, maxX_ = 0, maxY_ = 0;
+};
+
 // Fabrication. Tolerances are in output units; a tolerance of 0 means the
 // default, 1/2000 em.
 double DefaultTolerance(const Document& doc);
@@ -160,11 +206,21 @@ struct Stats {
 };
 Stats Measure(const Document& doc);
 
+class Output;  // export/output.h
+
 // Writers: each appends the format's bytes to out. Glyph names come from the
-// engine (ext::GetGlyphName) by the figure's face and glyph.
+// engine (ext::GetGlyphName) by the figure's face and glyph. Text, JSON and CSV
+// also stream into an Output, from a Document or, with the same bytes, from a
+// DocumentView.
 void WriteText(const Document& doc, std::string& out);
 void WriteJson(const Document& doc, std::string& out);
 void WriteCsv(const Document& doc, std::string& out);
+void WriteText(const Document& doc, Output& out);
+void WriteJson(const Document& doc, Output& out);
+void WriteCsv(const Document& doc, Output& out);
+void WriteText(const DocumentView& view, Output& out);
+void WriteJson(const DocumentView& view, Output& out);
+void WriteCsv(const DocumentView& view, Output& out);
 void WriteSvgPath(const Document& doc, std::string& out);
 // DXF (AutoCAD 2000) through dxflib: one closed LWPOLYLINE per figure, curves
 // flattened within tol (0: the default).
@@ -178,8 +234,9 @@ void WriteViewSvg(const TPoint* points, const BYTE* types, int count, int width,
                   std::string& out);
 
 // Writes data to path through a temporary file in the same folder renamed over
-// it at the end, so a failed write never leaves a partial file. False with a
-// message (naming the path and the system's reason) on failure.
+// it at the end, so a failed write never leaves a partial file (FileOutput in
+// export/output.h streams the same way). False with a message (naming the path
+// and the system's reason) on failure.
 bool WriteFileAtomically(const std::string& path, std::string_view data, std::string& error);
 
 }  // namespace exporter

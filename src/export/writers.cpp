@@ -4,48 +4,106 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <map>
+#include <cstring>
+#include <unordered_map>
+#include <vector>
 
+#include <rapidjson/internal/dtoa.h>
+#include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
 #include "export/export.h"
+#include "export/figures.h"
+#include "export/numbers.h"
+#include "export/output.h"
 #include "export/walk.h"
 #include "win32/path.h"
 
 namespace exporter {
 
+// ---------------------------------------------------------------------------
+// Numbers
+
+namespace numbers {
+
 namespace {
 
-// ---------------------------------------------------------------------------
-// Numbers: whole values as integers, others with at most `decimals` digits after
-// the point and no trailing zeros; never "-0".
+constexpr double kScale[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+constexpr unsigned long long kPow10[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
 
 double rounded(double v, int decimals) {
-  static const double scale[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
-  const double s = scale[decimals];
+  const double s = kScale[decimals];
   const double r = std::round(v * s) / s;
   return r == 0 ? 0.0 : r;
 }
 
-void appendNumber(std::string& out, double v, int decimals) {
-  char buf[64];
-  v = rounded(v, decimals);
-  if (v == std::trunc(v) && std::fabs(v) < 9e15) {
-    auto [p, ec] = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(v));
-    out.append(buf, p);
-    return;
+}  // namespace
+
+char* writeRounded(char* p, double v, int decimals) {
+  const double n = std::round(v * kScale[decimals]);
+  if (std::fabs(n) < 1e15) {
+    // n / 10^decimals printed from the integer n: below 1e15 the double of the
+    // quotient lies within a tenth of the last digit of it, so these are the
+    // digits that printing that double to `decimals` places gives.
+    if (n == 0) {
+      *p = '0';
+      return p + 1;
+    }
+    const auto i = static_cast<long long>(n);
+    const unsigned long long a = i < 0 ? 0 - static_cast<unsigned long long>(i) : static_cast<unsigned long long>(i);
+    if (i < 0) *p++ = '-';
+    const unsigned long long unit = kPow10[decimals];
+    p = writeUint(p, a / unit);
+    unsigned long long frac = a % unit;
+    if (frac == 0) return p;
+    *p = '.';
+    char* last = p + decimals;
+    for (char* q = last; q > p; --q, frac /= 10) *q = static_cast<char>('0' + frac % 10);
+    while (*last == '0') --last;
+    return last + 1;
   }
-  auto [p, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
-  while (p > buf && p[-1] == '0') --p;
-  if (p > buf && p[-1] == '.') --p;
-  out.append(buf, p);
+  // Far out of any outline's range: the value printed to `decimals` places.
+  v = rounded(v, decimals);
+  if (v == std::trunc(v) && std::fabs(v) < 9e15) return writeInt(p, static_cast<long long>(v));
+  char* const start = p;
+  auto [end, ec] = std::to_chars(p, p + kMaxBytes, v, std::chars_format::fixed, decimals);
+  if (ec != std::errc()) return std::to_chars(p, p + kMaxBytes, v).ptr;
+  while (end > start && end[-1] == '0') --end;
+  if (end > start && end[-1] == '.') --end;
+  return end;
+}
+
+char* writeJsonRounded(char* p, double v, int decimals) {
+  v = rounded(v, decimals);
+  if (v == std::trunc(v) && std::fabs(v) < 9e15) return writeInt(p, static_cast<long long>(v));
+  if (!std::isfinite(v)) return p;  // rapidjson writes no value for it
+  return rapidjson::internal::dtoa(v, p);
+}
+
+}  // namespace numbers
+
+namespace {
+
+using numbers::writeInt;
+using numbers::writeUint;
+using numbers::writeJsonNumber;
+using numbers::writeNumber;
+
+void appendNumber(std::string& out, double v, int decimals) {
+  char buf[numbers::kMaxBytes];
+  out.append(buf, writeNumber(buf, v, decimals));
 }
 
 void appendInt(std::string& out, long long v) {
-  char buf[24];
-  auto [p, ec] = std::to_chars(buf, buf + sizeof buf, v);
-  out.append(buf, p);
+  char buf[32];
+  out.append(buf, writeInt(buf, v));
 }
+
+void putNumber(Output& out, double v, int decimals) {
+  out.used(writeNumber(out.room(numbers::kMaxBytes), v, decimals));
+}
+
+void putInt(Output& out, long long v) { out.used(writeInt(out.room(32), v)); }
 
 const char* typeName(BYTE type) {
   switch (type & ~PT_CLOSEFIGURE) {
@@ -56,212 +114,273 @@ const char* typeName(BYTE type) {
   }
 }
 
-// Glyph names by face and glyph, looked up once per glyph.
+// A figure's glyph name as a format prints it, looked up and encoded once per
+// glyph.
+template <std::string (*Encode)(const std::string&)>
 class GlyphNames {
  public:
-  const std::string& of(const Figure& f) {
-    static const std::string none;
-    if (f.faceId < 0) return none;
-    auto [it, fresh] = names_.try_emplace({f.faceId, f.glyph});
-    if (fresh) it->second = ext::GetGlyphName(f.faceId, f.glyph);
+  const std::string& of(const FigureInfo& f) {
+    const std::uint64_t key = static_cast<std::uint64_t>(static_cast<std::uint32_t>(f.faceId)) << 32 | f.glyph;
+    auto [it, fresh] = names_.try_emplace(key);
+    if (fresh) it->second = Encode(ext::GetGlyphName(f.faceId, f.glyph));
     return it->second;
   }
 
  private:
-  std::map<std::pair<int, std::uint32_t>, std::string> names_;
+  std::unordered_map<std::uint64_t, std::string> names_;
 };
+
+// A short run of bytes kept in a block of fixed size, so that copying it is a
+// fixed move whatever its length (the buffer always has the room).
+struct Piece {
+  static constexpr std::size_t kMax = 64;
+  char bytes[kMax] = {};
+  std::size_t size = 0;
+  // False (and nothing kept) when s is longer than kMax.
+  bool assign(std::string_view s) {
+    if (s.size() > kMax) return false;
+    std::memcpy(bytes, s.data(), s.size());
+    size = s.size();
+    return true;
+  }
+  char* copyTo(char* q) const {
+    std::memcpy(q, bytes, kMax);
+    return q + size;
+  }
+};
+
+// The running index of points and figures, counted in decimal digits.
+class Counter {
+ public:
+  char* copyTo(char* q) const {
+    std::memcpy(q, digits_, sizeof digits_);
+    return q + size_;
+  }
+  void next() {
+    for (std::size_t i = size_; i-- > 0;) {
+      if (digits_[i] != '9') {
+        ++digits_[i];
+        return;
+      }
+      digits_[i] = '0';
+    }
+    // All nines: one digit more.
+    std::memmove(digits_ + 1, digits_, size_);
+    digits_[0] = '1';
+    ++size_;
+  }
+
+ private:
+  char digits_[24] = {'0'};
+  std::size_t size_ = 1;
+};
+
+// The headers of the two sources of figures.
+const Document& headerOf(const Document& doc) { return doc; }
+const Document& headerOf(const DocumentView& view) { return view.header(); }
 
 }  // namespace
 
 // ---------------------------------------------------------------------------
 // Text: "count N", then "X Y TYPE" per point.
 
+namespace {
+
+template <class Source>
+void writeText(const Source& src, Output& out) {
+  out.append("count ");
+  putInt(out, static_cast<long long>(src.pointCount()));
+  out.put('\n');
+  struct Points {
+    Output& out;
+    int decimals;
+    void line(std::size_t, const Line&) {}
+    void figure(const FigureInfo&) {}
+    void point(const Point& p) {
+      char* q = out.room(3 * numbers::kMaxBytes);
+      q = writeNumber(q, p.x, decimals);
+      *q++ = ' ';
+      q = writeNumber(q, p.y, decimals);
+      *q++ = ' ';
+      q = writeUint(q, p.type);
+      *q++ = '\n';
+      out.used(q);
+    }
+    void endFigure() {}
+    void endLine() {}
+  } points{out, headerOf(src).decimals};
+  walkFigures(src, points);
+}
+
+}  // namespace
+
+void WriteText(const Document& doc, Output& out) { writeText(doc, out); }
+void WriteText(const DocumentView& view, Output& out) { writeText(view, out); }
 void WriteText(const Document& doc, std::string& out) {
-  out += "count ";
-  appendInt(out, static_cast<long long>(doc.pointCount()));
-  out += '\n';
-  out.reserve(out.size() + doc.pointCount() * 16);
-  for (const Line& l : doc.lines)
-    for (const Figure& f : l.figures)
-      for (const Point& p : f.points) {
-        appendNumber(out, p.x, doc.decimals);
-        out += ' ';
-        appendNumber(out, p.y, doc.decimals);
-        out += ' ';
-        appendInt(out, p.type);
-        out += '\n';
-      }
+  StringOutput o(out);
+  writeText(doc, o);
 }
 
 // ---------------------------------------------------------------------------
 // JSON (see doc/outline-points.schema.json): metadata, then per line its figures,
-// per figure its source and points.
+// per figure its source and points. The layout is rapidjson's compact one; the
+// fixed keys and punctuation are written as they stand, strings go through
+// rapidjson's escaping.
 
 namespace {
 
-// rapidjson's output stream onto the caller's string, through a small buffer:
-// the document is written once, in place, a block at a time.
-class AppendStream {
- public:
-  using Ch = char;
-  explicit AppendStream(std::string& out) : out_(out) {}
-  ~AppendStream() { Flush(); }
-  AppendStream(const AppendStream&) = delete;
-  AppendStream& operator=(const AppendStream&) = delete;
-  void Put(char c) {
-    if (used_ == sizeof buf_) Flush();
-    buf_[used_++] = c;
-  }
-  void Flush() {
-    out_.append(buf_, used_);
-    used_ = 0;
-  }
-
- private:
-  std::string& out_;
-  char buf_[1 << 14];
-  std::size_t used_ = 0;
-};
-
-using JsonWriter = rapidjson::Writer<AppendStream>;
-
-void jsonNumber(JsonWriter& w, double v, int decimals) {
-  v = rounded(v, decimals);
-  if (v == std::trunc(v) && std::fabs(v) < 9e15)
-    w.Int64(static_cast<std::int64_t>(v));
-  else
-    w.Double(v);
+std::string jsonString(const std::string& s) {
+  rapidjson::StringBuffer buffer;
+  rapidjson::Writer<rapidjson::StringBuffer> w(buffer);
+  w.String(s.data(), static_cast<rapidjson::SizeType>(s.size()));
+  return std::string(buffer.GetString(), buffer.GetSize());
 }
 
-void jsonString(JsonWriter& w, const std::string& s) { w.String(s.data(), static_cast<rapidjson::SizeType>(s.size())); }
+void putJsonNumber(Output& out, double v, int decimals) {
+  out.used(writeJsonNumber(out.room(numbers::kMaxBytes), v, decimals));
+}
+
+void putJsonString(Output& out, const std::string& s) { out.append(jsonString(s)); }
+
+// A point's type and close flag with the keys around them, made once per type byte.
+const Piece& jsonType(BYTE type) {
+  static const std::vector<Piece> table = [] {
+    std::vector<Piece> t(256);
+    for (int i = 0; i < 256; ++i)
+      t[static_cast<std::size_t>(i)].assign(
+          std::string(R"(,"type":")") + typeName(static_cast<BYTE>(i)) +
+          ((i & PT_CLOSEFIGURE) ? R"(","closes":true,"x":)" : R"(","closes":false,"x":)"));
+    return t;
+  }();
+  return table[type];
+}
+
+template <class Source>
+void writeJson(const Source& src, Output& out) {
+  const Document& doc = headerOf(src);
+  const int d = doc.decimals;
+  out.append(R"({"format":"tressalt-outline","formatVersion":1,"engine":{"name":"Tressalt","version":)");
+  putJsonString(out, doc.options.engineVersion);
+  out.append(R"(},"font":{"file":)");
+  putJsonString(out, doc.font.file);
+  out.append(R"(,"faceIndex":)");
+  putInt(out, doc.font.faceIndex);
+  out.append(R"(,"family":)");
+  putJsonString(out, doc.font.family);
+  out.append(R"(,"style":)");
+  putJsonString(out, doc.font.style);
+  out.append(R"(,"unitsPerEm":)");
+  putInt(out, doc.font.unitsPerEm);
+  out.append(R"(,"size":)");
+  putJsonNumber(out, doc.em, d);
+  out.append(R"(,"ascent":)");
+  putJsonNumber(out, doc.ascent, d);
+  out.append(R"(,"descent":)");
+  putJsonNumber(out, doc.descent, d);
+  out.append(R"(,"lineSpacing":)");
+  putJsonNumber(out, doc.lineSpacing, d);
+  out.append(R"(},"units":")");
+  out.append(UnitsName(doc.options.units));
+  out.append(R"(","dpi":)");
+  putJsonNumber(out, doc.options.dpi, 6);
+  out.append(doc.options.yUp ? R"(,"yUp":true)" : R"(,"yUp":false)");
+  double advance = 0;
+  for (const Line& l : doc.lines) advance = std::max(advance, l.advance);
+  out.append(R"(,"advance":)");
+  putJsonNumber(out, advance, d);
+  out.append(R"(,"bbox":)");
+  double x0, y0, x1, y1;
+  if (src.bounds(x0, y0, x1, y1)) {
+    out.put('[');
+    putJsonNumber(out, x0, d);
+    out.put(',');
+    putJsonNumber(out, y0, d);
+    out.put(',');
+    putJsonNumber(out, x1, d);
+    out.put(',');
+    putJsonNumber(out, y1, d);
+    out.put(']');
+  } else {
+    out.append("null");
+  }
+  out.append(R"(,"figureCount":)");
+  putInt(out, static_cast<long long>(src.figureCount()));
+  out.append(R"(,"pointCount":)");
+  putInt(out, static_cast<long long>(src.pointCount()));
+  out.append(R"(,"lines":[)");
+  struct Figures {
+    Output& out;
+    int d;
+    std::size_t figures = 0;
+    Counter points{};
+    bool firstFigure = true, firstPoint = true;
+    GlyphNames<jsonString> names{};
+    std::string head{};  // a figure's members up to its points
+    void line(std::size_t index, const Line& l) {
+      if (index > 0) out.put(',');
+      out.append(R"({"index":)");
+      putInt(out, static_cast<long long>(index));
+      out.append(R"(,"origin":[)");
+      putJsonNumber(out, l.originX, d);
+      out.put(',');
+      putJsonNumber(out, l.originY, d);
+      out.append(R"(],"advance":)");
+      putJsonNumber(out, l.advance, d);
+      out.append(R"(,"figures":[)");
+      firstFigure = true;
+    }
+    void figure(const FigureInfo& f) {
+      head.assign(firstFigure ? R"({"index":)" : R"(,{"index":)");
+      appendInt(head, static_cast<long long>(figures++));
+      head += R"(,"charIndex":)";
+      if (f.charIndex >= 0) {
+        appendInt(head, f.charIndex);
+        head += R"(,"codePoint":)";
+        appendInt(head, static_cast<long long>(f.codePoint));
+      } else {
+        head += R"(null,"codePoint":null)";
+      }
+      head += R"(,"glyph":)";
+      if (f.faceId >= 0) {
+        appendInt(head, f.glyph);
+        head += R"(,"glyphName":)";
+        head += names.of(f);
+      } else {
+        head += R"(null,"glyphName":null)";
+      }
+      head += f.closed ? R"(,"closed":true,"points":[)" : R"(,"closed":false,"points":[)";
+      out.append(head);
+      firstFigure = false;
+      firstPoint = true;
+    }
+    void point(const Point& p) {
+      static constexpr char kOpen[Piece::kMax] = R"(,{"index":)";
+      char* q = out.room(3 * Piece::kMax + 2 * numbers::kMaxBytes + 8);
+      std::memcpy(q, kOpen + firstPoint, 16);  // the comma only between points
+      q = points.copyTo(q + 10 - firstPoint);
+      points.next();
+      q = jsonType(p.type).copyTo(q);
+      q = writeJsonNumber(q, p.x, d);
+      std::memcpy(q, R"(,"y":)", 5);
+      q = writeJsonNumber(q + 5, p.y, d);
+      *q++ = '}';
+      out.used(q);
+      firstPoint = false;
+    }
+    void endFigure() { out.append("]}"); }
+    void endLine() { out.append("]}"); }
+  } figures{out, d};
+  walkFigures(src, figures);
+  out.append("]}\n");
+}
 
 }  // namespace
 
+void WriteJson(const Document& doc, Output& out) { writeJson(doc, out); }
+void WriteJson(const DocumentView& view, Output& out) { writeJson(view, out); }
 void WriteJson(const Document& doc, std::string& out) {
-  out.reserve(out.size() + 1024 + doc.pointCount() * 72);
-  AppendStream stream(out);
-  JsonWriter w(stream);
-  const int d = doc.decimals;
-  GlyphNames names;
-  w.StartObject();
-  w.Key("format");
-  w.String("tressalt-outline");
-  w.Key("formatVersion");
-  w.Int(1);
-  w.Key("engine");
-  w.StartObject();
-  w.Key("name");
-  w.String("Tressalt");
-  w.Key("version");
-  jsonString(w, doc.options.engineVersion);
-  w.EndObject();
-  w.Key("font");
-  w.StartObject();
-  w.Key("file");
-  jsonString(w, doc.font.file);
-  w.Key("faceIndex");
-  w.Int(doc.font.faceIndex);
-  w.Key("family");
-  jsonString(w, doc.font.family);
-  w.Key("style");
-  jsonString(w, doc.font.style);
-  w.Key("unitsPerEm");
-  w.Int(doc.font.unitsPerEm);
-  w.Key("size");
-  jsonNumber(w, doc.em, d);
-  w.Key("ascent");
-  jsonNumber(w, doc.ascent, d);
-  w.Key("descent");
-  jsonNumber(w, doc.descent, d);
-  w.Key("lineSpacing");
-  jsonNumber(w, doc.lineSpacing, d);
-  w.EndObject();
-  w.Key("units");
-  w.String(UnitsName(doc.options.units).data());
-  w.Key("dpi");
-  jsonNumber(w, doc.options.dpi, 6);
-  w.Key("yUp");
-  w.Bool(doc.options.yUp);
-  double advance = 0;
-  for (const Line& l : doc.lines) advance = std::max(advance, l.advance);
-  w.Key("advance");
-  jsonNumber(w, advance, d);
-  w.Key("bbox");
-  double x0, y0, x1, y1;
-  if (doc.bounds(x0, y0, x1, y1)) {
-    w.StartArray();
-    jsonNumber(w, x0, d);
-    jsonNumber(w, y0, d);
-    jsonNumber(w, x1, d);
-    jsonNumber(w, y1, d);
-    w.EndArray();
-  } else {
-    w.Null();
-  }
-  w.Key("figureCount");
-  w.Uint64(doc.figureCount());
-  w.Key("pointCount");
-  w.Uint64(doc.pointCount());
-  w.Key("lines");
-  w.StartArray();
-  std::size_t figure = 0, point = 0;
-  for (std::size_t li = 0; li < doc.lines.size(); ++li) {
-    const Line& l = doc.lines[li];
-    w.StartObject();
-    w.Key("index");
-    w.Uint64(li);
-    w.Key("origin");
-    w.StartArray();
-    jsonNumber(w, l.originX, d);
-    jsonNumber(w, l.originY, d);
-    w.EndArray();
-    w.Key("advance");
-    jsonNumber(w, l.advance, d);
-    w.Key("figures");
-    w.StartArray();
-    for (const Figure& f : l.figures) {
-      w.StartObject();
-      w.Key("index");
-      w.Uint64(figure++);
-      w.Key("charIndex");
-      f.charIndex >= 0 ? w.Int(f.charIndex) : w.Null();
-      w.Key("codePoint");
-      f.charIndex >= 0 ? w.Uint(static_cast<unsigned>(f.codePoint)) : w.Null();
-      w.Key("glyph");
-      f.faceId >= 0 ? w.Uint(f.glyph) : w.Null();
-      w.Key("glyphName");
-      if (f.faceId >= 0)
-        jsonString(w, names.of(f));
-      else
-        w.Null();
-      w.Key("closed");
-      w.Bool(f.closed());
-      w.Key("points");
-      w.StartArray();
-      for (const Point& p : f.points) {
-        w.StartObject();
-        w.Key("index");
-        w.Uint64(point++);
-        w.Key("type");
-        w.String(typeName(p.type));
-        w.Key("closes");
-        w.Bool(p.type & PT_CLOSEFIGURE);
-        w.Key("x");
-        jsonNumber(w, p.x, d);
-        w.Key("y");
-        jsonNumber(w, p.y, d);
-        w.EndObject();
-      }
-      w.EndArray();
-      w.EndObject();
-    }
-    w.EndArray();
-    w.EndObject();
-  }
-  w.EndArray();
-  w.EndObject();
-  stream.Flush();
-  out += '\n';
+  StringOutput o(out);
+  writeJson(doc, o);
 }
 
 // ---------------------------------------------------------------------------
@@ -269,30 +388,53 @@ void WriteJson(const Document& doc, std::string& out) {
 
 namespace {
 
-void csvField(std::string& out, const std::string& s) {
-  if (s.find_first_of(",\"\r\n") == std::string::npos) {
-    out += s;
-    return;
-  }
-  out += '"';
+std::string csvField(const std::string& s) {
+  if (s.find_first_of(",\"\r\n") == std::string::npos) return s;
+  std::string out = "\"";
   for (char c : s) {
     if (c == '"') out += '"';
     out += c;
   }
   out += '"';
+  return out;
 }
 
-}  // namespace
+// A point's type and close flag as columns, with the commas around them, made
+// once per type byte.
+const Piece& csvType(BYTE type) {
+  static const std::vector<Piece> table = [] {
+    std::vector<Piece> t(256);
+    for (int i = 0; i < 256; ++i)
+      t[static_cast<std::size_t>(i)].assign(std::string(",") + typeName(static_cast<BYTE>(i)) +
+                                            ((i & PT_CLOSEFIGURE) ? ",1," : ",0,"));
+    return t;
+  }();
+  return table[type];
+}
 
-void WriteCsv(const Document& doc, std::string& out) {
-  out += "index,line,figure,type,closes,x,y,char_index,code_point,glyph,glyph_name\r\n";
-  out.reserve(out.size() + doc.pointCount() * 40);
-  GlyphNames names;
-  std::size_t figure = 0, point = 0;
-  std::string source;  // the columns a figure's points share
-  for (std::size_t li = 0; li < doc.lines.size(); ++li)
-    for (const Figure& f : doc.lines[li].figures) {
-      source.clear();
+template <class Source>
+void writeCsv(const Source& src, Output& out) {
+  out.append("index,line,figure,type,closes,x,y,char_index,code_point,glyph,glyph_name\r\n");
+  struct Rows {
+    Output& out;
+    int d;
+    std::size_t lineIndex = 0, figures = 0;
+    Counter points{};
+    GlyphNames<csvField> names{};
+    Piece where{};          // ",LINE,FIGURE": the columns after a row's index
+    std::string source{};   // ",CHAR,CODE,GLYPH,NAME\r\n": the columns a figure's rows end with
+    Piece shortSource{};    // the same when it fits a piece
+    bool sourceFits = true;
+    void line(std::size_t index, const Line&) { lineIndex = index; }
+    void figure(const FigureInfo& f) {
+      char buf[64];
+      char* q = buf;
+      *q++ = ',';
+      q = writeUint(q, lineIndex);
+      *q++ = ',';
+      q = writeUint(q, figures++);
+      where.assign(std::string_view(buf, static_cast<std::size_t>(q - buf)));
+      source.assign(1, ',');
       if (f.charIndex >= 0) {
         appendInt(source, f.charIndex);
         source += ',';
@@ -304,28 +446,48 @@ void WriteCsv(const Document& doc, std::string& out) {
       if (f.faceId >= 0) {
         appendInt(source, f.glyph);
         source += ',';
-        csvField(source, names.of(f));
+        source += names.of(f);
       } else {
         source += ',';
       }
-      for (const Point& p : f.points) {
-        appendInt(out, static_cast<long long>(point++));
-        out += ',';
-        appendInt(out, static_cast<long long>(li));
-        out += ',';
-        appendInt(out, static_cast<long long>(figure));
-        out += ',';
-        out += typeName(p.type);
-        out += (p.type & PT_CLOSEFIGURE) ? ",1," : ",0,";
-        appendNumber(out, p.x, doc.decimals);
-        out += ',';
-        appendNumber(out, p.y, doc.decimals);
-        out += ',';
-        out += source;
-        out += "\r\n";
-      }
-      ++figure;
+      source += "\r\n";
+      sourceFits = shortSource.assign(source);
     }
+    void point(const Point& p) {
+      if (!sourceFits) return longPoint(p);
+      char* q = points.copyTo(out.room(4 * Piece::kMax + 2 * numbers::kMaxBytes + 8));
+      points.next();
+      q = where.copyTo(q);
+      q = csvType(p.type).copyTo(q);
+      q = writeNumber(q, p.x, d);
+      *q++ = ',';
+      q = writeNumber(q, p.y, d);
+      out.used(shortSource.copyTo(q));
+    }
+    // A row whose source columns are too long for a piece (a long glyph name).
+    void longPoint(const Point& p) {
+      out.used(points.copyTo(out.room(Piece::kMax)));
+      points.next();
+      out.used(where.copyTo(out.room(Piece::kMax)));
+      out.used(csvType(p.type).copyTo(out.room(Piece::kMax)));
+      putNumber(out, p.x, d);
+      out.put(',');
+      putNumber(out, p.y, d);
+      out.append(source);
+    }
+    void endFigure() {}
+    void endLine() {}
+  } rows{out, headerOf(src).decimals};
+  walkFigures(src, rows);
+}
+
+}  // namespace
+
+void WriteCsv(const Document& doc, Output& out) { writeCsv(doc, out); }
+void WriteCsv(const DocumentView& view, Output& out) { writeCsv(view, out); }
+void WriteCsv(const Document& doc, std::string& out) {
+  StringOutput o(out);
+  writeCsv(doc, o);
 }
 
 // ---------------------------------------------------------------------------

@@ -13,12 +13,14 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "export/capture.h"
 #include "export/export.h"
+#include "export/output.h"
 #include "win32/gdi.h"
 #include "win32/syscolors.h"
 #include "win32/utf8.h"
@@ -386,10 +388,12 @@ std::string checkedText(std::string text, bool lenient) {
   return out;
 }
 
-std::vector<std::string> splitLines(const std::string& text, bool multiline) {
+// The lines of the text (the text itself when it is one line: a long text is
+// then not held twice).
+std::vector<std::string> splitLines(std::string&& text, bool multiline) {
   std::vector<std::string> lines;
   if (!multiline) {
-    lines.push_back(text);
+    lines.push_back(std::move(text));
     return lines;
   }
   std::size_t start = 0;
@@ -402,52 +406,6 @@ std::vector<std::string> splitLines(const std::string& text, bool multiline) {
     start = nl + 1;
   }
   return lines;
-}
-
-// ---------------------------------------------------------------------------
-// Fonts
-
-// ---------------------------------------------------------------------------
-// Building
-
-struct Build {
-  std::vector<CapturedLine> lines;
-  TEXTMETRICA metrics;
-  std::string faceName;
-  ext::FontDetails details;  // the primary face
-  bool haveDetails = false;
-};
-
-Build buildLines(const LOGFONTA& font, const ext::FontOptions& options, const std::vector<std::string>& lines) {
-  Build b;
-  Capture capture(font, options);
-  b.lines.reserve(lines.size());
-  for (const std::string& line : lines) {
-    b.lines.push_back(capture.line(line));
-    if (HasClampedPoints(b.lines.back()))
-      throw EngineError("the outline does not fit in 32-bit device coordinates; use a smaller size");
-  }
-  b.metrics = capture.metrics();
-  b.faceName = capture.faceName();
-  b.haveDetails = capture.details(b.details);
-  return b;
-}
-
-Input makeInput(const Build& b) {
-  Input in;
-  for (const CapturedLine& l : b.lines) {
-    InputLine il;
-    il.points = l.points.data();
-    il.types = l.types.data();
-    il.count = static_cast<int>(l.points.size());
-    il.sources = l.sources;
-    il.advance = l.rect.Right;
-    in.lines.push_back(std::move(il));
-  }
-  in.ascent = b.metrics.tmAscent;
-  in.descent = b.metrics.tmDescent;
-  in.lineSpacing = b.metrics.tmHeight;
-  return in;
 }
 
 // ---------------------------------------------------------------------------
@@ -464,7 +422,14 @@ void writeOutput(const std::string& name, std::string_view data) {
   if (!WriteFileAtomically(name, data, error)) throw Failure{1, error};
 }
 
-std::string viewSvg(const Build& b) {
+std::string viewSvg(const CapturedText& b) {
+  std::string svg;
+  if (b.lines.size() == 1) {
+    const CapturedLine& l = b.lines[0];
+    WriteViewSvg(l.points.data(), l.types.data(), static_cast<int>(l.points.size()), std::max<LONG>(1, l.rect.Right),
+                 std::max<LONG>(1, l.rect.Bottom), GetSysColor(COLOR_BTNFACE), svg);
+    return svg;
+  }
   // The view's picture of the pixel build: lines stacked at the line spacing.
   std::vector<TPoint> points;
   std::vector<BYTE> types;
@@ -475,9 +440,7 @@ std::string viewSvg(const Build& b) {
     types.insert(types.end(), b.lines[i].types.begin(), b.lines[i].types.end());
     width = std::max(width, b.lines[i].rect.Right);
   }
-  const LONG height = b.lines.size() == 1 ? b.lines[0].rect.Bottom
-                                          : static_cast<LONG>(b.lines.size()) * b.metrics.tmHeight;
-  std::string svg;
+  const LONG height = static_cast<LONG>(b.lines.size()) * b.metrics.tmHeight;
   WriteViewSvg(points.data(), types.data(), static_cast<int>(points.size()), std::max<LONG>(1, width),
                std::max<LONG>(1, height), GetSysColor(COLOR_BTNFACE), svg);
   return svg;
@@ -485,7 +448,7 @@ std::string viewSvg(const Build& b) {
 
 // What --info prints: the primary face's names, metrics, axes, named instances
 // and feature tags.
-std::string describe(const Build& b) {
+std::string describe(const CapturedText& b) {
   if (!b.haveDetails) return "family: " + b.faceName + "\n";
   const ext::FontDetails& d = b.details;
   std::string out;
@@ -557,7 +520,8 @@ int run(int argc, char** argv) {
   s.text = checkedText(std::move(s.text), s.lenient);
   if (s.sizeGiven) s.font.lfHeight = -std::max(1L, std::lround(s.sizePt * s.dpi / kPointsPerInch));
 
-  const std::vector<std::string> lines = splitLines(s.text, s.multiline);
+  const bool anyText = s.text.find_first_not_of(" \t\r\n") != std::string::npos;
+  const std::vector<std::string> lines = splitLines(std::move(s.text), s.multiline);
   if (!s.options.fontFile.empty()) {
     // Once the engine has accepted the file, fontconfig learns it too, so that
     // characters the face lacks fall back as they would with the font
@@ -566,23 +530,14 @@ int run(int argc, char** argv) {
     AddFontResourceExA(s.options.fontFile.c_str(), FR_PRIVATE, nullptr);
   }
   // The pixel build: what the window shows, and the output in pixels.
-  const Build pixels = buildLines(s.font, s.options, lines);
-  const bool anyText = s.text.find_first_not_of(" \t\r\n") != std::string::npos;
+  CapturedText pixels = CaptureText(s.font, s.options, lines);
   if (pixels.faceName.empty() && (anyText || s.info))
     std::fputs("outline-points: warning: no font could be found (fontconfig knows no scalable face); "
                "the outline is empty\n", stderr);
   const ext::FontDetails& face = pixels.details;
   const bool haveFace = pixels.haveDetails && face.unitsPerEm > 0;
 
-  FontMetrics font;
-  font.family = pixels.faceName;
-  if (haveFace) {
-    font.file = face.file;
-    font.faceIndex = face.faceIndex;
-    font.family = face.family;
-    font.style = face.style;
-    font.unitsPerEm = face.unitsPerEm;
-  }
+  FontMetrics font = FontOf(pixels);
   // The em in output pixels: given in points (exact outside pixels, whole
   // pixels in them), or the negative height, or what the engine made of a
   // cell height.
@@ -600,17 +555,20 @@ int run(int argc, char** argv) {
   // Outside pixels, the text is built at one pixel per font unit, where the
   // engine's points are the design coordinates, and scaled exactly from there;
   // the letter spacing, given in pixels at the font's size, scales with it.
-  Build design;
+  // The pixel build's points are then needed only for the view's picture.
+  const bool wantView = s.format == Format::Svg || !s.svgFile.empty();
+  CapturedText design;
   const bool useDesign = s.units != Units::Px && haveFace;
   if (useDesign) {
+    if (!wantView) pixels.lines = {};
     LOGFONTA lf = s.font;
     lf.lfHeight = -face.unitsPerEm;
     ext::FontOptions options = s.options;
     options.letterSpacing = s.options.letterSpacing * face.unitsPerEm / emPx;
-    design = buildLines(lf, options, lines);
+    design = CaptureText(lf, options, lines);
   }
 
-  Input in = makeInput(useDesign ? design : pixels);
+  Input in = InputOf(useDesign ? design : pixels);
   in.font = font;
   if (useDesign) {
     in.designUnits = true;
@@ -622,28 +580,50 @@ int run(int argc, char** argv) {
   options.yUp = s.yUp;
   options.group = s.group;
   options.engineVersion = TRESSALT_VERSION;
-  Document doc = MakeDocument(in, options);
-  // Finer than a millionth of an em is no tolerance a cutter or a screen can
-  // tell, and it would make millions of chords per curve.
-  if (s.flatten > 0 && s.flatten < doc.em * 1e-6)
-    usageError("--flatten " + std::to_string(s.flatten) + " is finer than a millionth of an em (" +
-               std::to_string(doc.em * 1e-6) + " " + std::string(UnitsName(doc.options.units)) + ")");
-  if (s.unite) Unite(doc, s.flatten);
-  if (s.flatten > 0) Flatten(doc, s.flatten);
-  if (s.orient) Orient(doc, s.flatten);
 
-  std::string out;
+  // Text, JSON and CSV of the outline as built stream from the engine's list;
+  // everything else, and anything the fabrication steps change, goes through
+  // the Document.
+  const bool streamed = (s.format == Format::Text || s.format == Format::Json || s.format == Format::Csv) &&
+                        !s.unite && !(s.flatten > 0) && !s.orient && !s.stats;
+  std::optional<DocumentView> view;
+  Document doc;
+  if (streamed) {
+    view.emplace(in, options);
+  } else {
+    doc = MakeDocument(in, options);
+    // Finer than a millionth of an em is no tolerance a cutter or a screen can
+    // tell, and it would make millions of chords per curve.
+    if (s.flatten > 0 && s.flatten < doc.em * 1e-6)
+      usageError("--flatten " + std::to_string(s.flatten) + " is finer than a millionth of an em (" +
+                 std::to_string(doc.em * 1e-6) + " " + std::string(UnitsName(doc.options.units)) + ")");
+    if (s.unite) Unite(doc, s.flatten);
+    if (s.flatten > 0) Flatten(doc, s.flatten);
+    if (s.orient) Orient(doc, s.flatten);
+  }
+  std::string bytes;  // the formats written whole
   switch (s.format) {
-    case Format::Text: WriteText(doc, out); break;
-    case Format::Json: WriteJson(doc, out); break;
-    case Format::Csv: WriteCsv(doc, out); break;
-    case Format::Svg: out = viewSvg(pixels); break;
-    case Format::SvgPath: WriteSvgPath(doc, out); break;
-    case Format::Dxf: WriteDxf(doc, s.flatten, out); break;
-    case Format::Pdf: WritePdf(doc, out); break;
+    case Format::Svg: bytes = viewSvg(pixels); break;
+    case Format::SvgPath: WriteSvgPath(doc, bytes); break;
+    case Format::Dxf: WriteDxf(doc, s.flatten, bytes); break;
+    case Format::Pdf: WritePdf(doc, bytes); break;
+    default: break;
   }
   if (!s.svgFile.empty()) writeOutput(s.svgFile, viewSvg(pixels));
-  writeOutput(s.output, out);
+
+  FileOutput out;
+  std::string error;
+  if (s.output == "-")
+    out.openStandardOutput();
+  else if (!out.open(s.output, error))
+    throw Failure{1, error};
+  switch (s.format) {
+    case Format::Text: view ? WriteText(*view, out) : WriteText(doc, out); break;
+    case Format::Json: view ? WriteJson(*view, out) : WriteJson(doc, out); break;
+    case Format::Csv: view ? WriteCsv(*view, out) : WriteCsv(doc, out); break;
+    default: out.append(bytes); break;
+  }
+  if (!out.finish(error)) throw Failure{1, error};
   if (s.stats) {
     const Stats st = Measure(doc);
     const std::string unit(UnitsName(doc.options.units));

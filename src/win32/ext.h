@@ -15,6 +15,7 @@ namespace ext {
 
 using fontengine::FaceInfo;
 using fontengine::PathSource;
+using fontengine::PathData;
 using fontengine::FontOptions;
 using fontengine::FontError;
 using fontengine::FontErrorCode;
@@ -28,6 +29,12 @@ using fontengine::InstalledFace;
 // character and glyph it came from. Same rules as GetPath: with count 0 returns
 // their number; -1 when there is no closed path or the buffer is too small.
 int GetPathSources(HDC dc, PathSource* sources, int count);
+
+// Swaps the context's closed path (points, types, sources) with path: the
+// caller gets the one copy of a long outline without GetPath's second, and the
+// context keeps path's storage, emptied, for its next path. The context is left
+// without a closed path. False when it has none.
+bool SwapPath(HDC dc, PathData& path);
 
 // The file, family, style and em of the face a source names; false for none.
 inline bool GetFaceInfo(int faceId, FaceInfo& info) { return fontengine::faceInfo(faceId, info); }

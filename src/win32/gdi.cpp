@@ -372,6 +372,18 @@ int ext::GetPathSources(HDC dc, PathSource* sources, int count) {
   return n;
 }
 
+bool ext::SwapPath(HDC dc, PathData& path) {
+  if (!validDC(dc)) return false;
+  if (dc->pathState != DeviceContext::PathState::Closed) {
+    SetLastError(ERROR_CAN_NOT_COMPLETE);
+    return false;
+  }
+  std::swap(dc->path, path);
+  dc->path.clear();
+  dc->pathState = DeviceContext::PathState::None;
+  return true;
+}
+
 bool ValidatePath(const TPoint* points, const BYTE* types, int count) {
   return pathform::isValidPath(points, types, count);
 }

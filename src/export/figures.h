@@ -1,0 +1,90 @@
+// The one walk over a document's figures that the point writers share: each
+// line, each figure with its source (looked up once per figure), each point in
+// output units, from a Document or from a DocumentView alike.
+#pragma once
+
+#include <span>
+
+#include "export/export.h"
+
+namespace exporter {
+
+// Finds each figure's source walking forward through a line's sources: the one
+// whose stretch holds the figure's first point. Figures come in point order.
+class SourceCursor {
+ public:
+  explicit SourceCursor(std::span<const ext::PathSource> sources) : sources_(sources) {}
+  // The source of the figure that starts at point `first`; -1 for none.
+  int find(int first) {
+    while (s_ < sources_.size() && sources_[s_].firstPoint + sources_[s_].pointCount <= first) ++s_;
+    return s_ < sources_.size() && sources_[s_].firstPoint <= first ? static_cast<int>(s_) : -1;
+  }
+
+ private:
+  std::span<const ext::PathSource> sources_;
+  std::size_t s_ = 0;
+};
+
+// What a writer prints of a figure besides its points.
+struct FigureInfo {
+  int charIndex = -1;
+  char32_t codePoint = 0;
+  std::uint32_t glyph = 0;
+  int faceId = -1;
+  int source = -1;
+  bool closed = false;
+};
+
+// Walks every figure, calling on the visitor
+//   line(index, line)       a line starts (its origin and advance; no figures for a view)
+//   figure(info)            a figure starts
+//   point(p)                each of its points, in output units
+//   endFigure()
+//   endLine()
+template <class Visitor>
+void walkFigures(const Document& doc, Visitor& v) {
+  for (std::size_t li = 0; li < doc.lines.size(); ++li) {
+    const Line& line = doc.lines[li];
+    v.line(li, line);
+    for (const Figure& f : line.figures) {
+      v.figure(FigureInfo{f.charIndex, f.codePoint, f.glyph, f.faceId, f.source, f.closed()});
+      for (const Point& p : f.points) v.point(p);
+      v.endFigure();
+    }
+    v.endLine();
+  }
+}
+
+// The same walk on the engine's list: a figure runs from a move to the next one
+// (the view has checked the path form), and in path form the types are already
+// what MakeDocument makes of them.
+template <class Visitor>
+void walkFigures(const DocumentView& view, Visitor& v) {
+  const Input& in = view.input();
+  for (std::size_t li = 0; li < in.lines.size(); ++li) {
+    const InputLine& src = in.lines[li];
+    const LineMap& map = view.map(li);
+    v.line(li, view.header().lines[li]);
+    SourceCursor cursor(src.sources);
+    for (int i = 0; i < src.count;) {
+      int end = i + 1;
+      while (end < src.count && src.types[end] != PT_MOVETO) ++end;
+      FigureInfo info;
+      info.source = cursor.find(i);
+      if (info.source >= 0) {
+        const ext::PathSource& ps = src.sources[static_cast<std::size_t>(info.source)];
+        info.charIndex = ps.charIndex;
+        info.codePoint = ps.codePoint;
+        info.glyph = ps.glyph;
+        info.faceId = ps.faceId;
+      }
+      info.closed = (src.types[end - 1] & PT_CLOSEFIGURE) != 0;
+      v.figure(info);
+      for (; i < end; ++i) v.point(map.at(src.points[i], src.types[i]));
+      v.endFigure();
+    }
+    v.endLine();
+  }
+}
+
+}  // namespace exporter
