@@ -4,26 +4,14 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "Unit1.h"
+#include "long_line.h"
 #include "win32/font_engine.h"
-#include "win32/utf8.h"
 
 namespace {
-
-// A field of /proc/self/status in kilobytes (VmRSS).
-long statusKb(const char* field) {
-  std::ifstream in("/proc/self/status");
-  std::string line;
-  while (std::getline(in, line))
-    if (line.rfind(field, 0) == 0) return std::stol(line.substr(std::string(field).size() + 1));
-  return -1;
-}
 
 // Lays a line out from scratch each time: no piece of it in the shape cache.
 void layoutFresh(benchmark::State& state, const std::string& text) {
@@ -62,28 +50,18 @@ BENCHMARK(BM_Layout_Letters)->Arg(10000)->Arg(40000)->Arg(60000)->Unit(benchmark
 // outline as the window does with automatic updates on. Reports resident memory
 // after a tenth of the edits and at the end.
 void BM_TypingLongLine(benchmark::State& state) {
-  static const char32_t pieces[] = {U'自', U'動', U'漢', U'字', U'鸞', U'驫', U' '};
   long settled = 0, end = 0;
   for (auto _ : state) {
-    std::mt19937 random(20261216);
-    std::u32string line;
-    while (line.size() < static_cast<std::size_t>(state.range(0))) line += pieces[random() % std::size(pieces)];
+    TypedLine line(U"自動漢字鸞驫 ", static_cast<std::size_t>(state.range(0)), true);
     TFont font;
     font.SetName("MS UI Gothic");
     font.SetHeight(-24);
     TFontOutLine o;
     o.SetFont(&font);
-    std::size_t at = line.size() / 2;
     const long edits = state.range(1);
     for (long i = 0; i < edits; ++i) {
-      if (i % 5 == 4) {
-        line.erase(at, 1);
-      } else {
-        line.insert(at++, 1, pieces[random() % std::size(pieces)]);
-      }
-      std::string utf8;
-      for (const char32_t cp : line) AppendUtf8(utf8, cp);
-      o.SetText(utf8);
+      line.edit(i);
+      o.SetText(line.utf8());
       benchmark::DoNotOptimize(o.FCount);
       if (i == edits / 10) settled = statusKb("VmRSS");
     }

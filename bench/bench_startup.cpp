@@ -2,51 +2,20 @@
 // a bare Qt window with one button, both started as new processes.
 
 #include <benchmark/benchmark.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
-#include <ctime>
-#include <string>
 
-extern char** environ;
+#include "child_process.h"
 
 namespace {
 
 // Starts the probe and waits for its report; false when it gives none.
 bool runProbe(const char* exe, double& seconds, long& peakKb) {
-  int out[2];
-  if (pipe(out) != 0) return false;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-  posix_spawn_file_actions_addclose(&actions, out[0]);
-  char* argv[] = {const_cast<char*>(exe), nullptr};
-  timespec start{};
-  clock_gettime(CLOCK_MONOTONIC, &start);
-  pid_t pid = 0;
-  const int rc = posix_spawn(&pid, exe, &actions, nullptr, argv, environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(out[1]);
-  if (rc != 0) {
-    close(out[0]);
-    return false;
-  }
-  char line[128] = {};
-  std::size_t got = 0;
-  while (got + 1 < sizeof line) {
-    const ssize_t n = read(out[0], line + got, sizeof line - 1 - got);
-    if (n <= 0) break;
-    got += static_cast<std::size_t>(n);
-    if (std::string(line, got).find('\n') != std::string::npos) break;
-  }
-  close(out[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
+  ChildRun run;
+  if (!runChild({exe}, ChildOutput::FirstLine, run)) return false;
   long long paintedNs = 0;
-  if (std::sscanf(line, "painted %lld %ld", &paintedNs, &peakKb) != 2) return false;
-  seconds = static_cast<double>(paintedNs - (start.tv_sec * 1000000000LL + start.tv_nsec)) / 1e9;
+  if (std::sscanf(run.head.c_str(), "painted %lld %ld", &paintedNs, &peakKb) != 2) return false;
+  seconds = static_cast<double>(paintedNs - run.startNs) / 1e9;
   return true;
 }
 

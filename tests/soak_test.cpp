@@ -4,25 +4,17 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
+#include <cstdio>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "Unit1.h"
+#include "long_line.h"
 #include "support.h"
 #include "win32/font_engine.h"
-#include "win32/utf8.h"
 
 namespace {
-
-// A field of /proc/self/status in kilobytes (VmRSS, VmHWM).
-long statusKb(const char* field) {
-  std::ifstream in("/proc/self/status");
-  std::string line;
-  while (std::getline(in, line))
-    if (line.rfind(field, 0) == 0) return std::stol(line.substr(std::string(field).size() + 1));
-  return -1;
-}
 
 #if defined(__SANITIZE_ADDRESS__)
 constexpr int kBuilds = 10000;  // the sanitizers make each build many times slower
@@ -108,10 +100,7 @@ TEST_P(LongLineSoak, MemoryStaysFlat) {
   constexpr std::size_t kShapeBytes = 4u << 20, kGlyphBytes = 8u << 20;
   fontengine::setShapeCacheLimit(kShapeBytes);
   fontengine::setGlyphCacheLimit(kGlyphBytes);
-  const std::u32string pieces = c.alphabet;
-  std::mt19937 random(20261216);
-  std::u32string line;
-  while (line.size() < c.length) line += pieces[random() % pieces.size()];
+  TypedLine line(c.alphabet, c.length, c.typeAtOneSpot);
   TFontOutLine o;
   TFont font;
   font.SetName(c.face);
@@ -122,19 +111,10 @@ TEST_P(LongLineSoak, MemoryStaysFlat) {
 #else
   const int edits = c.edits;
 #endif
-  std::size_t at = line.size() / 2;
   long settled = 0;
   for (int i = 0; i < edits; ++i) {
-    if (!c.typeAtOneSpot) at = random() % line.size();
-    if (i % 5 == 4) {
-      line.erase(at, 1);  // a correction now and then
-    } else {
-      line.insert(at, 1, pieces[random() % pieces.size()]);
-      if (c.typeAtOneSpot) ++at;
-    }
-    std::string utf8;
-    for (const char32_t cp : line) AppendUtf8(utf8, cp);
-    o.SetText(utf8);
+    line.edit(i);
+    o.SetText(line.utf8());
     ASSERT_GT(o.FCount, 0);
     ASSERT_LE(fontengine::shapeCacheStats().bytes, kShapeBytes);
     if (i == edits / 2) settled = statusKb("VmRSS");  // both caches full by then

@@ -103,14 +103,17 @@ std::string glyphName(int faceId, std::uint32_t glyph);
 // Adds a font file for this process only; returns the number of faces added.
 int addPrivateFontFile(const std::string& fileName);
 
-// Glyph outline cache statistics and bound (bytes of cached points and types).
-struct GlyphCacheStats {
-  std::size_t entries = 0;
-  std::size_t bytes = 0;
-  std::size_t limitBytes = 0;
-  std::uint64_t hits = 0;
-  std::uint64_t misses = 0;
+// What a cache bounded in bytes holds and how well it serves.
+struct CacheStats {
+  std::size_t entries = 0;     // entries held
+  std::size_t bytes = 0;       // bytes held, as the cache counts them against its bound
+  std::size_t limitBytes = 0;  // the bound
+  std::uint64_t hits = 0;      // look-ups answered from the cache
+  std::uint64_t misses = 0;    // look-ups that had to compute
 };
+
+// Glyph outline cache statistics and bound (bytes of cached points and types).
+using GlyphCacheStats = CacheStats;
 GlyphCacheStats glyphCacheStats();
 void setGlyphCacheLimit(std::size_t bytes);
 void clearGlyphCache();
@@ -118,13 +121,7 @@ void clearGlyphCache();
 // Shaped-piece cache statistics and bound (bytes of keys, glyphs and bookkeeping).
 // Pieces of lines shaped before are reused; clearing it makes the next layout
 // shape every run whole.
-struct ShapeCacheStats {
-  std::size_t entries = 0;
-  std::size_t bytes = 0;
-  std::size_t limitBytes = 0;
-  std::uint64_t hits = 0;
-  std::uint64_t misses = 0;
-};
+using ShapeCacheStats = CacheStats;
 ShapeCacheStats shapeCacheStats();
 void setShapeCacheLimit(std::size_t bytes);
 void clearShapeCache();

@@ -7,10 +7,10 @@
 #   package_e2e.sh DEB WORKDIR [--screenshot FILE]
 # --screenshot keeps the window, as shown after the build, in FILE (PNG).
 set -euo pipefail
+# shellcheck source=lib.sh source-path=SCRIPTDIR
+. "$(dirname "$0")/lib.sh"
 
-if [ "${1:-}" != --inside ]; then
-  exec xvfb-run -a -s "-screen 0 1280x720x24" bash "$0" --inside "$@"
-fi
+run_in_xvfb "$@"
 shift
 deb=$(realpath "$1") work=$2
 shift 2
@@ -20,12 +20,6 @@ source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 rm -rf "$work"
 mkdir -p "$work"
 cd "$work"
-
-fail() {
-  echo "FAIL: $*" >&2
-  [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null
-  exit 1
-}
 
 root=$PWD/root
 dpkg-deb -x "$deb" "$root"
@@ -111,15 +105,7 @@ mkdir -m 700 "$XDG_RUNTIME_DIR"
 pid=$!
 
 caption="Tressalt Ver.$version - Form1"
-wid=""
-for _ in $(seq 1 300); do
-  wid=$(xdotool search --name "^${caption//./\\.}\$" 2>/dev/null | head -1 || true)
-  [ -n "$wid" ] && break
-  sleep 0.1
-done
-[ -n "$wid" ] || fail "no window captioned \"$caption\""
-sleep 0.5
-eval "$(xdotool getwindowgeometry --shell "$wid")"  # X, Y: the client area (no window manager)
+wait_for_window "$caption"
 
 # Press the build button (at 8, 8, 137 x 25), then read the view: PaintBox3 at
 # (1, 74) of the client area, 656 x 199.
@@ -127,7 +113,7 @@ xdotool mousemove $((X + 76)) $((Y + 20)) click 1
 sleep 1
 import -window "$wid" window.png
 [ -z "$screenshot" ] || cp window.png "$screenshot"
-convert window.png -crop 656x199+1+74 +repage txt:- | awk 'NR > 1 { sub(":", "", $1); print $1, $3 }' > view.txt
+pixels window.png -crop 656x199+1+74 +repage > view.txt
 
 # Each point's 3x3 marker has the colour of its type (later markers cover
 # earlier ones, as they are painted in order), and the view holds the outline:
@@ -153,14 +139,5 @@ awk '
     if (bad || checked < 900 || outline < 500) exit 1
   }' view.txt points.txt || fail "the view does not show the outline of the default text"
 
-"./xclose" "$wid"
-for _ in $(seq 1 100); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$pid" 2>/dev/null && fail "the program is still running after its window was closed"
-rc=0
-wait "$pid" || rc=$?
-pid=""
-[ "$rc" = 0 ] || fail "exit code $rc"
+close_window ./xclose
 echo "PASS: package contents, icons, metainfo, manual pages, outline-points, caption \"$caption\", outline and exit code 0"

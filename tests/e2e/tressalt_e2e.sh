@@ -3,36 +3,22 @@
 # driven with real pointer clicks and keys, checked on screenshots.
 #   tressalt_e2e.sh TRESSALT OUTLINE_POINTS XCLOSE WORKDIR
 set -euo pipefail
+# shellcheck source=lib.sh source-path=SCRIPTDIR
+. "$(dirname "$0")/lib.sh"
 
-if [ "${1:-}" != --inside ]; then
-  exec xvfb-run -a -s "-screen 0 1280x720x24" bash "$0" --inside "$@"
-fi
+run_in_xvfb "$@"
 shift
 tressalt=$1 outline_points=$2 xclose=$3 work=$4
 mkdir -p "$work"
 cd "$work"
 export QT_QPA_PLATFORM=xcb
 
-fail() {
-  echo "FAIL: $*" >&2
-  [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null
-  exit 1
-}
-
 "$tressalt" &
 pid=$!
 
 caption="Tressalt Ver.0.5.12.28 - Form1"
-wid=""
-for _ in $(seq 1 300); do
-  wid=$(xdotool search --name "^${caption//./\\.}\$" 2>/dev/null | head -1 || true)
-  [ -n "$wid" ] && break
-  sleep 0.1
-done
-[ -n "$wid" ] || fail "no window captioned \"$caption\""
+wait_for_window "$caption"
 [ "$(xdotool getwindowname "$wid")" = "$caption" ] || fail "caption is \"$(xdotool getwindowname "$wid")\""
-sleep 0.5
-eval "$(xdotool getwindowgeometry --shell "$wid")"  # X, Y: the client area (no window manager)
 [ "$WIDTH" = 658 ] && [ "$HEIGHT" = 274 ] || fail "client area is ${WIDTH}x$HEIGHT, not 658x274"
 
 # The view: Panel3 at (0, 73), its one-pixel frame, PaintBox3 656 x 199.
@@ -40,7 +26,7 @@ view_x=$((X + 1)) view_y=$((Y + 74))
 grab_view() {  # grab_view NAME: the view as "x,y #RRGGBB" lines
   import -window root "$1.png"
   convert "$1.png" -crop "656x199+${view_x}+${view_y}" +repage "$1-view.png"
-  convert "$1-view.png" txt:- | awk 'NR > 1 { sub(":", "", $1); print $1, $3 }' > "$1.txt"
+  pixels "$1-view.png" > "$1.txt"
 }
 
 # Press "アウトライン作成" (BitBtn1 at 8, 8, 137 x 25) with the pointer.
@@ -213,14 +199,5 @@ marker=$(awk -v k="$ex,$ly" '$1 == k { print $2 }' end.txt)
 echo "inspector: menu, wheel, drag, actual size, hover read-out and the end of a 10,000-character line"
 
 # Close the window as a window manager would; the program ends with 0.
-"$xclose" "$wid"
-for _ in $(seq 1 100); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$pid" 2>/dev/null && fail "the program is still running after its window was closed"
-rc=0
-wait "$pid" || rc=$?
-pid=""
-[ "$rc" = 0 ] || fail "exit code $rc"
+close_window "$xclose"
 echo "PASS: caption, click, outline pixels, automatic typing, the inspector and exit code 0"

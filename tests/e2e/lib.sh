@@ -1,0 +1,60 @@
+# shellcheck shell=bash
+# Steps the end-to-end scripts share: their own X server, the program's window
+# found by its caption, the window closed and the program's exit code. Sourced
+# by a script that runs with `set -euo pipefail` and keeps the process id of the
+# program it started in `pid`.
+
+# run_in_xvfb "$@": unless the script already runs in its own X server (its first
+# argument is --inside), runs it again in a new Xvfb (1280 x 720, 24 bits) with
+# --inside before the same arguments, and ends with it. The caller then drops
+# --inside with `shift`.
+run_in_xvfb() {
+  if [ "${1:-}" != --inside ]; then
+    exec xvfb-run -a -s "-screen 0 1280x720x24" bash "$0" --inside "$@"
+  fi
+}
+
+# fail MESSAGE: says what failed, stops the program if it runs, and ends the script.
+fail() {
+  echo "FAIL: $*" >&2
+  [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null
+  exit 1
+}
+
+# wait_for_window CAPTION: waits up to 30 seconds for a window with exactly that
+# caption, then half a second for it to settle; sets wid to its id and X, Y,
+# WIDTH, HEIGHT to its client area (there is no window manager to frame it).
+wait_for_window() {
+  local caption=$1
+  wid=""
+  for _ in $(seq 1 300); do
+    wid=$(xdotool search --name "^${caption//./\\.}\$" 2>/dev/null | head -1 || true)
+    [ -n "$wid" ] && break
+    sleep 0.1
+  done
+  [ -n "$wid" ] || fail "no window captioned \"$caption\""
+  sleep 0.5
+  eval "$(xdotool getwindowgeometry --shell "$wid")"
+}
+
+# pixels IMAGE [CONVERT-OPTION...]: the image's pixels (after the options, such
+# as a crop) as "x,y #RRGGBB" lines.
+pixels() {
+  convert "$@" txt:- | awk 'NR > 1 { sub(":", "", $1); print $1, $3 }'
+}
+
+# close_window XCLOSE: closes the window wid with the XCLOSE helper as a window
+# manager would, and fails unless the program then ends within 10 seconds with
+# exit code 0.
+close_window() {
+  "$1" "$wid"
+  for _ in $(seq 1 100); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$pid" 2>/dev/null && fail "the program is still running after its window was closed"
+  local rc=0
+  wait "$pid" || rc=$?
+  pid=""
+  [ "$rc" = 0 ] || fail "exit code $rc"
+}
