@@ -485,7 +485,8 @@ void TInspector::Index() const {
   figures_.Build(o.FPoints.get(), o.FTypes.get(), n, o.Sources());
   // Each glyph's box: its figures' horizontal extent, from the ascent line to
   // the descent line (the engine records where a glyph's points are, not its
-  // advance; a glyph without points, such as a space, has no box).
+  // advance; a glyph without points, such as a space, has no box). Kept by
+  // left edge, with the furthest right edge so far, to find those in view.
   glyphBoxes_.clear();
   for (const ext::PathSource& s : o.Sources()) {
     if (s.charIndex < 0 || s.pointCount <= 0 || s.firstPoint < 0 || s.firstPoint + s.pointCount > n) continue;
@@ -494,6 +495,10 @@ void TInspector::Index() const {
       b.left = std::min(b.left, o.FPoints[k].X), b.right = std::max(b.right, o.FPoints[k].X);
     glyphBoxes_.push_back(b);
   }
+  std::sort(glyphBoxes_.begin(), glyphBoxes_.end(), [](const GlyphBox& a, const GlyphBox& b) { return a.left < b.left; });
+  glyphReach_.resize(glyphBoxes_.size());
+  LONG reach = INT32_MIN;
+  for (std::size_t k = 0; k < glyphBoxes_.size(); ++k) glyphReach_[k] = reach = std::max(reach, glyphBoxes_[k].right);
   TEXTMETRICA tm{};
   if (o.FBitmap && GetTextMetricsA(o.FBitmap->Canvas()->Handle(), &tm)) {
     ascent_ = tm.tmAscent;
@@ -601,9 +606,37 @@ bool TInspector::KeyDown(WORD key, TShiftState shift) {
 // ---------------------------------------------------------------------------
 // Painting
 
+namespace {
+
+// The solid brushes of one paint, one per colour, made on first use and freed
+// with the paint. Filling through them passes by the canvas's brush, which
+// makes a new brush object at every change of colour (markers change colour
+// from one point to the next). Holds a handful of colours, a few bytes each.
+class PaintBrushes {
+ public:
+  PaintBrushes() = default;
+  PaintBrushes(const PaintBrushes&) = delete;
+  PaintBrushes& operator=(const PaintBrushes&) = delete;
+  ~PaintBrushes() {
+    for (const auto& [color, brush] : brushes_) DeleteObject(brush);
+  }
+  HBRUSH Of(COLORREF color) {
+    for (const auto& [c, brush] : brushes_)
+      if (c == color) return brush;
+    HBRUSH brush = CreateSolidBrush(color);
+    brushes_.emplace_back(color, brush);
+    return brush;
+  }
+
+ private:
+  std::vector<std::pair<COLORREF, HBRUSH>> brushes_;
+};
+
+}  // namespace
+
 struct TInspector::Device {
-  TCanvas* canvas;
   HDC dc;
+  PaintBrushes* brushes;
   double ratio;   // device pixels per view pixel
   double scale;   // device pixels per outline unit
   double ox, oy;  // device offset
@@ -612,13 +645,9 @@ struct TInspector::Device {
   bool Inside(const TPoint& p, int margin) const {
     return p.X >= -margin && p.Y >= -margin && p.X < width + margin && p.Y < height + margin;
   }
+  // Fills r (right and bottom exclusive) with an opaque colour.
+  void Fill(const TRect& r, COLORREF color) const { FillRect(dc, &r, brushes->Of(color)); }
 };
-
-void TInspector::Fill(const TRect& r, COLORREF color) {
-  TCanvas* c = box_->Canvas();
-  c->Brush()->SetColor(static_cast<TColor>(color));
-  c->FillRect(r);
-}
 
 void TInspector::StrokeLines(const std::vector<TPoint>& points, const std::vector<BYTE>& types, COLORREF color) {
   if (points.empty()) return;
@@ -631,7 +660,8 @@ void TInspector::StrokeLines(const std::vector<TPoint>& points, const std::vecto
 void TInspector::Paint() {
   TCanvas* canvas = box_->Canvas();
   const double r = box_->PaintPixelRatio();
-  Device d{canvas, nullptr, r, transform_.Scale * r, transform_.OffsetX * r, transform_.OffsetY * r,
+  PaintBrushes brushes;
+  Device d{canvas->Handle(), &brushes, r, transform_.Scale * r, transform_.OffsetX * r, transform_.OffsetY * r,
            static_cast<int>(std::ceil(box_->Width() * r)), static_cast<int>(std::ceil(box_->Height() * r))};
   canvas->FillRect(TRect{0, 0, d.width, d.height});  // the brush is the box's own colour here
   if (!outline_) return;
@@ -669,55 +699,70 @@ void TInspector::Paint() {
 }
 
 void TInspector::PaintMetrics(const Device& d) {
-  std::vector<TPoint> pts;
-  std::vector<BYTE> types;
-  auto hline = [&](LONG y) {
-    const LONG dy = toDevice(y * d.scale + d.oy);
-    pts.push_back({0, dy}), types.push_back(PT_MOVETO);
-    pts.push_back({d.width, dy}), types.push_back(PT_LINETO);
-  };
-  // Glyph boxes first, beneath the lines.
-  const double left = -d.ox / d.scale, right = (d.width - d.ox) / d.scale;
+  // Every line is one pixel high or wide: filled as a rectangle, far cheaper
+  // than stroking it. Glyph boxes first, beneath the lines; their top and
+  // bottom edges lie on the ascent and descent lines, which cross the whole
+  // view, so only their sides are drawn.
   const LONG top = toDevice(d.oy), bottom = toDevice((ascent_ + descent_) * d.scale + d.oy);
-  for (const GlyphBox& b : glyphBoxes_) {
-    if (b.right < left - 1 || b.left > right + 1) continue;
-    const LONG l = toDevice(b.left * d.scale + d.ox), rr = toDevice(b.right * d.scale + d.ox);
-    pts.insert(pts.end(), {{l, top}, {rr, top}, {rr, bottom}, {l, bottom}});
-    types.insert(types.end(), {PT_MOVETO, PT_LINETO, PT_LINETO, static_cast<BYTE>(PT_LINETO | PT_CLOSEFIGURE)});
+  const double left = -d.ox / d.scale, right = (d.width - d.ox) / d.scale;
+  // The boxes by left edge: those starting at or before the view's right,
+  // walked back while any of them still reaches its left.
+  std::size_t k = static_cast<std::size_t>(
+      std::upper_bound(glyphBoxes_.begin(), glyphBoxes_.end(), right + 1,
+                       [](double v, const GlyphBox& b) { return v < b.left; }) -
+      glyphBoxes_.begin());
+  while (k > 0) {
+    --k;
+    if (glyphReach_[k] < left - 1) break;
+    const GlyphBox& b = glyphBoxes_[k];
+    if (b.right < left - 1) continue;
+    for (LONG x : {toDevice(b.left * d.scale + d.ox), toDevice(b.right * d.scale + d.ox)})
+      d.Fill({x, top, x + 1, bottom + 1}, overlay_colors::kGlyphBox);
   }
-  StrokeLines(pts, types, overlay_colors::kGlyphBox);
-  pts.clear(), types.clear();
-  hline(0);
-  hline(ascent_ + descent_);
-  StrokeLines(pts, types, overlay_colors::kAscentDescent);
-  pts.clear(), types.clear();
-  hline(ascent_);
-  StrokeLines(pts, types, overlay_colors::kBaseline);
+  auto hline = [&](LONG y, COLORREF color) {
+    const LONG dy = toDevice(y * d.scale + d.oy);
+    d.Fill({0, dy, d.width, dy + 1}, color);
+  };
+  hline(0, overlay_colors::kAscentDescent);
+  hline(ascent_ + descent_, overlay_colors::kAscentDescent);
+  hline(ascent_, overlay_colors::kBaseline);
 }
 
-void TInspector::PaintHandles(const Device&) {
+void TInspector::PaintHandles(const Device& d) {
   // For each Bezier triple: from the on-curve point before it to its first
-  // control point, and from its end point back to its second.
+  // control point, and from its end point back to its second. A level or
+  // upright handle (most are: fonts put control points square to their
+  // extremes) is a one-pixel rectangle, filled; the slanted ones are stroked
+  // together.
   struct Handles {
     std::vector<TPoint> pts;
     std::vector<BYTE> types;
+    std::vector<TRect> bars;
     TPoint last{};
+    void handle(const TPoint& a, const TPoint& b) {
+      if (a.X == b.X || a.Y == b.Y) {
+        bars.push_back({std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X) + 1, std::max(a.Y, b.Y) + 1});
+      } else {
+        pts.insert(pts.end(), {a, b});
+        types.insert(types.end(), {PT_MOVETO, PT_LINETO});
+      }
+    }
     void moveTo(const TPoint& p) { last = p; }
     void lineTo(const TPoint& p) { last = p; }
     void cubicTo(const TPoint& c1, const TPoint& c2, const TPoint& p) {
-      pts.insert(pts.end(), {last, c1, p, c2});
-      types.insert(types.end(), {PT_MOVETO, PT_LINETO, PT_MOVETO, PT_LINETO});
+      handle(last, c1);
+      handle(p, c2);
       last = p;
     }
     void close() {}
   } handles;
   pathform::forEachSegment(devPoints_.data(), devTypes_.data(), static_cast<int>(devPoints_.size()), handles);
   StrokeLines(handles.pts, handles.types, overlay_colors::kHandle);
+  for (const TRect& r : handles.bars) d.Fill(r, overlay_colors::kHandle);
 }
 
 void TInspector::PaintMarkers(const Device& d) {
   const bool safe = overlays_ & ovSafeMarkers;
-  TCanvas* c = box_->Canvas();
   for (std::size_t k = 0; k < devPoints_.size(); ++k) {
     const TPoint& p = devPoints_[k];
     if (!d.Inside(p, 3)) continue;
@@ -726,24 +771,23 @@ void TInspector::PaintMarkers(const Device& d) {
     if (!safe) {
       TRect R;
       PointMarkRect(p, R);
-      c->Brush()->SetColor(color);
-      c->FillRect(R);
+      d.Fill(R, ColorToRGB(color));
       continue;
     }
     using namespace overlay_colors;
     switch (devTypes_[k] & ~PT_CLOSEFIGURE) {
       case PT_MOVETO:  // a hollow 5 x 5 square
-        Fill({p.X - 2, p.Y - 2, p.X + 3, p.Y - 1}, kSafeMove);
-        Fill({p.X - 2, p.Y + 2, p.X + 3, p.Y + 3}, kSafeMove);
-        Fill({p.X - 2, p.Y - 1, p.X - 1, p.Y + 2}, kSafeMove);
-        Fill({p.X + 2, p.Y - 1, p.X + 3, p.Y + 2}, kSafeMove);
+        d.Fill({p.X - 2, p.Y - 2, p.X + 3, p.Y - 1}, kSafeMove);
+        d.Fill({p.X - 2, p.Y + 2, p.X + 3, p.Y + 3}, kSafeMove);
+        d.Fill({p.X - 2, p.Y - 1, p.X - 1, p.Y + 2}, kSafeMove);
+        d.Fill({p.X + 2, p.Y - 1, p.X + 3, p.Y + 2}, kSafeMove);
         break;
       case PT_LINETO:  // a filled 3 x 3 square
-        Fill({p.X - 1, p.Y - 1, p.X + 2, p.Y + 2}, kSafeLine);
+        d.Fill({p.X - 1, p.Y - 1, p.X + 2, p.Y + 2}, kSafeLine);
         break;
       default:  // a 5 x 5 cross
-        Fill({p.X - 2, p.Y, p.X + 3, p.Y + 1}, kSafeBezier);
-        Fill({p.X, p.Y - 2, p.X + 1, p.Y + 3}, kSafeBezier);
+        d.Fill({p.X - 2, p.Y, p.X + 3, p.Y + 1}, kSafeBezier);
+        d.Fill({p.X, p.Y - 2, p.X + 1, p.Y + 3}, kSafeBezier);
         break;
     }
   }
@@ -798,21 +842,21 @@ void TInspector::PaintStarts(const Device& d) {
 
 namespace {
 
-// Digits 0-9 as strokes on a 3 x 5 pixel grid, in the manner of a
-// seven-segment display: crisp one-pixel lines at any zoom, and all numbers of
-// a paint go out in one stroke. Each digit is a list of polylines of (x, y)
-// grid points; a polyline ends at -1, the digit at -2.
-constexpr signed char kDigitStrokes[10][20] = {
-    {0, 0, 2, 0, 2, 4, 0, 4, 0, 0, -1, -2},
-    {2, 0, 2, 4, -1, -2},
-    {0, 0, 2, 0, 2, 2, 0, 2, 0, 4, 2, 4, -1, -2},
-    {0, 0, 2, 0, 2, 4, 0, 4, -1, 0, 2, 2, 2, -1, -2},
-    {0, 0, 0, 2, 2, 2, -1, 2, 0, 2, 4, -1, -2},
-    {2, 0, 0, 0, 0, 2, 2, 2, 2, 4, 0, 4, -1, -2},
-    {2, 0, 0, 0, 0, 4, 2, 4, 2, 2, 0, 2, -1, -2},
-    {0, 0, 2, 0, 2, 4, -1, -2},
-    {0, 0, 2, 0, 2, 4, 0, 4, 0, 0, -1, 0, 2, 2, 2, -1, -2},
-    {2, 2, 0, 2, 0, 0, 2, 0, 2, 4, 0, 4, -1, -2},
+// Digits 0-9 as bars on a 3 x 5 pixel grid, in the manner of a seven-segment
+// display: crisp one-pixel lines at any zoom. Each bar is (x0, y0, x1, y1),
+// grid points inclusive, one pixel thick; a digit has at most five, and a
+// list ends at x0 = -1. Filling a bar costs a fraction of stroking it.
+constexpr signed char kDigitBars[10][6][4] = {
+    {{0, 0, 2, 0}, {2, 0, 2, 4}, {0, 4, 2, 4}, {0, 0, 0, 4}, {-1}},
+    {{2, 0, 2, 4}, {-1}},
+    {{0, 0, 2, 0}, {2, 0, 2, 2}, {0, 2, 2, 2}, {0, 2, 0, 4}, {0, 4, 2, 4}, {-1}},
+    {{0, 0, 2, 0}, {2, 0, 2, 4}, {0, 4, 2, 4}, {0, 2, 2, 2}, {-1}},
+    {{0, 0, 0, 2}, {0, 2, 2, 2}, {2, 0, 2, 4}, {-1}},
+    {{0, 0, 2, 0}, {0, 0, 0, 2}, {0, 2, 2, 2}, {2, 2, 2, 4}, {0, 4, 2, 4}, {-1}},
+    {{0, 0, 2, 0}, {0, 0, 0, 4}, {0, 4, 2, 4}, {2, 2, 2, 4}, {0, 2, 2, 2}, {-1}},
+    {{0, 0, 2, 0}, {2, 0, 2, 4}, {-1}},
+    {{0, 0, 2, 0}, {2, 0, 2, 4}, {0, 4, 2, 4}, {0, 0, 0, 4}, {0, 2, 2, 2}, {-1}},
+    {{0, 2, 2, 2}, {0, 0, 0, 2}, {0, 0, 2, 0}, {2, 0, 2, 4}, {0, 4, 2, 4}, {-1}},
 };
 
 }  // namespace
@@ -830,8 +874,6 @@ void TInspector::PaintNumbers(const Device& d) {
   auto at = [&](int row, int col) -> unsigned char& { return taken[static_cast<std::size_t>(row * cols + col)]; };
   for (const TPoint& p : devPoints_)
     if (p.X >= 0 && p.Y >= 0 && p.X < d.width && p.Y < d.height) at(p.Y / cell, p.X / cell) |= kMarker;
-  std::vector<TPoint> pts;
-  std::vector<BYTE> types;
   char digits[16];
   for (std::size_t k = 0; k < devPoints_.size(); ++k) {
     const TPoint& p = devPoints_[k];
@@ -852,32 +894,23 @@ void TInspector::PaintNumbers(const Device& d) {
       for (int cc = c0; cc <= c1; ++cc) at(rr, cc) |= kNumber;
     std::snprintf(digits, sizeof digits, "%d", devIndex_[k]);
     for (int i = 0; i < n; ++i) {
-      const signed char* s = kDigitStrokes[digits[i] - '0'];
       const int gx = x + i * 4 * px;
-      bool start = true;
-      for (; *s != -2; ++s) {
-        if (*s == -1) {
-          start = true;
-          continue;
-        }
-        pts.push_back({gx + s[0] * px, y + s[1] * px});
-        types.push_back(start ? PT_MOVETO : PT_LINETO);
-        start = false;
-        ++s;
+      for (const auto& bar : kDigitBars[digits[i] - '0']) {
+        if (bar[0] < 0) break;
+        d.Fill({gx + bar[0] * px, y + bar[1] * px, gx + bar[2] * px + 1, y + bar[3] * px + 1}, overlay_colors::kNumber);
       }
     }
   }
-  StrokeLines(pts, types, overlay_colors::kNumber);
 }
 
 void TInspector::PaintRing(const Device& d, int i, COLORREF color) {
   const TPoint p = d.At(outline_->FPoints[i]);
   const int a = 3 * std::max(1, static_cast<int>(std::lround(d.ratio)));
   // A one-pixel square ring around the marker, a pixel clear of it.
-  Fill({p.X - a, p.Y - a, p.X + a + 1, p.Y - a + 1}, color);
-  Fill({p.X - a, p.Y + a, p.X + a + 1, p.Y + a + 1}, color);
-  Fill({p.X - a, p.Y - a, p.X - a + 1, p.Y + a + 1}, color);
-  Fill({p.X + a, p.Y - a, p.X + a + 1, p.Y + a + 1}, color);
+  d.Fill({p.X - a, p.Y - a, p.X + a + 1, p.Y - a + 1}, color);
+  d.Fill({p.X - a, p.Y + a, p.X + a + 1, p.Y + a + 1}, color);
+  d.Fill({p.X - a, p.Y - a, p.X - a + 1, p.Y + a + 1}, color);
+  d.Fill({p.X + a, p.Y - a, p.X + a + 1, p.Y + a + 1}, color);
 }
 
 void TInspector::PaintReadout(const Device& d, int i) {
@@ -930,8 +963,8 @@ void TInspector::PaintReadout(const Device& d, int i) {
   if (y + bh > d.height) y = p.Y - 2 * pad - bh;
   x = std::clamp(x, 0, std::max(0, d.width - bw));
   y = std::clamp(y, 0, std::max(0, d.height - bh));
-  Fill({x, y, x + bw, y + bh}, 0x000000);
-  Fill({x + 1, y + 1, x + bw - 1, y + bh - 1}, overlay_colors::kReadoutBack);
+  d.Fill({x, y, x + bw, y + bh}, 0x000000);
+  d.Fill({x + 1, y + 1, x + bw - 1, y + bh - 1}, overlay_colors::kReadoutBack);
   dc = selectFont();
   const int oldMode = SetBkMode(dc, TRANSPARENT);
   for (std::size_t k = 0; k < lines.size(); ++k) {

@@ -223,7 +223,6 @@ class TInspector : public TComponent {
   void PaintRing(const Device& d, int i, COLORREF color);
   void PaintReadout(const Device& d, int i);
   void StrokeLines(const std::vector<TPoint>& points, const std::vector<BYTE>& types, COLORREF color);
-  void Fill(const TRect& r, COLORREF color);
 
   TPaintBox* box_;
   TPopupMenu* menu_ = nullptr;
@@ -247,7 +246,8 @@ class TInspector : public TComponent {
   mutable unsigned indexedGeneration_ = 0;
   mutable PointGrid grid_;
   mutable FigureIndex figures_;
-  mutable std::vector<GlyphBox> glyphBoxes_;
+  mutable std::vector<GlyphBox> glyphBoxes_;  // by left edge
+  mutable std::vector<LONG> glyphReach_;      // largest right edge among glyphBoxes_[0..k]
   mutable LONG ascent_ = 0, descent_ = 0;
 
   // Scratch of one paint: the visible figures, their points in device pixels
