@@ -647,6 +647,7 @@ struct TInspector::Device {
   }
   // Fills r (right and bottom exclusive) with an opaque colour.
   void Fill(const TRect& r, COLORREF color) const { FillRect(dc, &r, brushes->Of(color)); }
+  void Fill(const TRect& r, HBRUSH brush) const { FillRect(dc, &r, brush); }
 };
 
 void TInspector::StrokeLines(const std::vector<TPoint>& points, const std::vector<BYTE>& types, COLORREF color) {
@@ -859,45 +860,73 @@ constexpr signed char kDigitBars[10][6][4] = {
     {{0, 2, 2, 2}, {0, 0, 0, 2}, {0, 0, 2, 0}, {2, 0, 2, 4}, {0, 4, 2, 4}, {-1}},
 };
 
+// Cells of a grid taken or not, a bit each, rows of 64-bit words: testing a
+// number's few cells costs a word or two a row.
+class CellBits {
+ public:
+  CellBits(int cols, int rows) : words_((cols + 63) / 64), bits_(static_cast<std::size_t>(words_) * static_cast<std::size_t>(rows)) {}
+  // Takes cells c0..c1 (inclusive) of a row.
+  void Set(int row, int c0, int c1) {
+    for (int w = c0 / 64; w <= c1 / 64; ++w) Word(row, w) |= Mask(w, c0, c1);
+  }
+  // True when any of cells c0..c1 (inclusive) of a row is taken.
+  bool Any(int row, int c0, int c1) {
+    for (int w = c0 / 64; w <= c1 / 64; ++w)
+      if (Word(row, w) & Mask(w, c0, c1)) return true;
+    return false;
+  }
+
+ private:
+  std::uint64_t& Word(int row, int w) { return bits_[static_cast<std::size_t>(row * words_ + w)]; }
+  // The bits of word w that lie in c0..c1.
+  static std::uint64_t Mask(int w, int c0, int c1) {
+    const int lo = std::max(c0 - w * 64, 0), hi = std::min(c1 - w * 64, 63);
+    return (~std::uint64_t{0} >> (63 - hi)) & (~std::uint64_t{0} << lo);
+  }
+  int words_;
+  std::vector<std::uint64_t> bits_;
+};
+
 }  // namespace
 
 void TInspector::PaintNumbers(const Device& d) {
   // Each number sits up and right of its point; a number that would cover a
   // marker or come near another number (or run out of the view) is left out:
-  // zooming in shows more. Markers and placed numbers are kept in a grid of
-  // 4-pixel cells.
+  // zooming in shows more. Markers and placed numbers are kept in grids of
+  // 4-pixel cells, a bit a cell.
   const int px = std::max(1, static_cast<int>(std::lround(d.ratio)));  // device pixels per grid step
   const int cell = 4 * px;
   const int cols = d.width / cell + 1, rows = d.height / cell + 1;
-  enum : unsigned char { kMarker = 1, kNumber = 2 };
-  std::vector<unsigned char> taken(static_cast<std::size_t>(cols) * static_cast<std::size_t>(rows));
-  auto at = [&](int row, int col) -> unsigned char& { return taken[static_cast<std::size_t>(row * cols + col)]; };
+  CellBits markers(cols, rows), numbers(cols, rows);
   for (const TPoint& p : devPoints_)
-    if (p.X >= 0 && p.Y >= 0 && p.X < d.width && p.Y < d.height) at(p.Y / cell, p.X / cell) |= kMarker;
-  char digits[16];
+    if (p.X >= 0 && p.Y >= 0 && p.X < d.width && p.Y < d.height) markers.Set(p.Y / cell, p.X / cell, p.X / cell);
+  const HBRUSH brush = d.brushes->Of(overlay_colors::kNumber);
+  char digits[12];
   for (std::size_t k = 0; k < devPoints_.size(); ++k) {
     const TPoint& p = devPoints_[k];
-    int n = 1;
-    for (int v = devIndex_[k]; v >= 10; v /= 10) ++n;
+    // The decimal digits of the index, from the end of the buffer.
+    char* first = digits + sizeof digits;
+    for (unsigned v = static_cast<unsigned>(devIndex_[k]);; v /= 10) {
+      *--first = static_cast<char>('0' + v % 10);
+      if (v < 10) break;
+    }
+    const int n = static_cast<int>(digits + sizeof digits - first);
     const int w = (n * 4 - 1) * px, h = 5 * px;
     const int x = p.X + 3 * px, y = p.Y - 3 * px - h;
     if (x < 0 || y < 0 || x + w >= d.width || y + h >= d.height) continue;
     const int c0 = x / cell, c1 = (x + w) / cell, r0 = y / cell, r1 = (y + h) / cell;
+    // Free: no marker in its own cells, no number in them or the ring around.
     bool free = true;
     for (int rr = std::max(0, r0 - 1); rr <= std::min(rows - 1, r1 + 1) && free; ++rr)
-      for (int cc = std::max(0, c0 - 1); cc <= std::min(cols - 1, c1 + 1) && free; ++cc) {
-        const bool own = rr >= r0 && rr <= r1 && cc >= c0 && cc <= c1;
-        free = !(at(rr, cc) & (own ? kMarker | kNumber : kNumber));
-      }
+      free = !numbers.Any(rr, std::max(0, c0 - 1), std::min(cols - 1, c1 + 1));
+    for (int rr = r0; rr <= r1 && free; ++rr) free = !markers.Any(rr, c0, c1);
     if (!free) continue;
-    for (int rr = r0; rr <= r1; ++rr)
-      for (int cc = c0; cc <= c1; ++cc) at(rr, cc) |= kNumber;
-    std::snprintf(digits, sizeof digits, "%d", devIndex_[k]);
+    for (int rr = r0; rr <= r1; ++rr) numbers.Set(rr, c0, c1);
     for (int i = 0; i < n; ++i) {
       const int gx = x + i * 4 * px;
-      for (const auto& bar : kDigitBars[digits[i] - '0']) {
+      for (const auto& bar : kDigitBars[first[i] - '0']) {
         if (bar[0] < 0) break;
-        d.Fill({gx + bar[0] * px, y + bar[1] * px, gx + bar[2] * px + 1, y + bar[3] * px + 1}, overlay_colors::kNumber);
+        d.Fill({gx + bar[0] * px, y + bar[1] * px, gx + bar[2] * px + 1, y + bar[3] * px + 1}, brush);
       }
     }
   }
@@ -963,7 +992,7 @@ void TInspector::PaintReadout(const Device& d, int i) {
   if (y + bh > d.height) y = p.Y - 2 * pad - bh;
   x = std::clamp(x, 0, std::max(0, d.width - bw));
   y = std::clamp(y, 0, std::max(0, d.height - bh));
-  d.Fill({x, y, x + bw, y + bh}, 0x000000);
+  d.Fill({x, y, x + bw, y + bh}, COLORREF{0x000000});
   d.Fill({x + 1, y + 1, x + bw - 1, y + bh - 1}, overlay_colors::kReadoutBack);
   dc = selectFont();
   const int oldMode = SetBkMode(dc, TRANSPARENT);
