@@ -670,20 +670,28 @@ void TInspector::Paint() {
   const TFontOutLine& o = *outline_;
 
   // The figures that can leave a pixel: those meeting the view grown by what
-  // the overlays draw beside a point.
-  const double margin = ((overlays_ & ovPointNumbers) ? 36 : (overlays_ & ovFigureStarts) ? 16 : 4) * r;
+  // the overlays draw beside a point (a start arrow reaches 14 pixels from
+  // it; a marker 2; a number only shows for a point within 3 of the view).
+  const double margin = ((overlays_ & ovFigureStarts) ? 16 : 4) * r;
   figures_.Query((-margin - d.ox) / d.scale, (-margin - d.oy) / d.scale, (d.width + margin - d.ox) / d.scale,
                  (d.height + margin - d.oy) / d.scale, visible_);
   devPoints_.clear();
   devTypes_.clear();
   devIndex_.clear();
+  // At one device pixel per unit and a whole-pixel offset (the plain view's
+  // placement, where overlays are first turned on) a point only moves.
+  const bool shiftOnly = d.scale == 1 && d.ox == std::floor(d.ox) && d.oy == std::floor(d.oy) &&
+                         std::fabs(d.ox) < 1.0e9 && std::fabs(d.oy) < 1.0e9;
+  const auto dx = static_cast<std::int64_t>(d.ox), dy = static_cast<std::int64_t>(d.oy);
+  auto shifted = [](std::int64_t v) { return static_cast<LONG>(std::clamp<std::int64_t>(v, -1000000000, 1000000000)); };
   for (int f : visible_) {
     const FigureInfo& fig = figures_.Figures()[static_cast<std::size_t>(f)];
     for (int i = fig.first; i < fig.first + fig.count; ++i) {
-      devPoints_.push_back(d.At(o.FPoints[i]));
-      devTypes_.push_back(o.FTypes[i]);
-      devIndex_.push_back(i);
+      const TPoint& p = o.FPoints[i];
+      devPoints_.push_back(shiftOnly ? TPoint{shifted(p.X + dx), shifted(p.Y + dy)} : d.At(p));
     }
+    devTypes_.insert(devTypes_.end(), o.FTypes.get() + fig.first, o.FTypes.get() + fig.first + fig.count);
+    for (int i = fig.first; i < fig.first + fig.count; ++i) devIndex_.push_back(i);
   }
 
   if (overlays_ & ovMetrics) PaintMetrics(d);
@@ -821,6 +829,7 @@ void TInspector::PaintStarts(const Device& d) {
   pathform::forEachSegment(devPoints_.data(), devTypes_.data(), static_cast<int>(devPoints_.size()), first);
   std::vector<TPoint> pts[2];
   std::vector<BYTE> types[2];
+  std::vector<TRect> shafts[2];
   const double length = 14 * d.ratio, head = 5 * d.ratio;
   for (std::size_t k = 0; k < first.found.size() && k < visible_.size(); ++k) {
     const auto& [a, b] = first.found[k];
@@ -834,11 +843,21 @@ void TInspector::PaintStarts(const Device& d) {
     const TPoint b1{toDevice(tip.X - head * (ux * c - uy * s)), toDevice(tip.Y - head * (uy * c + ux * s))};
     const TPoint b2{toDevice(tip.X - head * (ux * c + uy * s)), toDevice(tip.Y - head * (uy * c - ux * s))};
     const int side = figures_.Figures()[static_cast<std::size_t>(visible_[k])].inner ? 1 : 0;
-    pts[side].insert(pts[side].end(), {a, tip, b1, tip, b2});
-    types[side].insert(types[side].end(), {PT_MOVETO, PT_LINETO, PT_MOVETO, PT_LINETO, PT_LINETO});
+    // A level or upright shaft (most are) is filled; the barbs are stroked.
+    if (a.X == tip.X || a.Y == tip.Y) {
+      shafts[side].push_back({std::min(a.X, tip.X), std::min(a.Y, tip.Y), std::max(a.X, tip.X) + 1, std::max(a.Y, tip.Y) + 1});
+    } else {
+      pts[side].insert(pts[side].end(), {a, tip});
+      types[side].insert(types[side].end(), {PT_MOVETO, PT_LINETO});
+    }
+    pts[side].insert(pts[side].end(), {b1, tip, b2});
+    types[side].insert(types[side].end(), {PT_MOVETO, PT_LINETO, PT_LINETO});
   }
-  StrokeLines(pts[0], types[0], overlay_colors::kOuterStart);
-  StrokeLines(pts[1], types[1], overlay_colors::kInnerStart);
+  for (int side : {0, 1}) {
+    const COLORREF color = side ? overlay_colors::kInnerStart : overlay_colors::kOuterStart;
+    StrokeLines(pts[side], types[side], color);
+    for (const TRect& r : shafts[side]) d.Fill(r, color);
+  }
 }
 
 namespace {
@@ -869,10 +888,14 @@ class CellBits {
   void Set(int row, int c0, int c1) {
     for (int w = c0 / 64; w <= c1 / 64; ++w) Word(row, w) |= Mask(w, c0, c1);
   }
-  // True when any of cells c0..c1 (inclusive) of a row is taken.
-  bool Any(int row, int c0, int c1) {
-    for (int w = c0 / 64; w <= c1 / 64; ++w)
-      if (Word(row, w) & Mask(w, c0, c1)) return true;
+  // True when any of cells c0..c1 (inclusive) of a row but cell `except`
+  // is taken.
+  bool Any(int row, int c0, int c1, int except = -1) {
+    for (int w = c0 / 64; w <= c1 / 64; ++w) {
+      std::uint64_t m = Mask(w, c0, c1);
+      if (except >= w * 64 && except < w * 64 + 64) m &= ~(std::uint64_t{1} << (except - w * 64));
+      if (Word(row, w) & m) return true;
+    }
     return false;
   }
 
@@ -890,10 +913,11 @@ class CellBits {
 }  // namespace
 
 void TInspector::PaintNumbers(const Device& d) {
-  // Each number sits up and right of its point; a number that would cover a
-  // marker or come near another number (or run out of the view) is left out:
-  // zooming in shows more. Markers and placed numbers are kept in grids of
-  // 4-pixel cells, a bit a cell.
+  // Each number sits up and right of its point, and only where it plainly
+  // labels that point: a number that would cover a marker, or have another
+  // point's marker or another number in the cells around it (or run out of
+  // the view) is left out. Zooming in shows more. Markers and placed numbers
+  // are kept in grids of 4-pixel cells, a bit a cell.
   const int px = std::max(1, static_cast<int>(std::lround(d.ratio)));  // device pixels per grid step
   const int cell = 4 * px;
   const int cols = d.width / cell + 1, rows = d.height / cell + 1;
@@ -904,6 +928,8 @@ void TInspector::PaintNumbers(const Device& d) {
   char digits[12];
   for (std::size_t k = 0; k < devPoints_.size(); ++k) {
     const TPoint& p = devPoints_[k];
+    // A number starts 3 grid steps right of its point and ends 3 above it.
+    if (p.X < -3 * px || p.Y < 8 * px || p.X >= d.width || p.Y >= d.height + 3 * px) continue;
     // The decimal digits of the index, from the end of the buffer.
     char* first = digits + sizeof digits;
     for (unsigned v = static_cast<unsigned>(devIndex_[k]);; v /= 10) {
@@ -915,11 +941,16 @@ void TInspector::PaintNumbers(const Device& d) {
     const int x = p.X + 3 * px, y = p.Y - 3 * px - h;
     if (x < 0 || y < 0 || x + w >= d.width || y + h >= d.height) continue;
     const int c0 = x / cell, c1 = (x + w) / cell, r0 = y / cell, r1 = (y + h) / cell;
-    // Free: no marker in its own cells, no number in them or the ring around.
+    // Free: no marker in its own cells; no number in them or the ring of
+    // cells around, nor any marker there but its own point's.
+    const bool inView = p.X >= 0 && p.Y >= 0 && p.X < d.width && p.Y < d.height;
+    const int ownRow = inView ? p.Y / cell : -1, ownCol = inView ? p.X / cell : -1;
     bool free = true;
-    for (int rr = std::max(0, r0 - 1); rr <= std::min(rows - 1, r1 + 1) && free; ++rr)
-      free = !numbers.Any(rr, std::max(0, c0 - 1), std::min(cols - 1, c1 + 1));
     for (int rr = r0; rr <= r1 && free; ++rr) free = !markers.Any(rr, c0, c1);
+    for (int rr = std::max(0, r0 - 1); rr <= std::min(rows - 1, r1 + 1) && free; ++rr) {
+      const int ca = std::max(0, c0 - 1), cb = std::min(cols - 1, c1 + 1);
+      free = !numbers.Any(rr, ca, cb) && !markers.Any(rr, ca, cb, rr == ownRow ? ownCol : -1);
+    }
     if (!free) continue;
     for (int rr = r0; rr <= r1; ++rr) numbers.Set(rr, c0, c1);
     for (int i = 0; i < n; ++i) {
