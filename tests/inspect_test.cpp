@@ -396,26 +396,44 @@ TEST_F(Inspect, ReadOutNamesEachPointsCharacterGlyphAndFace) {
 // Overlays
 
 TEST_F(Inspect, PointNumbersSitBesideTheirPointsAndGiveWayWhenCrowded) {
-  build("A");
+  build("A");  // M 10,80 L 10,30 L 60,30 L 60,80 Z
   inspector().SetOverlay(ovPointNumbers, true);
-  QImage img = view();
-  // Each number's 3 x 5 digits lie 3 pixels right of and above its point.
-  int labelled = 0;
-  for (int i = 0; i < FontOutLine->FCount; ++i) {
-    const TPoint p = FontOutLine->FPoints[i];
-    labelled += countColor(img, overlay_colors::kNumber, p.X + 3, p.Y - 8, p.X + 6, p.Y - 3) > 0;
+  // A number stands 3 pixels right of and above its point, and only where it
+  // plainly labels it: no marker under it, no other point's marker and no
+  // other number in the 4-pixel cells around it. Zooming in shows more.
+  const struct {
+    const char* name;
+    ViewTransform at;
+    std::vector<int> labelled;
+  } cases[] = {
+      {"actual size: every point apart", {1, 0, 0}, {0, 1, 2, 3}},
+      // 12 pixels apart: the numbers of 0, 1 and 3 would each have a
+      // neighbour's marker in the cells around them (0 and 3 the markers of
+      // 1 and 2 above them, 1 the marker of 2 beside it); 2's is clear.
+      {"a quarter: only the clear one", {0.25, 100, 100}, {2}},
+      {"a sixteenth: all within 4 pixels", {1.0 / 16, 100, 100}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    inspector().SetTransform(c.at);
+    const QImage img = view();
+    std::vector<int> labelled;
+    for (int i = 0; i < FontOutLine->FCount; ++i) {
+      const TPoint p = FontOutLine->FPoints[i];
+      const int x = static_cast<int>(std::floor(p.X * c.at.Scale + c.at.OffsetX + 0.5));
+      const int y = static_cast<int>(std::floor(p.Y * c.at.Scale + c.at.OffsetY + 0.5));
+      if (countColor(img, overlay_colors::kNumber, x + 3, y - 8, x + 6, y - 3) > 0) labelled.push_back(i);
+    }
+    EXPECT_EQ(labelled, c.labelled);
+    if (c.labelled.empty()) {
+      EXPECT_EQ(countColor(img, overlay_colors::kNumber), 0);
+    }
   }
-  EXPECT_EQ(labelled, 4);
   // The digit 1 beside (10, 30): a column of five pixels at x = 15.
+  inspector().ActualSize();
+  const QImage img = view();
   for (int y = 22; y <= 26; ++y) EXPECT_EQ(pixel(img, 15, y), overlay_colors::kNumber) << y;
   EXPECT_EQ(countColor(img, overlay_colors::kNumber, 13, 22, 15, 27), 0);
-  // Shrunk to a sixteenth, all four points lie within 4 pixels: one number
-  // shows, the 1 (a column of 5 pixels) of the top-left corner, whose place
-  // covers no marker; the others would cover a marker or touch it.
-  inspector().SetTransform({1.0 / 16, 100, 100});
-  img = view();
-  EXPECT_EQ(countColor(img, overlay_colors::kNumber), 5);
-  EXPECT_EQ(countColor(img, overlay_colors::kNumber, 106, 94, 107, 99), 5);  // (10, 30) lands on (101, 102)
 }
 
 TEST_F(Inspect, FigureStartsShowOneArrowPerFigureOuterAndInnerApart) {
