@@ -466,6 +466,22 @@ TEST_F(Inspect, HandlesJoinOnCurvePointsToTheirControlPoints) {
   EXPECT_EQ(countColor(view(), overlay_colors::kHandle), 0);
 }
 
+TEST_F(Inspect, LevelAndUprightHandlesAreWholeOnePixelLines) {
+  build("D");  // a round figure; a curve from (30, 80) by (50, 80) and (60, 70) to (60, 50)
+  ASSERT_GE(FontOutLine->FCount, 7);
+  ASSERT_EQ(FontOutLine->FPoints[3].X, 30);
+  ASSERT_EQ(FontOutLine->FPoints[4].X, 50);
+  ASSERT_EQ(FontOutLine->FPoints[5].Y, 70);
+  inspector().SetOverlay(ovHandles, true);
+  const QImage img = view();
+  // The level handle (30, 80)-(50, 80) and the upright one (60, 50)-(60, 70),
+  // between the markers at their ends; one pixel thick.
+  for (int x = 32; x <= 48; ++x) EXPECT_EQ(pixel(img, x, 80), overlay_colors::kHandle) << x;
+  for (int y = 52; y <= 68; ++y) EXPECT_EQ(pixel(img, 60, y), overlay_colors::kHandle) << y;
+  EXPECT_EQ(countColor(img, overlay_colors::kHandle, 32, 81, 49, 82), 0);
+  EXPECT_EQ(countColor(img, overlay_colors::kHandle, 61, 52, 62, 69), 0);
+}
+
 TEST_F(Inspect, MetricLinesAndGlyphBoxes) {
   build("A A");
   inspector().SetOverlay(ovMetrics, true);
