@@ -189,13 +189,13 @@ TEST_F(Inspect, AtPixelRatioTwoZoomedMarkersAreThreeDevicePixels) {
 
 TEST_F(Inspect, NavigationRepaintsWithoutRebuilding) {
   build("AB");
-  const unsigned generation = FontOutLine->Generation();
+  const PointListId list = FontOutLine->ListId();
   inspector().ZoomIn();
   inspector().PanBy(-30, 12);
   inspector().Fit();
   wheel({100, 100}, 240);
   QTest::keyClick(box(), Qt::Key_End);
-  EXPECT_EQ(FontOutLine->Generation(), generation);
+  EXPECT_TRUE(FontOutLine->ListId() == list);
 }
 
 TEST_F(Inspect, ActualSizeAfterZoomingPaintsTheViewAsBefore) {
@@ -649,6 +649,22 @@ TEST_F(Inspect, OverlayKeysToggleAndTheDefaultStaysPlain) {
   }
   for (const auto& k : keys) QTest::keyClick(box(), k.key);
   EXPECT_TRUE(inspector().Plain());
+}
+
+TEST_F(Inspect, ARebuildInTheSameArraysIsIndexedAgain) {
+  build("AB");  // A: (10, 80) (10, 30) (60, 30) (60, 80); B from (70, 80)
+  const PointListId before = FontOutLine->ListId();
+  EXPECT_EQ(inspector().HitTest(10, 30), 1);
+  EXPECT_EQ(inspector().HitTest(130, 30), -1);
+  // The same count again: the arrays are reused and only the read tells the
+  // lists apart. B now comes first; A's top-left corner is point 5 at (80, 30).
+  build("BA");
+  ASSERT_EQ(FontOutLine->ListId().points, before.points);
+  ASSERT_EQ(FontOutLine->ListId().count, before.count);
+  EXPECT_FALSE(FontOutLine->ListId() == before);
+  EXPECT_EQ(inspector().HitTest(10, 30), -1);
+  EXPECT_EQ(inspector().HitTest(130, 30), 6);
+  EXPECT_EQ(inspector().HitTest(80, 30), 5);
 }
 
 TEST_F(Inspect, AChangedListIsIndexedAgainBeforeItIsPainted) {

@@ -315,8 +315,7 @@ TInspector::~TInspector() {
 void TInspector::SetOutline(const TFontOutLine* outline) {
   outline_ = outline;
   hovered_ = pinned_ = -1;
-  indexedCount_ = -1;
-  indexedPoints_ = nullptr;
+  indexed_.reset();
 }
 
 void TInspector::OutlineChanged() {
@@ -467,19 +466,12 @@ void TInspector::SetOverlay(TOverlay overlay, bool on) {
 }
 
 void TInspector::EnsureIndexed() const {
-  const TFontOutLine& o = *outline_;
-  if (o.FCount == indexedCount_ && o.FPoints.get() == indexedPoints_ && o.FTypes.get() == indexedTypes_ &&
-      o.Generation() == indexedGeneration_)
-    return;
-  Index();
+  if (indexed_ != outline_->ListId()) Index();
 }
 
 void TInspector::Index() const {
   const TFontOutLine& o = *outline_;
-  indexedCount_ = o.FCount;
-  indexedPoints_ = o.FPoints.get();
-  indexedTypes_ = o.FTypes.get();
-  indexedGeneration_ = o.Generation();
+  indexed_ = o.ListId();
   const int n = pointsOf(o);
   grid_.Build(o.FPoints.get(), n);
   figures_.Build(o.FPoints.get(), o.FTypes.get(), n, o.Sources());
@@ -996,12 +988,9 @@ void TInspector::PaintReadout(const Device& d, int i) {
   // The lines and their measure, kept while the same point of the same list
   // is shown in the same face: hovering repaints often.
   Readout& r = readout_;
-  if (newFont || r.point != i || r.generation != outline_->Generation() || r.count != outline_->FCount ||
-      r.points != outline_->FPoints.get()) {
+  if (newFont || r.point != i || r.list != outline_->ListId()) {
     r.point = i;
-    r.points = outline_->FPoints.get();
-    r.generation = outline_->Generation();
-    r.count = outline_->FCount;
+    r.list = outline_->ListId();
     r.lines = PointReadout(*outline_, figures_.FigureOfPoint(i), i);
     r.width = r.lineHeight = 0;
     for (const std::string& line : r.lines) {

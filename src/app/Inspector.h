@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -239,11 +240,8 @@ class TInspector : public TComponent {
   double pressOffsetX_ = 0, pressOffsetY_ = 0;
 
   // Indexes of the list last seen, rebuilt when the list changes (kept across
-  // paints: never rebuilt by navigation).
-  mutable const TPoint* indexedPoints_ = nullptr;
-  mutable const BYTE* indexedTypes_ = nullptr;
-  mutable int indexedCount_ = -1;
-  mutable unsigned indexedGeneration_ = 0;
+  // paints: never rebuilt by navigation); none until the first look.
+  mutable std::optional<PointListId> indexed_;
   mutable PointGrid grid_;
   mutable FigureIndex figures_;
   mutable std::vector<GlyphBox> glyphBoxes_;  // by left edge
@@ -260,9 +258,7 @@ class TInspector : public TComponent {
   // The read-out of the point last shown, measured.
   struct Readout {
     int point = -1;
-    unsigned generation = 0;
-    int count = 0;
-    const TPoint* points = nullptr;
+    PointListId list;
     std::vector<std::string> lines;
     int width = 0, lineHeight = 0;
   } readout_;
