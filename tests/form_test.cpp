@@ -547,6 +547,9 @@ TEST(FormReader, ErrorsNameTheResourceTheLineAndTheName) {
        "Error reading TESTFORM line 3: Integer overflow for Left in Edit (TEdit)"},
       {"top plus a new height", "object Test: TTestForm\n  Top = 2000000000\n  Height = 147483648\nend\n",
        "Error reading TESTFORM line 3: Integer overflow for Height in Test (TTestForm)"},
+      // An empty control's last pixel is one before its top.
+      {"empty control at -2^31", "object Test: TTestForm\n  object Edit: TEdit\n    Height = 0\n    Top = -2147483648\n  end\nend\n",
+       "Error reading TESTFORM line 4: Integer overflow for Top in Edit (TEdit)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -571,6 +574,9 @@ TEST(FormReader, SizesJustInsideTheRangeAreReadAndEveryFarEdgeFits) {
       {"edit whose right edge is 2^31 - 1",
        "object Test: TTestForm\n  object Edit: TEdit\n    Left = 2147483526\n  end\nend\n",
        [](TTestForm& f) { EXPECT_EQ(f.Edit->Left(), 2147483526); }},
+      {"empty edit one above -2^31",
+       "object Test: TTestForm\n  object Edit: TEdit\n    Height = 0\n    Top = -2147483647\n  end\nend\n",
+       [](TTestForm& f) { EXPECT_EQ(f.Edit->Top(), -2147483647); }},
       {"font size whose height is 2^31 - 1",
        "object Test: TTestForm\n  object Edit: TEdit\n    Font.Size = 1610612735\n  end\nend\n",
        [](TTestForm& f) { EXPECT_EQ(f.Edit->Font()->Height(), -INT32_MAX); }},

@@ -217,10 +217,11 @@ void TControl::SetParentComponent(TComponent* parent) {
 }
 
 void TControl::SetBounds(int left, int top, int width, int height) {
-  // The far edges must be 32-bit values too: the widget's geometry and the
-  // alignment add them up.
-  CheckedAdd(left, std::max(0, width));
-  CheckedAdd(top, std::max(0, height));
+  // The far edges must be 32-bit values too: the alignment adds them up, and
+  // the widget's geometry keeps the last pixel, left + width - 1 (which for
+  // an empty control at -2^31 is one below the range).
+  CheckedSub(CheckedAdd(left, std::max(0, width)), 1);
+  CheckedSub(CheckedAdd(top, std::max(0, height)), 1);
   if (left == left_ && top == top_ && width == width_ && height == height_) return;
   UpdateBounds(left, top, width, height);
   ApplyBounds();
