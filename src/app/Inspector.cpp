@@ -732,9 +732,8 @@ void TInspector::PaintMetrics(const Device& d) {
 void TInspector::PaintHandles(const Device& d) {
   // For each Bezier triple: from the on-curve point before it to its first
   // control point, and from its end point back to its second. A level or
-  // upright handle (most are: fonts put control points square to their
-  // extremes) is a one-pixel rectangle, filled; the slanted ones are stroked
-  // together.
+  // upright handle (fonts put control points square to their extremes) is a
+  // one-pixel rectangle, filled; the slanted ones are stroked together.
   struct Handles {
     std::vector<TPoint> pts;
     std::vector<BYTE> types;
@@ -835,7 +834,8 @@ void TInspector::PaintStarts(const Device& d) {
     const TPoint b1{toDevice(tip.X - head * (ux * c - uy * s)), toDevice(tip.Y - head * (uy * c + ux * s))};
     const TPoint b2{toDevice(tip.X - head * (ux * c + uy * s)), toDevice(tip.Y - head * (uy * c - ux * s))};
     const int side = figures_.Figures()[static_cast<std::size_t>(visible_[k])].inner ? 1 : 0;
-    // A level or upright shaft (most are) is filled; the barbs are stroked.
+    // A level or upright shaft is a one-pixel rectangle, filled; the barbs
+    // are stroked.
     if (a.X == tip.X || a.Y == tip.Y) {
       shafts[side].push_back({std::min(a.X, tip.X), std::min(a.Y, tip.Y), std::max(a.X, tip.X) + 1, std::max(a.Y, tip.Y) + 1});
     } else {
