@@ -189,13 +189,13 @@ TEST_F(Inspect, AtPixelRatioTwoZoomedMarkersAreThreeDevicePixels) {
 
 TEST_F(Inspect, NavigationRepaintsWithoutRebuilding) {
   build("AB");
-  const unsigned generation = FontOutLine->Generation();
+  const PointListId list = FontOutLine->ListId();
   inspector().ZoomIn();
   inspector().PanBy(-30, 12);
   inspector().Fit();
   wheel({100, 100}, 240);
   QTest::keyClick(box(), Qt::Key_End);
-  EXPECT_EQ(FontOutLine->Generation(), generation);
+  EXPECT_TRUE(FontOutLine->ListId() == list);
 }
 
 TEST_F(Inspect, ActualSizeAfterZoomingPaintsTheViewAsBefore) {
@@ -396,26 +396,44 @@ TEST_F(Inspect, ReadOutNamesEachPointsCharacterGlyphAndFace) {
 // Overlays
 
 TEST_F(Inspect, PointNumbersSitBesideTheirPointsAndGiveWayWhenCrowded) {
-  build("A");
+  build("A");  // M 10,80 L 10,30 L 60,30 L 60,80 Z
   inspector().SetOverlay(ovPointNumbers, true);
-  QImage img = view();
-  // Each number's 3 x 5 digits lie 3 pixels right of and above its point.
-  int labelled = 0;
-  for (int i = 0; i < FontOutLine->FCount; ++i) {
-    const TPoint p = FontOutLine->FPoints[i];
-    labelled += countColor(img, overlay_colors::kNumber, p.X + 3, p.Y - 8, p.X + 6, p.Y - 3) > 0;
+  // A number stands 3 pixels right of and above its point, and only where it
+  // plainly labels it: no marker under it, no other point's marker and no
+  // other number in the 4-pixel cells around it. Zooming in shows more.
+  const struct {
+    const char* name;
+    ViewTransform at;
+    std::vector<int> labelled;
+  } cases[] = {
+      {"actual size: every point apart", {1, 0, 0}, {0, 1, 2, 3}},
+      // 12 pixels apart: the numbers of 0, 1 and 3 would each have a
+      // neighbour's marker in the cells around them (0 and 3 the markers of
+      // 1 and 2 above them, 1 the marker of 2 beside it); 2's is clear.
+      {"a quarter: only the clear one", {0.25, 100, 100}, {2}},
+      {"a sixteenth: all within 4 pixels", {1.0 / 16, 100, 100}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    inspector().SetTransform(c.at);
+    const QImage img = view();
+    std::vector<int> labelled;
+    for (int i = 0; i < FontOutLine->FCount; ++i) {
+      const TPoint p = FontOutLine->FPoints[i];
+      const int x = static_cast<int>(std::floor(p.X * c.at.Scale + c.at.OffsetX + 0.5));
+      const int y = static_cast<int>(std::floor(p.Y * c.at.Scale + c.at.OffsetY + 0.5));
+      if (countColor(img, overlay_colors::kNumber, x + 3, y - 8, x + 6, y - 3) > 0) labelled.push_back(i);
+    }
+    EXPECT_EQ(labelled, c.labelled);
+    if (c.labelled.empty()) {
+      EXPECT_EQ(countColor(img, overlay_colors::kNumber), 0);
+    }
   }
-  EXPECT_EQ(labelled, 4);
   // The digit 1 beside (10, 30): a column of five pixels at x = 15.
+  inspector().ActualSize();
+  const QImage img = view();
   for (int y = 22; y <= 26; ++y) EXPECT_EQ(pixel(img, 15, y), overlay_colors::kNumber) << y;
   EXPECT_EQ(countColor(img, overlay_colors::kNumber, 13, 22, 15, 27), 0);
-  // Shrunk to a sixteenth, all four points lie within 4 pixels: one number
-  // shows, the 1 (a column of 5 pixels) of the top-left corner, whose place
-  // covers no marker; the others would cover a marker or touch it.
-  inspector().SetTransform({1.0 / 16, 100, 100});
-  img = view();
-  EXPECT_EQ(countColor(img, overlay_colors::kNumber), 5);
-  EXPECT_EQ(countColor(img, overlay_colors::kNumber, 106, 94, 107, 99), 5);  // (10, 30) lands on (101, 102)
 }
 
 TEST_F(Inspect, FigureStartsShowOneArrowPerFigureOuterAndInnerApart) {
@@ -446,6 +464,22 @@ TEST_F(Inspect, HandlesJoinOnCurvePointsToTheirControlPoints) {
   EXPECT_EQ(countColor(img, overlay_colors::kHandle, 0, 0, 656, 38), 0);  // nothing above the control points
   inspector().SetOverlay(ovHandles, false);
   EXPECT_EQ(countColor(view(), overlay_colors::kHandle), 0);
+}
+
+TEST_F(Inspect, LevelAndUprightHandlesAreWholeOnePixelLines) {
+  build("D");  // a round figure; a curve from (30, 80) by (50, 80) and (60, 70) to (60, 50)
+  ASSERT_GE(FontOutLine->FCount, 7);
+  ASSERT_EQ(FontOutLine->FPoints[3].X, 30);
+  ASSERT_EQ(FontOutLine->FPoints[4].X, 50);
+  ASSERT_EQ(FontOutLine->FPoints[5].Y, 70);
+  inspector().SetOverlay(ovHandles, true);
+  const QImage img = view();
+  // The level handle (30, 80)-(50, 80) and the upright one (60, 50)-(60, 70),
+  // between the markers at their ends; one pixel thick.
+  for (int x = 32; x <= 48; ++x) EXPECT_EQ(pixel(img, x, 80), overlay_colors::kHandle) << x;
+  for (int y = 52; y <= 68; ++y) EXPECT_EQ(pixel(img, 60, y), overlay_colors::kHandle) << y;
+  EXPECT_EQ(countColor(img, overlay_colors::kHandle, 32, 81, 49, 82), 0);
+  EXPECT_EQ(countColor(img, overlay_colors::kHandle, 61, 52, 62, 69), 0);
 }
 
 TEST_F(Inspect, MetricLinesAndGlyphBoxes) {
@@ -615,6 +649,22 @@ TEST_F(Inspect, OverlayKeysToggleAndTheDefaultStaysPlain) {
   }
   for (const auto& k : keys) QTest::keyClick(box(), k.key);
   EXPECT_TRUE(inspector().Plain());
+}
+
+TEST_F(Inspect, ARebuildInTheSameArraysIsIndexedAgain) {
+  build("AB");  // A: (10, 80) (10, 30) (60, 30) (60, 80); B from (70, 80)
+  const PointListId before = FontOutLine->ListId();
+  EXPECT_EQ(inspector().HitTest(10, 30), 1);
+  EXPECT_EQ(inspector().HitTest(130, 30), -1);
+  // The same count again: the arrays are reused and only the read tells the
+  // lists apart. B now comes first; A's top-left corner is point 5 at (80, 30).
+  build("BA");
+  ASSERT_EQ(FontOutLine->ListId().points, before.points);
+  ASSERT_EQ(FontOutLine->ListId().count, before.count);
+  EXPECT_FALSE(FontOutLine->ListId() == before);
+  EXPECT_EQ(inspector().HitTest(10, 30), -1);
+  EXPECT_EQ(inspector().HitTest(130, 30), 6);
+  EXPECT_EQ(inspector().HitTest(80, 30), 5);
 }
 
 TEST_F(Inspect, AChangedListIsIndexedAgainBeforeItIsPainted) {

@@ -108,7 +108,7 @@ void TFontOutLine::ReadPath() {
   FTypes = std::move(types);
   capacity_ = capacity;
   if (FCount > 0) GetPath(DC(), FPoints.get(), FTypes.get(), FCount);
-  ++generation_;
+  ++reads_;
   ReadSources();
   IndexPath();
 }

@@ -315,8 +315,7 @@ TInspector::~TInspector() {
 void TInspector::SetOutline(const TFontOutLine* outline) {
   outline_ = outline;
   hovered_ = pinned_ = -1;
-  indexedCount_ = -1;
-  indexedPoints_ = nullptr;
+  indexed_.reset();
 }
 
 void TInspector::OutlineChanged() {
@@ -467,25 +466,19 @@ void TInspector::SetOverlay(TOverlay overlay, bool on) {
 }
 
 void TInspector::EnsureIndexed() const {
-  const TFontOutLine& o = *outline_;
-  if (o.FCount == indexedCount_ && o.FPoints.get() == indexedPoints_ && o.FTypes.get() == indexedTypes_ &&
-      o.Generation() == indexedGeneration_)
-    return;
-  Index();
+  if (indexed_ != outline_->ListId()) Index();
 }
 
 void TInspector::Index() const {
   const TFontOutLine& o = *outline_;
-  indexedCount_ = o.FCount;
-  indexedPoints_ = o.FPoints.get();
-  indexedTypes_ = o.FTypes.get();
-  indexedGeneration_ = o.Generation();
+  indexed_ = o.ListId();
   const int n = pointsOf(o);
   grid_.Build(o.FPoints.get(), n);
   figures_.Build(o.FPoints.get(), o.FTypes.get(), n, o.Sources());
   // Each glyph's box: its figures' horizontal extent, from the ascent line to
   // the descent line (the engine records where a glyph's points are, not its
-  // advance; a glyph without points, such as a space, has no box).
+  // advance; a glyph without points, such as a space, has no box). Kept by
+  // left edge, with the furthest right edge so far, to find those in view.
   glyphBoxes_.clear();
   for (const ext::PathSource& s : o.Sources()) {
     if (s.charIndex < 0 || s.pointCount <= 0 || s.firstPoint < 0 || s.firstPoint + s.pointCount > n) continue;
@@ -494,6 +487,10 @@ void TInspector::Index() const {
       b.left = std::min(b.left, o.FPoints[k].X), b.right = std::max(b.right, o.FPoints[k].X);
     glyphBoxes_.push_back(b);
   }
+  std::sort(glyphBoxes_.begin(), glyphBoxes_.end(), [](const GlyphBox& a, const GlyphBox& b) { return a.left < b.left; });
+  glyphReach_.resize(glyphBoxes_.size());
+  LONG reach = INT32_MIN;
+  for (std::size_t k = 0; k < glyphBoxes_.size(); ++k) glyphReach_[k] = reach = std::max(reach, glyphBoxes_[k].right);
   TEXTMETRICA tm{};
   if (o.FBitmap && GetTextMetricsA(o.FBitmap->Canvas()->Handle(), &tm)) {
     ascent_ = tm.tmAscent;
@@ -601,9 +598,37 @@ bool TInspector::KeyDown(WORD key, TShiftState shift) {
 // ---------------------------------------------------------------------------
 // Painting
 
+namespace {
+
+// The solid brushes of one paint, one per colour, made on first use and freed
+// with the paint. Filling through them passes by the canvas's brush, which
+// makes a new brush object at every change of colour (markers change colour
+// from one point to the next). Holds a handful of colours, a few bytes each.
+class PaintBrushes {
+ public:
+  PaintBrushes() = default;
+  PaintBrushes(const PaintBrushes&) = delete;
+  PaintBrushes& operator=(const PaintBrushes&) = delete;
+  ~PaintBrushes() {
+    for (const auto& [color, brush] : brushes_) DeleteObject(brush);
+  }
+  HBRUSH Of(COLORREF color) {
+    for (const auto& [c, brush] : brushes_)
+      if (c == color) return brush;
+    HBRUSH brush = CreateSolidBrush(color);
+    brushes_.emplace_back(color, brush);
+    return brush;
+  }
+
+ private:
+  std::vector<std::pair<COLORREF, HBRUSH>> brushes_;
+};
+
+}  // namespace
+
 struct TInspector::Device {
-  TCanvas* canvas;
   HDC dc;
+  PaintBrushes* brushes;
   double ratio;   // device pixels per view pixel
   double scale;   // device pixels per outline unit
   double ox, oy;  // device offset
@@ -612,13 +637,10 @@ struct TInspector::Device {
   bool Inside(const TPoint& p, int margin) const {
     return p.X >= -margin && p.Y >= -margin && p.X < width + margin && p.Y < height + margin;
   }
+  // Fills r (right and bottom exclusive) with an opaque colour.
+  void Fill(const TRect& r, COLORREF color) const { FillRect(dc, &r, brushes->Of(color)); }
+  void Fill(const TRect& r, HBRUSH brush) const { FillRect(dc, &r, brush); }
 };
-
-void TInspector::Fill(const TRect& r, COLORREF color) {
-  TCanvas* c = box_->Canvas();
-  c->Brush()->SetColor(static_cast<TColor>(color));
-  c->FillRect(r);
-}
 
 void TInspector::StrokeLines(const std::vector<TPoint>& points, const std::vector<BYTE>& types, COLORREF color) {
   if (points.empty()) return;
@@ -631,7 +653,8 @@ void TInspector::StrokeLines(const std::vector<TPoint>& points, const std::vecto
 void TInspector::Paint() {
   TCanvas* canvas = box_->Canvas();
   const double r = box_->PaintPixelRatio();
-  Device d{canvas, nullptr, r, transform_.Scale * r, transform_.OffsetX * r, transform_.OffsetY * r,
+  PaintBrushes brushes;
+  Device d{canvas->Handle(), &brushes, r, transform_.Scale * r, transform_.OffsetX * r, transform_.OffsetY * r,
            static_cast<int>(std::ceil(box_->Width() * r)), static_cast<int>(std::ceil(box_->Height() * r))};
   canvas->FillRect(TRect{0, 0, d.width, d.height});  // the brush is the box's own colour here
   if (!outline_) return;
@@ -639,20 +662,28 @@ void TInspector::Paint() {
   const TFontOutLine& o = *outline_;
 
   // The figures that can leave a pixel: those meeting the view grown by what
-  // the overlays draw beside a point.
-  const double margin = ((overlays_ & ovPointNumbers) ? 36 : (overlays_ & ovFigureStarts) ? 16 : 4) * r;
+  // the overlays draw beside a point (a start arrow reaches 14 pixels from
+  // it; a marker 2; a number only shows for a point within 3 of the view).
+  const double margin = ((overlays_ & ovFigureStarts) ? 16 : 4) * r;
   figures_.Query((-margin - d.ox) / d.scale, (-margin - d.oy) / d.scale, (d.width + margin - d.ox) / d.scale,
                  (d.height + margin - d.oy) / d.scale, visible_);
   devPoints_.clear();
   devTypes_.clear();
   devIndex_.clear();
+  // At one device pixel per unit and a whole-pixel offset (the plain view's
+  // placement, where overlays are first turned on) a point only moves.
+  const bool shiftOnly = d.scale == 1 && d.ox == std::floor(d.ox) && d.oy == std::floor(d.oy) &&
+                         std::fabs(d.ox) < 1.0e9 && std::fabs(d.oy) < 1.0e9;
+  const auto dx = static_cast<std::int64_t>(d.ox), dy = static_cast<std::int64_t>(d.oy);
+  auto shifted = [](std::int64_t v) { return static_cast<LONG>(std::clamp<std::int64_t>(v, -1000000000, 1000000000)); };
   for (int f : visible_) {
     const FigureInfo& fig = figures_.Figures()[static_cast<std::size_t>(f)];
     for (int i = fig.first; i < fig.first + fig.count; ++i) {
-      devPoints_.push_back(d.At(o.FPoints[i]));
-      devTypes_.push_back(o.FTypes[i]);
-      devIndex_.push_back(i);
+      const TPoint& p = o.FPoints[i];
+      devPoints_.push_back(shiftOnly ? TPoint{shifted(p.X + dx), shifted(p.Y + dy)} : d.At(p));
     }
+    devTypes_.insert(devTypes_.end(), o.FTypes.get() + fig.first, o.FTypes.get() + fig.first + fig.count);
+    for (int i = fig.first; i < fig.first + fig.count; ++i) devIndex_.push_back(i);
   }
 
   if (overlays_ & ovMetrics) PaintMetrics(d);
@@ -669,55 +700,69 @@ void TInspector::Paint() {
 }
 
 void TInspector::PaintMetrics(const Device& d) {
-  std::vector<TPoint> pts;
-  std::vector<BYTE> types;
-  auto hline = [&](LONG y) {
-    const LONG dy = toDevice(y * d.scale + d.oy);
-    pts.push_back({0, dy}), types.push_back(PT_MOVETO);
-    pts.push_back({d.width, dy}), types.push_back(PT_LINETO);
-  };
-  // Glyph boxes first, beneath the lines.
-  const double left = -d.ox / d.scale, right = (d.width - d.ox) / d.scale;
+  // Every line is one pixel high or wide: filled as a rectangle, far cheaper
+  // than stroking it. Glyph boxes first, beneath the lines; their top and
+  // bottom edges lie on the ascent and descent lines, which cross the whole
+  // view, so only their sides are drawn.
   const LONG top = toDevice(d.oy), bottom = toDevice((ascent_ + descent_) * d.scale + d.oy);
-  for (const GlyphBox& b : glyphBoxes_) {
-    if (b.right < left - 1 || b.left > right + 1) continue;
-    const LONG l = toDevice(b.left * d.scale + d.ox), rr = toDevice(b.right * d.scale + d.ox);
-    pts.insert(pts.end(), {{l, top}, {rr, top}, {rr, bottom}, {l, bottom}});
-    types.insert(types.end(), {PT_MOVETO, PT_LINETO, PT_LINETO, static_cast<BYTE>(PT_LINETO | PT_CLOSEFIGURE)});
+  const double left = -d.ox / d.scale, right = (d.width - d.ox) / d.scale;
+  // The boxes by left edge: those starting at or before the view's right,
+  // walked back while any of them still reaches its left.
+  std::size_t k = static_cast<std::size_t>(
+      std::upper_bound(glyphBoxes_.begin(), glyphBoxes_.end(), right + 1,
+                       [](double v, const GlyphBox& b) { return v < b.left; }) -
+      glyphBoxes_.begin());
+  while (k > 0) {
+    --k;
+    if (glyphReach_[k] < left - 1) break;
+    const GlyphBox& b = glyphBoxes_[k];
+    if (b.right < left - 1) continue;
+    for (LONG x : {toDevice(b.left * d.scale + d.ox), toDevice(b.right * d.scale + d.ox)})
+      d.Fill({x, top, x + 1, bottom + 1}, overlay_colors::kGlyphBox);
   }
-  StrokeLines(pts, types, overlay_colors::kGlyphBox);
-  pts.clear(), types.clear();
-  hline(0);
-  hline(ascent_ + descent_);
-  StrokeLines(pts, types, overlay_colors::kAscentDescent);
-  pts.clear(), types.clear();
-  hline(ascent_);
-  StrokeLines(pts, types, overlay_colors::kBaseline);
+  auto hline = [&](LONG y, COLORREF color) {
+    const LONG dy = toDevice(y * d.scale + d.oy);
+    d.Fill({0, dy, d.width, dy + 1}, color);
+  };
+  hline(0, overlay_colors::kAscentDescent);
+  hline(ascent_ + descent_, overlay_colors::kAscentDescent);
+  hline(ascent_, overlay_colors::kBaseline);
 }
 
-void TInspector::PaintHandles(const Device&) {
+void TInspector::PaintHandles(const Device& d) {
   // For each Bezier triple: from the on-curve point before it to its first
-  // control point, and from its end point back to its second.
+  // control point, and from its end point back to its second. A level or
+  // upright handle (fonts put control points square to their extremes) is a
+  // one-pixel rectangle, filled; the slanted ones are stroked together.
   struct Handles {
     std::vector<TPoint> pts;
     std::vector<BYTE> types;
+    std::vector<TRect> bars;
     TPoint last{};
+    void handle(const TPoint& a, const TPoint& b) {
+      if (a.X == b.X || a.Y == b.Y) {
+        bars.push_back({std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X) + 1, std::max(a.Y, b.Y) + 1});
+      } else {
+        pts.insert(pts.end(), {a, b});
+        types.insert(types.end(), {PT_MOVETO, PT_LINETO});
+      }
+    }
     void moveTo(const TPoint& p) { last = p; }
     void lineTo(const TPoint& p) { last = p; }
     void cubicTo(const TPoint& c1, const TPoint& c2, const TPoint& p) {
-      pts.insert(pts.end(), {last, c1, p, c2});
-      types.insert(types.end(), {PT_MOVETO, PT_LINETO, PT_MOVETO, PT_LINETO});
+      handle(last, c1);
+      handle(p, c2);
       last = p;
     }
     void close() {}
   } handles;
   pathform::forEachSegment(devPoints_.data(), devTypes_.data(), static_cast<int>(devPoints_.size()), handles);
   StrokeLines(handles.pts, handles.types, overlay_colors::kHandle);
+  for (const TRect& r : handles.bars) d.Fill(r, overlay_colors::kHandle);
 }
 
 void TInspector::PaintMarkers(const Device& d) {
   const bool safe = overlays_ & ovSafeMarkers;
-  TCanvas* c = box_->Canvas();
   for (std::size_t k = 0; k < devPoints_.size(); ++k) {
     const TPoint& p = devPoints_[k];
     if (!d.Inside(p, 3)) continue;
@@ -726,24 +771,23 @@ void TInspector::PaintMarkers(const Device& d) {
     if (!safe) {
       TRect R;
       PointMarkRect(p, R);
-      c->Brush()->SetColor(color);
-      c->FillRect(R);
+      d.Fill(R, ColorToRGB(color));
       continue;
     }
     using namespace overlay_colors;
     switch (devTypes_[k] & ~PT_CLOSEFIGURE) {
       case PT_MOVETO:  // a hollow 5 x 5 square
-        Fill({p.X - 2, p.Y - 2, p.X + 3, p.Y - 1}, kSafeMove);
-        Fill({p.X - 2, p.Y + 2, p.X + 3, p.Y + 3}, kSafeMove);
-        Fill({p.X - 2, p.Y - 1, p.X - 1, p.Y + 2}, kSafeMove);
-        Fill({p.X + 2, p.Y - 1, p.X + 3, p.Y + 2}, kSafeMove);
+        d.Fill({p.X - 2, p.Y - 2, p.X + 3, p.Y - 1}, kSafeMove);
+        d.Fill({p.X - 2, p.Y + 2, p.X + 3, p.Y + 3}, kSafeMove);
+        d.Fill({p.X - 2, p.Y - 1, p.X - 1, p.Y + 2}, kSafeMove);
+        d.Fill({p.X + 2, p.Y - 1, p.X + 3, p.Y + 2}, kSafeMove);
         break;
       case PT_LINETO:  // a filled 3 x 3 square
-        Fill({p.X - 1, p.Y - 1, p.X + 2, p.Y + 2}, kSafeLine);
+        d.Fill({p.X - 1, p.Y - 1, p.X + 2, p.Y + 2}, kSafeLine);
         break;
       default:  // a 5 x 5 cross
-        Fill({p.X - 2, p.Y, p.X + 3, p.Y + 1}, kSafeBezier);
-        Fill({p.X, p.Y - 2, p.X + 1, p.Y + 3}, kSafeBezier);
+        d.Fill({p.X - 2, p.Y, p.X + 3, p.Y + 1}, kSafeBezier);
+        d.Fill({p.X, p.Y - 2, p.X + 1, p.Y + 3}, kSafeBezier);
         break;
     }
   }
@@ -776,6 +820,7 @@ void TInspector::PaintStarts(const Device& d) {
   pathform::forEachSegment(devPoints_.data(), devTypes_.data(), static_cast<int>(devPoints_.size()), first);
   std::vector<TPoint> pts[2];
   std::vector<BYTE> types[2];
+  std::vector<TRect> shafts[2];
   const double length = 14 * d.ratio, head = 5 * d.ratio;
   for (std::size_t k = 0; k < first.found.size() && k < visible_.size(); ++k) {
     const auto& [a, b] = first.found[k];
@@ -789,95 +834,135 @@ void TInspector::PaintStarts(const Device& d) {
     const TPoint b1{toDevice(tip.X - head * (ux * c - uy * s)), toDevice(tip.Y - head * (uy * c + ux * s))};
     const TPoint b2{toDevice(tip.X - head * (ux * c + uy * s)), toDevice(tip.Y - head * (uy * c - ux * s))};
     const int side = figures_.Figures()[static_cast<std::size_t>(visible_[k])].inner ? 1 : 0;
-    pts[side].insert(pts[side].end(), {a, tip, b1, tip, b2});
-    types[side].insert(types[side].end(), {PT_MOVETO, PT_LINETO, PT_MOVETO, PT_LINETO, PT_LINETO});
+    // A level or upright shaft is a one-pixel rectangle, filled; the barbs
+    // are stroked.
+    if (a.X == tip.X || a.Y == tip.Y) {
+      shafts[side].push_back({std::min(a.X, tip.X), std::min(a.Y, tip.Y), std::max(a.X, tip.X) + 1, std::max(a.Y, tip.Y) + 1});
+    } else {
+      pts[side].insert(pts[side].end(), {a, tip});
+      types[side].insert(types[side].end(), {PT_MOVETO, PT_LINETO});
+    }
+    pts[side].insert(pts[side].end(), {b1, tip, b2});
+    types[side].insert(types[side].end(), {PT_MOVETO, PT_LINETO, PT_LINETO});
   }
-  StrokeLines(pts[0], types[0], overlay_colors::kOuterStart);
-  StrokeLines(pts[1], types[1], overlay_colors::kInnerStart);
+  for (int side : {0, 1}) {
+    const COLORREF color = side ? overlay_colors::kInnerStart : overlay_colors::kOuterStart;
+    StrokeLines(pts[side], types[side], color);
+    for (const TRect& r : shafts[side]) d.Fill(r, color);
+  }
 }
 
 namespace {
 
-// Digits 0-9 as strokes on a 3 x 5 pixel grid, in the manner of a
-// seven-segment display: crisp one-pixel lines at any zoom, and all numbers of
-// a paint go out in one stroke. Each digit is a list of polylines of (x, y)
-// grid points; a polyline ends at -1, the digit at -2.
-constexpr signed char kDigitStrokes[10][20] = {
-    {0, 0, 2, 0, 2, 4, 0, 4, 0, 0, -1, -2},
-    {2, 0, 2, 4, -1, -2},
-    {0, 0, 2, 0, 2, 2, 0, 2, 0, 4, 2, 4, -1, -2},
-    {0, 0, 2, 0, 2, 4, 0, 4, -1, 0, 2, 2, 2, -1, -2},
-    {0, 0, 0, 2, 2, 2, -1, 2, 0, 2, 4, -1, -2},
-    {2, 0, 0, 0, 0, 2, 2, 2, 2, 4, 0, 4, -1, -2},
-    {2, 0, 0, 0, 0, 4, 2, 4, 2, 2, 0, 2, -1, -2},
-    {0, 0, 2, 0, 2, 4, -1, -2},
-    {0, 0, 2, 0, 2, 4, 0, 4, 0, 0, -1, 0, 2, 2, 2, -1, -2},
-    {2, 2, 0, 2, 0, 0, 2, 0, 2, 4, 0, 4, -1, -2},
+// Digits 0-9 as bars on a 3 x 5 pixel grid, in the manner of a seven-segment
+// display: crisp one-pixel lines at any zoom. Each bar is (x0, y0, x1, y1),
+// grid points inclusive, one pixel thick; a digit has at most five, and a
+// list ends at x0 = -1. Filling a bar costs a fraction of stroking it.
+constexpr signed char kDigitBars[10][6][4] = {
+    {{0, 0, 2, 0}, {2, 0, 2, 4}, {0, 4, 2, 4}, {0, 0, 0, 4}, {-1}},
+    {{2, 0, 2, 4}, {-1}},
+    {{0, 0, 2, 0}, {2, 0, 2, 2}, {0, 2, 2, 2}, {0, 2, 0, 4}, {0, 4, 2, 4}, {-1}},
+    {{0, 0, 2, 0}, {2, 0, 2, 4}, {0, 4, 2, 4}, {0, 2, 2, 2}, {-1}},
+    {{0, 0, 0, 2}, {0, 2, 2, 2}, {2, 0, 2, 4}, {-1}},
+    {{0, 0, 2, 0}, {0, 0, 0, 2}, {0, 2, 2, 2}, {2, 2, 2, 4}, {0, 4, 2, 4}, {-1}},
+    {{0, 0, 2, 0}, {0, 0, 0, 4}, {0, 4, 2, 4}, {2, 2, 2, 4}, {0, 2, 2, 2}, {-1}},
+    {{0, 0, 2, 0}, {2, 0, 2, 4}, {-1}},
+    {{0, 0, 2, 0}, {2, 0, 2, 4}, {0, 4, 2, 4}, {0, 0, 0, 4}, {0, 2, 2, 2}, {-1}},
+    {{0, 2, 2, 2}, {0, 0, 0, 2}, {0, 0, 2, 0}, {2, 0, 2, 4}, {0, 4, 2, 4}, {-1}},
+};
+
+// Cells of a grid taken or not, a bit each, rows of 64-bit words: testing a
+// number's few cells costs a word or two a row.
+class CellBits {
+ public:
+  CellBits(int cols, int rows) : words_((cols + 63) / 64), bits_(static_cast<std::size_t>(words_) * static_cast<std::size_t>(rows)) {}
+  // Takes cells c0..c1 (inclusive) of a row.
+  void Set(int row, int c0, int c1) {
+    for (int w = c0 / 64; w <= c1 / 64; ++w) Word(row, w) |= Mask(w, c0, c1);
+  }
+  // True when any of cells c0..c1 (inclusive) of a row but cell `except`
+  // is taken.
+  bool Any(int row, int c0, int c1, int except = -1) {
+    for (int w = c0 / 64; w <= c1 / 64; ++w) {
+      std::uint64_t m = Mask(w, c0, c1);
+      if (except >= w * 64 && except < w * 64 + 64) m &= ~(std::uint64_t{1} << (except - w * 64));
+      if (Word(row, w) & m) return true;
+    }
+    return false;
+  }
+
+ private:
+  std::uint64_t& Word(int row, int w) { return bits_[static_cast<std::size_t>(row * words_ + w)]; }
+  // The bits of word w that lie in c0..c1.
+  static std::uint64_t Mask(int w, int c0, int c1) {
+    const int lo = std::max(c0 - w * 64, 0), hi = std::min(c1 - w * 64, 63);
+    return (~std::uint64_t{0} >> (63 - hi)) & (~std::uint64_t{0} << lo);
+  }
+  int words_;
+  std::vector<std::uint64_t> bits_;
 };
 
 }  // namespace
 
 void TInspector::PaintNumbers(const Device& d) {
-  // Each number sits up and right of its point; a number that would cover a
-  // marker or come near another number (or run out of the view) is left out:
-  // zooming in shows more. Markers and placed numbers are kept in a grid of
-  // 4-pixel cells.
+  // Each number sits up and right of its point, and only where it plainly
+  // labels that point: a number that would cover a marker, or have another
+  // point's marker or another number in the cells around it (or run out of
+  // the view) is left out. Zooming in shows more. Markers and placed numbers
+  // are kept in grids of 4-pixel cells, a bit a cell.
   const int px = std::max(1, static_cast<int>(std::lround(d.ratio)));  // device pixels per grid step
   const int cell = 4 * px;
   const int cols = d.width / cell + 1, rows = d.height / cell + 1;
-  enum : unsigned char { kMarker = 1, kNumber = 2 };
-  std::vector<unsigned char> taken(static_cast<std::size_t>(cols) * static_cast<std::size_t>(rows));
-  auto at = [&](int row, int col) -> unsigned char& { return taken[static_cast<std::size_t>(row * cols + col)]; };
+  CellBits markers(cols, rows), numbers(cols, rows);
   for (const TPoint& p : devPoints_)
-    if (p.X >= 0 && p.Y >= 0 && p.X < d.width && p.Y < d.height) at(p.Y / cell, p.X / cell) |= kMarker;
-  std::vector<TPoint> pts;
-  std::vector<BYTE> types;
-  char digits[16];
+    if (p.X >= 0 && p.Y >= 0 && p.X < d.width && p.Y < d.height) markers.Set(p.Y / cell, p.X / cell, p.X / cell);
+  const HBRUSH brush = d.brushes->Of(overlay_colors::kNumber);
+  char digits[12];
   for (std::size_t k = 0; k < devPoints_.size(); ++k) {
     const TPoint& p = devPoints_[k];
-    int n = 1;
-    for (int v = devIndex_[k]; v >= 10; v /= 10) ++n;
+    // A number starts 3 grid steps right of its point and ends 3 above it.
+    if (p.X < -3 * px || p.Y < 8 * px || p.X >= d.width || p.Y >= d.height + 3 * px) continue;
+    // The decimal digits of the index, from the end of the buffer.
+    char* first = digits + sizeof digits;
+    for (unsigned v = static_cast<unsigned>(devIndex_[k]);; v /= 10) {
+      *--first = static_cast<char>('0' + v % 10);
+      if (v < 10) break;
+    }
+    const int n = static_cast<int>(digits + sizeof digits - first);
     const int w = (n * 4 - 1) * px, h = 5 * px;
     const int x = p.X + 3 * px, y = p.Y - 3 * px - h;
     if (x < 0 || y < 0 || x + w >= d.width || y + h >= d.height) continue;
     const int c0 = x / cell, c1 = (x + w) / cell, r0 = y / cell, r1 = (y + h) / cell;
+    // Free: no marker in its own cells; no number in them or the ring of
+    // cells around, nor any marker there but its own point's.
+    const bool inView = p.X >= 0 && p.Y >= 0 && p.X < d.width && p.Y < d.height;
+    const int ownRow = inView ? p.Y / cell : -1, ownCol = inView ? p.X / cell : -1;
     bool free = true;
-    for (int rr = std::max(0, r0 - 1); rr <= std::min(rows - 1, r1 + 1) && free; ++rr)
-      for (int cc = std::max(0, c0 - 1); cc <= std::min(cols - 1, c1 + 1) && free; ++cc) {
-        const bool own = rr >= r0 && rr <= r1 && cc >= c0 && cc <= c1;
-        free = !(at(rr, cc) & (own ? kMarker | kNumber : kNumber));
-      }
+    for (int rr = r0; rr <= r1 && free; ++rr) free = !markers.Any(rr, c0, c1);
+    for (int rr = std::max(0, r0 - 1); rr <= std::min(rows - 1, r1 + 1) && free; ++rr) {
+      const int ca = std::max(0, c0 - 1), cb = std::min(cols - 1, c1 + 1);
+      free = !numbers.Any(rr, ca, cb) && !markers.Any(rr, ca, cb, rr == ownRow ? ownCol : -1);
+    }
     if (!free) continue;
-    for (int rr = r0; rr <= r1; ++rr)
-      for (int cc = c0; cc <= c1; ++cc) at(rr, cc) |= kNumber;
-    std::snprintf(digits, sizeof digits, "%d", devIndex_[k]);
+    for (int rr = r0; rr <= r1; ++rr) numbers.Set(rr, c0, c1);
     for (int i = 0; i < n; ++i) {
-      const signed char* s = kDigitStrokes[digits[i] - '0'];
       const int gx = x + i * 4 * px;
-      bool start = true;
-      for (; *s != -2; ++s) {
-        if (*s == -1) {
-          start = true;
-          continue;
-        }
-        pts.push_back({gx + s[0] * px, y + s[1] * px});
-        types.push_back(start ? PT_MOVETO : PT_LINETO);
-        start = false;
-        ++s;
+      for (const auto& bar : kDigitBars[first[i] - '0']) {
+        if (bar[0] < 0) break;
+        d.Fill({gx + bar[0] * px, y + bar[1] * px, gx + bar[2] * px + 1, y + bar[3] * px + 1}, brush);
       }
     }
   }
-  StrokeLines(pts, types, overlay_colors::kNumber);
 }
 
 void TInspector::PaintRing(const Device& d, int i, COLORREF color) {
   const TPoint p = d.At(outline_->FPoints[i]);
   const int a = 3 * std::max(1, static_cast<int>(std::lround(d.ratio)));
   // A one-pixel square ring around the marker, a pixel clear of it.
-  Fill({p.X - a, p.Y - a, p.X + a + 1, p.Y - a + 1}, color);
-  Fill({p.X - a, p.Y + a, p.X + a + 1, p.Y + a + 1}, color);
-  Fill({p.X - a, p.Y - a, p.X - a + 1, p.Y + a + 1}, color);
-  Fill({p.X + a, p.Y - a, p.X + a + 1, p.Y + a + 1}, color);
+  d.Fill({p.X - a, p.Y - a, p.X + a + 1, p.Y - a + 1}, color);
+  d.Fill({p.X - a, p.Y + a, p.X + a + 1, p.Y + a + 1}, color);
+  d.Fill({p.X - a, p.Y - a, p.X - a + 1, p.Y + a + 1}, color);
+  d.Fill({p.X + a, p.Y - a, p.X + a + 1, p.Y + a + 1}, color);
 }
 
 void TInspector::PaintReadout(const Device& d, int i) {
@@ -903,12 +988,9 @@ void TInspector::PaintReadout(const Device& d, int i) {
   // The lines and their measure, kept while the same point of the same list
   // is shown in the same face: hovering repaints often.
   Readout& r = readout_;
-  if (newFont || r.point != i || r.generation != outline_->Generation() || r.count != outline_->FCount ||
-      r.points != outline_->FPoints.get()) {
+  if (newFont || r.point != i || r.list != outline_->ListId()) {
     r.point = i;
-    r.points = outline_->FPoints.get();
-    r.generation = outline_->Generation();
-    r.count = outline_->FCount;
+    r.list = outline_->ListId();
     r.lines = PointReadout(*outline_, figures_.FigureOfPoint(i), i);
     r.width = r.lineHeight = 0;
     for (const std::string& line : r.lines) {
@@ -930,8 +1012,8 @@ void TInspector::PaintReadout(const Device& d, int i) {
   if (y + bh > d.height) y = p.Y - 2 * pad - bh;
   x = std::clamp(x, 0, std::max(0, d.width - bw));
   y = std::clamp(y, 0, std::max(0, d.height - bh));
-  Fill({x, y, x + bw, y + bh}, 0x000000);
-  Fill({x + 1, y + 1, x + bw - 1, y + bh - 1}, overlay_colors::kReadoutBack);
+  d.Fill({x, y, x + bw, y + bh}, COLORREF{0x000000});
+  d.Fill({x + 1, y + 1, x + bw - 1, y + bh - 1}, overlay_colors::kReadoutBack);
   dc = selectFont();
   const int oldMode = SetBkMode(dc, TRANSPARENT);
   for (std::size_t k = 0; k < lines.size(); ++k) {

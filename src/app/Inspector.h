@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -86,7 +87,7 @@ class FigureIndex {
 
 // Overlays of the view, each off by default.
 enum TOverlay : unsigned {
-  ovPointNumbers = 1,    // each point's index beside it (none where they would overlap)
+  ovPointNumbers = 1,    // each point's index beside it, where it plainly labels that point alone
   ovFigureStarts = 2,    // an arrow along each figure's first segment, outer and inner coloured apart
   ovHandles = 4,         // lines from on-curve points to their Bezier control points
   ovMetrics = 8,         // baseline, ascent and descent lines and each glyph's box
@@ -223,7 +224,6 @@ class TInspector : public TComponent {
   void PaintRing(const Device& d, int i, COLORREF color);
   void PaintReadout(const Device& d, int i);
   void StrokeLines(const std::vector<TPoint>& points, const std::vector<BYTE>& types, COLORREF color);
-  void Fill(const TRect& r, COLORREF color);
 
   TPaintBox* box_;
   TPopupMenu* menu_ = nullptr;
@@ -240,14 +240,12 @@ class TInspector : public TComponent {
   double pressOffsetX_ = 0, pressOffsetY_ = 0;
 
   // Indexes of the list last seen, rebuilt when the list changes (kept across
-  // paints: never rebuilt by navigation).
-  mutable const TPoint* indexedPoints_ = nullptr;
-  mutable const BYTE* indexedTypes_ = nullptr;
-  mutable int indexedCount_ = -1;
-  mutable unsigned indexedGeneration_ = 0;
+  // paints: never rebuilt by navigation); none until the first look.
+  mutable std::optional<PointListId> indexed_;
   mutable PointGrid grid_;
   mutable FigureIndex figures_;
-  mutable std::vector<GlyphBox> glyphBoxes_;
+  mutable std::vector<GlyphBox> glyphBoxes_;  // by left edge
+  mutable std::vector<LONG> glyphReach_;      // largest right edge among glyphBoxes_[0..k]
   mutable LONG ascent_ = 0, descent_ = 0;
 
   // Scratch of one paint: the visible figures, their points in device pixels
@@ -260,9 +258,7 @@ class TInspector : public TComponent {
   // The read-out of the point last shown, measured.
   struct Readout {
     int point = -1;
-    unsigned generation = 0;
-    int count = 0;
-    const TPoint* points = nullptr;
+    PointListId list;
     std::vector<std::string> lines;
     int width = 0, lineHeight = 0;
   } readout_;

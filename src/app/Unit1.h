@@ -12,6 +12,18 @@
 
 class TInspector;
 
+// What tells one point list from another: its arrays, its count, and which
+// read made it (a rebuild reuses the arrays of the list before). A view that
+// indexes the list keeps the identity it indexed and indexes again when the
+// outline's differs, however the list was replaced.
+struct PointListId {
+  const TPoint* points = nullptr;
+  const BYTE* types = nullptr;
+  int count = -1;
+  unsigned read = 0;
+  bool operator==(const PointListId&) const = default;
+};
+
 // One line of text in one font, turned into the outline its glyphs give: drawn
 // into a path on a private work bitmap and read back as a point list.
 class TFontOutLine : public TObject {
@@ -39,9 +51,8 @@ class TFontOutLine : public TObject {
   const std::vector<ext::PathSource>& Sources() const { return sources_; }
   // The source of point i; null when no source covers it.
   const ext::PathSource* SourceOfPoint(int i) const;
-  // Counts the point lists read: a view that indexes the list knows when to
-  // index it again.
-  unsigned Generation() const { return generation_; }
+  // The identity of the current point list.
+  PointListId ListId() const { return {FPoints.get(), FTypes.get(), FCount, reads_}; }
 
   std::unique_ptr<TBitmap> FBitmap;   // work surface, sized to the measured text
   std::string FText;                  // text of the last SetText
@@ -64,7 +75,7 @@ class TFontOutLine : public TObject {
   static constexpr int kBlock = 256;
   std::vector<LONG> restMinX_;
   std::vector<ext::PathSource> sources_;
-  unsigned generation_ = 0;
+  unsigned reads_ = 0;  // point lists read so far
   void IndexPath();
   void ReadSources();
 };
