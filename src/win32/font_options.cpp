@@ -33,6 +33,16 @@ std::string_view trim(std::string_view s) {
   return s;
 }
 
+// A piece of the user's text in single quotes, for a message.
+std::string quoted(std::string_view item) {
+  std::string s;
+  s.reserve(item.size() + 2);
+  s += '\'';
+  s.append(item);
+  s += '\'';
+  return s;
+}
+
 // Calls item for each comma-separated piece, trimmed; false at the first piece it refuses.
 template <class F>
 bool eachItem(std::string_view text, F&& item) {
@@ -144,7 +154,7 @@ bool parseVariations(const Face& face, std::string_view text, std::vector<float>
     hb_variation_t v;
     if (item.empty() || !hb_variation_from_string(item.data(), static_cast<int>(item.size()), &v) ||
         !std::isfinite(v.value)) {
-      error = failure(FontErrorCode::BadVariation, "'" + std::string(item) + "' is not an axis setting (tag=number)");
+      error = failure(FontErrorCode::BadVariation, quoted(item) + " is not an axis setting (tag=number)");
       return false;
     }
     for (std::size_t i = 0; i < axes.size(); ++i) {
@@ -166,7 +176,10 @@ std::string variationText(const Face& face, const std::vector<float>& coords) {
   std::string s;
   for (std::size_t i = 0; i < axes.size() && i < coords.size(); ++i) {
     if (coords[i] != axes[i].default_value) atDefault = false;
-    s += (s.empty() ? "" : ",") + tagText(axes[i].tag) + "=" + number(coords[i]);
+    if (!s.empty()) s += ',';
+    s += tagText(axes[i].tag);
+    s += '=';
+    s += number(coords[i]);
   }
   return atDefault ? std::string() : s;
 }
@@ -223,7 +236,7 @@ std::shared_ptr<const FontSetup> makeFontSetup(const LOGFONTA& lf, const FontOpt
     const bool ok = eachItem(options.features, [&](std::string_view item) {
       hb_feature_t f;
       if (item.empty() || !hb_feature_from_string(item.data(), static_cast<int>(item.size()), &f)) {
-        error = failure(FontErrorCode::BadFeature, "'" + std::string(item) + "' is not a feature (tag, -tag, tag=N, tag[start:end])");
+        error = failure(FontErrorCode::BadFeature, quoted(item) + " is not a feature (tag, -tag, tag=N, tag[start:end])");
         return false;
       }
       setup->features.push_back(f);
