@@ -137,10 +137,16 @@ void TFontOutLine::IndexPath() {
   if (FCount <= 0) return;
   const int blocks = (FCount + kBlock - 1) / kBlock;
   restMinX_.resize(static_cast<std::size_t>(blocks));
+  const TPoint* p = FPoints.get();
   for (int b = 0; b < blocks; ++b) {
-    LONG least = INT32_MAX;
-    for (int i = b * kBlock, end = std::min(FCount, (b + 1) * kBlock); i < end; ++i) least = std::min(least, FPoints[i].X);
-    restMinX_[static_cast<std::size_t>(b)] = least;
+    // Four running minima, so that no comparison waits for the one before.
+    LONG m[4] = {INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX};
+    int i = b * kBlock;
+    const int end = std::min(FCount, (b + 1) * kBlock);
+    for (; i + 4 <= end; i += 4)
+      for (int k = 0; k < 4; ++k) m[k] = std::min(m[k], p[i + k].X);
+    for (; i < end; ++i) m[0] = std::min(m[0], p[i].X);
+    restMinX_[static_cast<std::size_t>(b)] = std::min(std::min(m[0], m[1]), std::min(m[2], m[3]));
   }
   for (int b = blocks - 2; b >= 0; --b)
     restMinX_[static_cast<std::size_t>(b)] =

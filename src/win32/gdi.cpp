@@ -260,7 +260,16 @@ BOOL DeleteObject(HGDIOBJ obj) {
 }
 
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ obj) {
-  if (!validDC(dc) || !isLive(obj) || obj->deleted) {
+  if (!validDC(dc)) return nullptr;
+  // Selecting what is already selected changes nothing; a canvas does it on
+  // every handle fetch. An object selected somewhere is alive, so it may be
+  // looked at without the live-handle check.
+  if (obj && (obj == dc->font || obj == dc->pen || obj == dc->brush || obj == dc->bitmap)) {
+    if (!obj->deleted) return obj;
+    SetLastError(ERROR_INVALID_HANDLE);
+    return nullptr;
+  }
+  if (!isLive(obj) || obj->deleted) {
     SetLastError(ERROR_INVALID_HANDLE);
     return nullptr;
   }
