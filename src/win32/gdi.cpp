@@ -134,7 +134,6 @@ struct DeviceContext {
   Surface* surface = nullptr;
   enum class PathState { None, Open, Closed } pathState = PathState::None;
   fontengine::PathData path;
-  std::vector<fontengine::PlacedGlyph> glyphs;  // scratch for text layout
 };
 
 namespace {
@@ -393,12 +392,12 @@ namespace {
 // Adds a text's outline figures to a path: the background box when the mode is
 // opaque, the glyphs with their origins on the baseline, then underline and
 // strike-out bands across the text's width.
-void addTextFigures(DeviceContext& dc, fontengine::RealizedFont& font, std::int64_t left, std::int64_t top,
-                    std::int64_t width, fontengine::PathData& path) {
+void addTextFigures(DeviceContext& dc, fontengine::RealizedFont& font, const std::vector<fontengine::PlacedGlyph>& glyphs,
+                    std::int64_t left, std::int64_t top, std::int64_t width, fontengine::PathData& path) {
   const std::int64_t height = font.ascent() + font.descent();
   if (dc.bkMode == OPAQUE) path.addRectangle(left, top, left + width, top + height);
   const std::int64_t baseline = top + font.ascent();
-  for (const auto& g : dc.glyphs) font.appendOutline(g, left, baseline, path);
+  for (const auto& g : glyphs) font.appendOutline(g, left, baseline, path);
   const LOGFONTA& lf = font.logFont();
   std::int64_t bandTop = 0, bandHeight = 0;
   if (lf.lfUnderline) {
@@ -409,6 +408,16 @@ void addTextFigures(DeviceContext& dc, fontengine::RealizedFont& font, std::int6
     font.strikeOutBand(bandTop, bandHeight);
     path.addRectangle(left, baseline + bandTop, left + width, baseline + bandTop + bandHeight);
   }
+}
+
+// The glyphs of the text being drawn: one vector for every call, so that its
+// storage is not grown anew by each device context (the outline object gets a
+// new one whenever its bitmap changes size). Storage beyond 8 MiB (a line of
+// some 170,000 glyphs) is given back.
+std::vector<fontengine::PlacedGlyph>& layoutScratch() {
+  thread_local std::vector<fontengine::PlacedGlyph> glyphs;
+  if (glyphs.capacity() * sizeof(fontengine::PlacedGlyph) > (8u << 20)) glyphs = std::vector<fontengine::PlacedGlyph>();
+  return glyphs;
 }
 
 bool fitsLong(std::int64_t v) {
@@ -427,7 +436,8 @@ int DrawTextExA(HDC dc, const char* text, int count, TRect* rect, UINT format, D
   const std::string_view utf8(text ? text : "", length);
 
   fontengine::RealizedFont& font = dc->font->realized();
-  const std::int64_t width = font.layout(utf8, dc->glyphs);
+  std::vector<fontengine::PlacedGlyph>& glyphs = layoutScratch();
+  const std::int64_t width = font.layout(utf8, glyphs);
   const std::int64_t height = font.ascent() + font.descent();
   const std::int64_t right = static_cast<std::int64_t>(rect->Left) + width;
   const std::int64_t bottom = static_cast<std::int64_t>(rect->Top) + height;
@@ -444,14 +454,14 @@ int DrawTextExA(HDC dc, const char* text, int count, TRect* rect, UINT format, D
   }
 
   if (dc->pathState == DeviceContext::PathState::Open) {
-    addTextFigures(*dc, font, rect->Left, rect->Top, width, dc->path);
+    addTextFigures(*dc, font, glyphs, rect->Left, rect->Top, width, dc->path);
   } else if (dc->surface) {
     // Outside a path bracket the text is painted: the opaque box with the brush
     // colour behind black glyphs, clipped to nothing here (single line, left).
     fontengine::PathData shapes;
     const int mode = dc->bkMode;
     dc->bkMode = TRANSPARENT;
-    addTextFigures(*dc, font, rect->Left, rect->Top, width, shapes);
+    addTextFigures(*dc, font, glyphs, rect->Left, rect->Top, width, shapes);
     dc->bkMode = mode;
     if (mode == OPAQUE && dc->brush->style == BS_SOLID)
       dc->surface->fillRect(TRect{rect->Left, rect->Top, static_cast<LONG>(right), static_cast<LONG>(bottom)},

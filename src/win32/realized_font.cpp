@@ -210,9 +210,12 @@ class RealizedFontImpl final : public RealizedFont {
       for (std::size_t i = 0; i < n; ++i) dst[i] = TPoint{clamp32(src[i].X + x0), clamp32(src[i].Y + y0)};
     }
     path.types.insert(path.types.end(), outline->types.begin(), outline->types.end());
-    if (n > 0)
+    if (n > 0) {
+      // The least X from the outline's bounds, saturated as the points are.
+      const auto minX = static_cast<LONG>(std::clamp<std::int64_t>(x0 + cached->minX, INT32_MIN, INT32_MAX));
       path.sources.push_back(PathSource{static_cast<int>(base), static_cast<int>(n), static_cast<int>(g.cluster),
-                                        g.codePoint, g.glyph, g.face.face->id()});
+                                        g.codePoint, g.glyph, g.face.face->id(), minX});
+    }
   }
 
  private:
