@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTest>
 #include <QWidget>
 #include <climits>
@@ -169,6 +170,25 @@ TEST_F(OutlineView, SvgAndViewAgreeOnEveryMarker) {
   std::snprintf(background, sizeof background, "fill=\"#%02x%02x%02x\"", bg & 0xFF, (bg >> 8) & 0xFF, bg >> 16);
   EXPECT_NE(svgText.find(background), std::string::npos);
   EXPECT_NE(svgText.find("stroke=\"#000000\""), std::string::npos);
+}
+
+// A build paints the view into the window before it returns: what the window
+// holds right after the click handler, with no event handled since, is the
+// panel with the view as a fresh paint of them gives it.
+TEST_F(OutlineView, BuildPaintsTheViewIntoTheWindowAtOnce) {
+  for (const char* text : {"ABEO", "", "OOEEBBAA"}) {
+    SCOPED_TRACE(text);
+    Form1->Edit1->SetText(text);
+    QApplication::processEvents();
+    Form1->BitBtn1Click(Form1->BitBtn1);
+    QWidget* window = Form1->Widget();
+    QWidget* panel = Form1->Panel3->Widget();
+    const QImage shown = window->screen()->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect area(panel->mapTo(window, QPoint(0, 0)), panel->size());
+    ASSERT_TRUE(QRect(QPoint(0, 0), shown.size()).contains(area));
+    const QImage fresh = panel->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_TRUE(shown.copy(area) == fresh);
+  }
 }
 
 // The view rendered into a 32-bit image, where the markers and the background

@@ -420,14 +420,15 @@ class RealizedFontImpl final : public RealizedFont {
       glyphs.reserve(glyphs.size() + n);
       for (std::size_t k = 0; k < n; ++k) {
         const ShapedGlyph& sg = runGlyphs_[rtl ? n - 1 - k : k];  // right-to-left runs are drawn last glyph first
-        PlacedGlyph g;
+        // Filled in place: a glyph built aside and copied in costs a stalled
+        // reload of what was just stored.
+        PlacedGlyph& g = glyphs.emplace_back();
         g.face = run.face;
         g.glyph = sg.glyph;
         g.cluster = sg.cluster;
         g.codePoint = g.cluster < text.size() ? text[g.cluster] : 0;
         g.x = pen + (sg.xOffset == 0 ? 0 : scale.pixels(sg.xOffset));
         g.y = sg.yOffset == 0 ? 0 : scale.pixelsDown(sg.yOffset);
-        glyphs.push_back(g);
         if (sg.xAdvance != lastAdvance) {
           lastAdvance = sg.xAdvance;
           lastAdvancePx = scale.advance(sg.xAdvance);
