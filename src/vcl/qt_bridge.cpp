@@ -106,9 +106,15 @@ bool QtSurface::fillDirect(const TRect& r, COLORREF color) {
       continue;
     const std::uint32_t pixel = 0xFF000000u | ((color & 0xFFu) << 16) | (color & 0xFF00u) | ((color >> 16) & 0xFFu);
     const auto width = static_cast<std::size_t>(right - left);
-    for (std::int64_t y = top; y < bottom; ++y) {
-      auto* row = reinterpret_cast<std::uint32_t*>(bits_ + y * bytesPerLine_) + left;
-      std::fill_n(row, width, pixel);
+    unsigned char* line = bits_ + top * bytesPerLine_ + left * 4;
+    if (width <= 8) {  // a marker: a few pixels a row
+      for (std::int64_t y = top; y < bottom; ++y, line += bytesPerLine_) {
+        auto* row = reinterpret_cast<std::uint32_t*>(line);
+        for (std::size_t x = 0; x < width; ++x) row[x] = pixel;
+      }
+    } else {
+      for (std::int64_t y = top; y < bottom; ++y, line += bytesPerLine_)
+        std::fill_n(reinterpret_cast<std::uint32_t*>(line), width, pixel);
     }
     return true;
   }

@@ -83,10 +83,28 @@ T* make(A&&... args) {
   return obj;
 }
 
-bool isLive(const void* h) { return h && liveHandles().count(h) != 0; }
+// The last handles found live, checked before the set: drawing asks about the
+// same context and brush call after call. A handle leaves it when it dies.
+const void* recentLive[4] = {};
+
+bool isLive(const void* h) {
+  if (!h) return false;
+  for (const void* r : recentLive)
+    if (r == h) return true;
+  if (liveHandles().count(h) == 0) return false;
+  std::copy_backward(recentLive, recentLive + 3, recentLive + 4);
+  recentLive[0] = h;
+  return true;
+}
+
+void forgetLive(const void* h) {
+  liveHandles().erase(h);
+  for (const void*& r : recentLive)
+    if (r == h) r = nullptr;
+}
 
 void destroy(GdiObject* obj) {
-  liveHandles().erase(obj);
+  forgetLive(obj);
   delete obj;
 }
 
@@ -191,7 +209,7 @@ BOOL DeleteDC(HDC dc) {
   swapSelected<PenObject>(dc->pen, nullptr);
   swapSelected<BrushObject>(dc->brush, nullptr);
   if (dc->path.points.capacity() > sparePath().points.capacity()) std::swap(dc->path, sparePath());
-  liveHandles().erase(dc);
+  forgetLive(dc);
   delete dc;
   return TRUE;
 }
