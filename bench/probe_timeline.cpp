@@ -1,44 +1,52 @@
 // Start-up timeline: the steps of Tressalt's start-up, each timed as it is first
 // done, up to the first paint of the main window. The steps the form would do
-// inside its creation (reading the version, matching and building in the
-// outline object's font) are done once before it, so that their cost shows on
-// its own line; the form then finds them cached. Prints one line per step:
-// milliseconds since the process started, and since the step before.
+// inside its creation (reading the version, loading fontconfig's configuration,
+// matching and building in the outline object's font) are done once before it,
+// so that their cost shows on its own line; the form then finds them done.
+//
+// Run without arguments, the probe starts itself again as a new process and
+// passes the moment it did so: time zero is the spawn, so the first line holds
+// the kernel's exec, the dynamic loader (libraries mapped and linked) and the
+// static constructors, as a user starting the program waits for them.
+// Prints one line per step: milliseconds since the spawn, and since the step
+// before. `probe_timeline --bare` times a bare Qt window with one button the
+// same way (the floor: the same libraries are loaded, none of the program's
+// steps run).
 
+#include <fontconfig/fontconfig.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <QApplication>
 #include <QEvent>
+#include <QPushButton>
 #include <QWidget>
 #include <cstdio>
-#include <fstream>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "Info.h"
 #include "Unit1.h"
 #include "win32/module.h"
 
+extern char** environ;
+
 namespace {
 
-// Milliseconds since the process started (its start time in clock ticks since
-// boot, against CLOCK_BOOTTIME).
-double sinceStart() {
-  std::ifstream stat("/proc/self/stat");
-  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-  std::size_t pos = text.rfind(')');
-  long long startTicks = 0;
-  // Field 22 (starttime); fields after the command name start at field 3.
-  for (int field = 3; field <= 22 && pos != std::string::npos; ++field) pos = text.find(' ', pos + 1);
-  if (pos != std::string::npos) startTicks = std::stoll(text.substr(pos + 1));
+long long nowNs() {
   timespec now{};
-  clock_gettime(CLOCK_BOOTTIME, &now);
-  return (now.tv_sec + now.tv_nsec / 1e9 - static_cast<double>(startTicks) / sysconf(_SC_CLK_TCK)) * 1e3;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
 }
 
+long long zeroNs = 0;
 double last = 0;
+
 void step(const char* what) {
-  const double t = sinceStart();
+  const double t = static_cast<double>(nowNs() - zeroNs) / 1e6;
   std::printf("%8.1f ms  %+8.1f ms  %s\n", t, t - last, what);
   std::fflush(stdout);
   last = t;
@@ -58,16 +66,46 @@ class PaintWatch : public QObject {
   QWidget* w_;
 };
 
-}  // namespace
+// Starts this program again with the spawn time as its first argument; its exit status.
+int spawnSelf(const char* self, const char* mode) {
+  char exe[4096] = {};
+  const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+  const std::string path = n > 0 ? std::string(exe, static_cast<std::size_t>(n)) : std::string(self);
+  std::string zero = std::to_string(nowNs());
+  char* argv[] = {const_cast<char*>(path.c_str()), zero.data(), const_cast<char*>(mode), nullptr};
+  pid_t pid = 0;
+  if (posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv, environ) != 0) {
+    std::perror("probe_timeline");
+    return 1;
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+}
 
-int main() {
-  step("main entered (loading and linking the libraries)");
+int bare(int argc, char** argv) {
+  QApplication app(argc, argv);
+  step("toolkit started (QApplication)");
+  QWidget window;
+  window.resize(658, 274);
+  QPushButton button("OK", &window);
+  button.move(8, 8);
+  step("window and button created");
+  PaintWatch watch(&window);
+  window.show();
+  step("window shown");
+  return app.exec();
+}
+
+int tressalt() {
   InfoInitialization();
   step("COM started");
   Application->Initialize();
   step("toolkit started (QApplication, system colours)");
   (void)GetFileVersionText(ModuleFileName());
   step("version information read");
+  FcInit();
+  step("fontconfig configuration and caches loaded");
   {
     TFontOutLine probe;
   }
@@ -81,4 +119,19 @@ int main() {
   DoneApplication();
   InfoFinalization();
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const bool wantBare = (argc == 2 && std::strcmp(argv[1], "--bare") == 0) ||
+                        (argc == 3 && std::strcmp(argv[2], "--bare") == 0);
+  if (argc < 2 || (argc == 2 && wantBare)) return spawnSelf(argv[0], wantBare ? "--bare" : "");
+  zeroNs = std::atoll(argv[1]);
+  step("main entered (exec, libraries loaded and linked, static constructors)");
+  if (wantBare) {
+    int qtArgc = 1;
+    return bare(qtArgc, argv);
+  }
+  return tressalt();
 }

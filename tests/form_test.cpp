@@ -547,6 +547,9 @@ TEST(FormReader, ErrorsNameTheResourceTheLineAndTheName) {
        "Error reading TESTFORM line 3: Integer overflow for Left in Edit (TEdit)"},
       {"top plus a new height", "object Test: TTestForm\n  Top = 2000000000\n  Height = 147483648\nend\n",
        "Error reading TESTFORM line 3: Integer overflow for Height in Test (TTestForm)"},
+      // An empty control's last pixel is one before its top.
+      {"empty control at -2^31", "object Test: TTestForm\n  object Edit: TEdit\n    Height = 0\n    Top = -2147483648\n  end\nend\n",
+       "Error reading TESTFORM line 4: Integer overflow for Top in Edit (TEdit)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -571,6 +574,9 @@ TEST(FormReader, SizesJustInsideTheRangeAreReadAndEveryFarEdgeFits) {
       {"edit whose right edge is 2^31 - 1",
        "object Test: TTestForm\n  object Edit: TEdit\n    Left = 2147483526\n  end\nend\n",
        [](TTestForm& f) { EXPECT_EQ(f.Edit->Left(), 2147483526); }},
+      {"empty edit one above -2^31",
+       "object Test: TTestForm\n  object Edit: TEdit\n    Height = 0\n    Top = -2147483647\n  end\nend\n",
+       [](TTestForm& f) { EXPECT_EQ(f.Edit->Top(), -2147483647); }},
       {"font size whose height is 2^31 - 1",
        "object Test: TTestForm\n  object Edit: TEdit\n    Font.Size = 1610612735\n  end\nend\n",
        [](TTestForm& f) { EXPECT_EQ(f.Edit->Font()->Height(), -INT32_MAX); }},
@@ -616,6 +622,67 @@ TEST(FormReader, SizesJustInsideTheRangeAreReadAndEveryFarEdgeFits) {
       EXPECT_LE(std::int64_t{control->Left()} + control->Width(), INT32_MAX);
       EXPECT_LE(std::int64_t{control->Top()} + control->Height(), INT32_MAX);
     }
+  }
+}
+
+// A description sets a font one field at a time; whichever order the fields,
+// the other properties and the children come in, every widget ends with the
+// font a control gets when the same font is assigned to it at run time.
+TEST(FormReader, FontsReadFieldByFieldReachEveryWidget) {
+  auto fontOf = [](BYTE charset, int height, const char* name, TFontStyles style) {
+    auto f = std::make_unique<TFont>();
+    f->SetCharset(charset);
+    f->SetHeight(height);
+    f->SetName(name);
+    f->SetStyle(style);
+    return f;
+  };
+  const auto serifBold = fontOf(SHIFTJIS_CHARSET, -13, "DejaVu Serif", fsBold);
+  const auto monoItalic = fontOf(DEFAULT_CHARSET, -21, "DejaVu Sans Mono", fsItalic);
+  struct Case {
+    const char* name;
+    const char* text;
+    const TFont* form;  // null: the form has no font fields and keeps the toolkit's font
+    const TFont* edit;
+  } cases[] = {
+      {"form's fields, then a child that inherits them",
+       "object Test: TTestForm\n  Font.Charset = SHIFTJIS_CHARSET\n  Font.Height = -13\n"
+       "  Font.Name = 'DejaVu Serif'\n  Font.Style = [fsBold]\n  object Edit: TEdit\n  end\nend\n",
+       serifBold.get(), serifBold.get()},
+      {"form's fields after its child",
+       "object Test: TTestForm\n  object Edit: TEdit\n  end\n  Font.Charset = SHIFTJIS_CHARSET\n"
+       "  Font.Height = -13\n  Font.Name = 'DejaVu Serif'\n  Font.Style = [fsBold]\nend\n",
+       serifBold.get(), serifBold.get()},
+      {"a child's own fields, then another property",
+       "object Test: TTestForm\n  object Edit: TEdit\n    Font.Height = -21\n    Font.Name = 'DejaVu Sans Mono'\n"
+       "    Font.Style = [fsItalic]\n    Text = 'abc'\n  end\nend\n",
+       nullptr, monoItalic.get()},
+      {"a child's own fields last",
+       "object Test: TTestForm\n  object Edit: TEdit\n    Text = 'abc'\n    Font.Height = -21\n"
+       "    Font.Name = 'DejaVu Sans Mono'\n    Font.Style = [fsItalic]\n  end\nend\n",
+       nullptr, monoItalic.get()},
+      {"a child's own fields beside the form's",
+       "object Test: TTestForm\n  Font.Charset = SHIFTJIS_CHARSET\n  Font.Height = -13\n"
+       "  Font.Name = 'DejaVu Serif'\n  Font.Style = [fsBold]\n  object Edit: TEdit\n    Font.Charset = DEFAULT_CHARSET\n"
+       "    Font.Height = -21\n    Font.Name = 'DejaVu Sans Mono'\n    Font.Style = [fsItalic]\n  end\nend\n",
+       serifBold.get(), monoItalic.get()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TTestForm form(nullptr);
+    ASSERT_NO_THROW(ReadComponent(form, TTestForm::Published(), c.text, "TESTFORM"));
+    ASSERT_NE(form.Edit, nullptr);
+    TTestForm formAtRunTime(nullptr);
+    if (c.form) formAtRunTime.Font()->Assign(*c.form);
+    TEdit editAtRunTime(nullptr);
+    editAtRunTime.Font()->Assign(*c.edit);
+    EXPECT_EQ(form.Font()->LogFont(), formAtRunTime.Font()->LogFont());
+    EXPECT_EQ(form.Edit->Font()->LogFont(), c.edit->LogFont());
+    EXPECT_EQ(form.Widget()->font(), formAtRunTime.Widget()->font());
+    EXPECT_EQ(form.Edit->Widget()->font(), editAtRunTime.Widget()->font());
+    EXPECT_EQ(form.Edit->Widget()->font().pixelSize(), -c.edit->Height());
+    EXPECT_EQ(form.Edit->Widget()->font().bold(), (c.edit->Style() & fsBold) != 0);
+    EXPECT_EQ(form.Edit->Widget()->font().italic(), (c.edit->Style() & fsItalic) != 0);
   }
 }
 

@@ -176,7 +176,10 @@ class PaintBoxWidget final : public QWidget {
 TControl::TControl(TComponent* AOwner) : TComponent(AOwner), font_(std::make_unique<TFont>()) {
   font_->OnChange = [this] {
     parentFont_ = false;
-    FontChanged();
+    if (readingFontField_)
+      fontFieldsRead_ = true;
+    else
+      FontChanged();
   };
 }
 
@@ -198,6 +201,9 @@ void TControl::SetParent(TWinControl* parent) {
     auto& list = parent_->controls_;
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
   }
+  // A parent still holding a font read from the description applies it before
+  // it has children, so that they take it over once.
+  if (parent) parent->ApplyReadFont();
   parent_ = parent;
   if (parent_) {
     parent_->controls_.push_back(this);
@@ -219,10 +225,11 @@ void TControl::SetParentComponent(TComponent* parent) {
 }
 
 void TControl::SetBounds(int left, int top, int width, int height) {
-  // The far edges must be 32-bit values too: the widget's geometry and the
-  // alignment add them up.
-  CheckedAdd(left, std::max(0, width));
-  CheckedAdd(top, std::max(0, height));
+  // The far edges must be 32-bit values too: the alignment adds them up, and
+  // the widget's geometry keeps the last pixel, left + width - 1 (which for
+  // an empty control at -2^31 is one below the range).
+  CheckedSub(CheckedAdd(left, std::max(0, width)), 1);
+  CheckedSub(CheckedAdd(top, std::max(0, height)), 1);
   if (left == left_ && top == top_ && width == width_ && height == height_) return;
   UpdateBounds(left, top, width, height);
   ApplyBounds();
@@ -300,6 +307,17 @@ void TControl::ColorChanged() {
 
 void TControl::FontChanged() {
   if (widget_) widget_->setFont(ToQFont(*font_));
+}
+
+void TControl::ApplyReadFont() {
+  if (!fontFieldsRead_) return;
+  fontFieldsRead_ = false;
+  FontChanged();
+}
+
+void TControl::Loaded() {
+  TComponent::Loaded();
+  ApplyReadFont();
 }
 
 void TControl::CaptionChanged() {}
@@ -380,6 +398,19 @@ bool SetFontProperty(TFont& font, const std::string& name, const TValue& v) {
 }
 
 bool TControl::SetProperty(const std::string& name, const TValue& v) {
+  if (name.rfind("Font.", 0) == 0) {
+    // While the description is read, the fields are collected and the font is
+    // applied when a property that is not one of its fields follows, when a
+    // child is added, or when loading ends.
+    readingFontField_ = (ComponentState() & csLoading) != 0;
+    struct Reset {
+      bool& flag;
+      ~Reset() { flag = false; }
+    } reset{readingFontField_};
+    if (SetFontProperty(*font_, name, v)) return true;
+    return TComponent::SetProperty(name, v);
+  }
+  ApplyReadFont();
   if (name == "Left") {
     SetBounds(ValueToInt(v), top_, width_, height_);
   } else if (name == "Top") {
@@ -408,7 +439,6 @@ bool TControl::SetProperty(const std::string& name, const TValue& v) {
     SetTabOrder(ValueToInt(v));
   } else if (name == "Caption") {
     SetCaption(ValueToString(v));
-  } else if (SetFontProperty(*font_, name, v)) {
   } else {
     return TComponent::SetProperty(name, v);
   }

@@ -92,6 +92,8 @@ class TControl : public TComponent {
 
   bool SetProperty(const std::string& name, const TValue& value) override;
   void SetParentComponent(TComponent* parent) override;
+  // Hands the toolkit a font read from the description but not yet applied.
+  void Loaded() override;
 
   // The parent's colour or font changed: take it over where inherited.
   void ParentColorChanged();
@@ -107,6 +109,9 @@ class TControl : public TComponent {
   virtual void CaptionChanged();
   // Sets left/top/width/height without touching the widget (the widget moved).
   void UpdateBounds(int left, int top, int width, int height);
+  // Applies the font whose fields a form description has set since the last
+  // time; nothing when none has changed.
+  void ApplyReadFont();
 
  private:
   QWidget* widget_ = nullptr;
@@ -117,6 +122,11 @@ class TControl : public TComponent {
   bool parentColor_ = false;
   std::unique_ptr<TFont> font_;
   bool parentFont_ = true;
+  // A description sets a font one field at a time (character set, colour,
+  // height, name, style): the toolkit takes the font once, when the fields
+  // have all been read, not once per field in each half-made state.
+  bool readingFontField_ = false;
+  bool fontFieldsRead_ = false;
   bool visible_ = true;
   int tabOrder_ = -1;
   std::string caption_;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <list>
 
 #include "win32/path.h"
 #include "win32/syscolors.h"
@@ -32,7 +33,30 @@ void LoadSystemColors() {
   SetSysColors(8, elements, values);
 }
 
-QFont ToQFont(TFont& font) {
+namespace {
+
+// The toolkit fonts made for logical fonts, most recently used first. A form
+// gives every control the same font, one field at a time and then once per
+// control; each would otherwise be matched through fontconfig again. Bounded
+// in bytes: an entry counts its record, its face name and the toolkit font's
+// own data; the oldest go beyond kFontCacheBytes. The window adds no font files
+// of its own, so a logical font keeps its match for the life of the process.
+struct QFontCacheEntry {
+  LOGFONTA logFont;
+  QFont font;
+  std::size_t bytes;
+};
+constexpr std::size_t kFontCacheBytes = 16 * 1024;
+constexpr std::size_t kQFontDataBytes = 256;  // a QFont's shared private data, roughly
+
+// Never destroyed: toolkit fonts must not outlive the toolkit's own font
+// caches at exit.
+std::list<QFontCacheEntry>& fontCache() {
+  static auto* cache = new std::list<QFontCacheEntry>;
+  return *cache;
+}
+
+QFont makeQFont(TFont& font) {
   // Let the graphics layer pick the face, so that controls show the same face
   // the outline engine draws with; Qt then only has to find it by family name.
   HDC dc = CreateCompatibleDC(nullptr);
@@ -54,6 +78,31 @@ QFont ToQFont(TFont& font) {
   q.setUnderline(font.Style() & fsUnderline);
   q.setStrikeOut(font.Style() & fsStrikeOut);
   q.setKerning(false);
+  return q;
+}
+
+}  // namespace
+
+QFont ToQFont(TFont& font) {
+  // The style lives in the record too (weight, italic, underline, strike-out),
+  // so the record is the whole key.
+  const LOGFONTA lf = font.LogFont();
+  auto& cache = fontCache();
+  for (auto it = cache.begin(); it != cache.end(); ++it) {
+    if (it->logFont == lf) {
+      cache.splice(cache.begin(), cache, it);
+      return cache.front().font;
+    }
+  }
+  QFont q = makeQFont(font);
+  const std::size_t bytes = sizeof(QFontCacheEntry) + lf.lfFaceName.size() + kQFontDataBytes;
+  cache.push_front(QFontCacheEntry{lf, q, bytes});
+  // Everything from the first entry that goes over the budget on is older
+  // than what stays; the entry just made always stays, whatever its size.
+  std::size_t total = 0;
+  auto it = cache.begin();
+  while (it != cache.end() && (it == cache.begin() || total + it->bytes <= kFontCacheBytes)) total += (it++)->bytes;
+  cache.erase(it, cache.end());
   return q;
 }
 

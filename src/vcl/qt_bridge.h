@@ -13,7 +13,9 @@
 class QPainter;
 
 // The toolkit font for a logical font: the face the graphics layer's matching
-// picks, at the same pixel size and style.
+// picks, at the same pixel size and style. Kept per logical font in a cache of
+// at most 16 KiB (least recently used go first), so a form's controls match
+// their shared font once.
 QFont ToQFont(TFont& font);
 // A platform colour value (0x00BBGGRR) or component-library colour as a QColor.
 QColor ToQColor(COLORREF color);

@@ -6,11 +6,16 @@
 #include FT_MULTIPLE_MASTERS_H
 #include FT_TRUETYPE_TABLES_H
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 
 #include "win32/font_engine.h"
 
@@ -33,9 +38,16 @@ namespace {
 
 FontError failure(FontErrorCode code, std::string message) { return FontError{code, std::move(message)}; }
 
-// A file's bytes, every length checked: a directory, a device, an empty file and
-// anything over a gigabyte (no font file is that large) are refused before reading.
-std::shared_ptr<std::vector<unsigned char>> readFontFile(const std::string& file, int index, FontError* error) {
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Mapping a font file
+
+// Every length is checked before anything is mapped: a directory, a device, an
+// empty file and anything over a gigabyte (no font file is that large) are
+// refused. The file is mapped, not read: a 6 MB CJK face then costs the pages
+// of the tables that are used, not a copy of the whole file.
+std::shared_ptr<const FontBytes> FontBytes::open(const std::string& file, FontError* error) {
   auto fail = [&](FontErrorCode code, const std::string& why) {
     if (error) *error = failure(code, "'" + file + "' " + why);
     return nullptr;
@@ -45,33 +57,66 @@ std::shared_ptr<std::vector<unsigned char>> readFontFile(const std::string& file
   if (ec || !std::filesystem::exists(status)) return fail(FontErrorCode::FileNotFound, "does not exist");
   if (std::filesystem::is_directory(status)) return fail(FontErrorCode::NotARegularFile, "is a directory");
   if (!std::filesystem::is_regular_file(status)) return fail(FontErrorCode::NotARegularFile, "is not a regular file");
-  std::ifstream in(file, std::ios::binary | std::ios::ate);
-  if (!in) return fail(FontErrorCode::FileNotFound, "cannot be opened");
-  const std::streamoff length = in.tellg();
-  if (length < 0) return fail(FontErrorCode::FileNotFound, "cannot be read");
-  if (length == 0) return fail(FontErrorCode::FileEmpty, "is empty");
-  if (length > (std::streamoff{1} << 30)) return fail(FontErrorCode::FileTooLarge, "is larger than 1 GiB");
-  // FreeType looks at the file first, reading only the headers it needs: a file
-  // that is no font (a sparse gigabyte of zeros) is refused before it is read,
-  // and an index past the last face says so.
-  FT_Face probe = nullptr;
-  if (FT_New_Face(freetype(), file.c_str(), -1, &probe) != 0)
-    return fail(FontErrorCode::UnreadableFont, "is not a font file FreeType can read, or it is damaged");
-  const FT_Long faces = probe->num_faces;
-  FT_Done_Face(probe);
-  // The high 16 bits of an index name a variable face's named instance (as
-  // fontconfig hands them out); the low 16 bits the face.
-  if ((index & 0xFFFF) >= faces)
-    return fail(FontErrorCode::FaceIndexOutOfRange, "has " + std::to_string(faces) + (faces == 1 ? " face" : " faces") +
-                                                        "; there is no face " + std::to_string(index & 0xFFFF));
-  auto bytes = std::make_shared<std::vector<unsigned char>>(static_cast<std::size_t>(length));
-  in.seekg(0);
-  if (!in.read(reinterpret_cast<char*>(bytes->data()), length)) return fail(FontErrorCode::FileNotFound, "cannot be read");
+  // Non-blocking, so that a file replaced by a pipe since the check above cannot
+  // hold the open; the checks are then repeated on what was really opened.
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return fail(FontErrorCode::FileNotFound, "cannot be opened");
+  struct FdCloser {
+    int fd;
+    ~FdCloser() { ::close(fd); }
+  } closer{fd};
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return fail(FontErrorCode::FileNotFound, "cannot be read");
+  if (S_ISDIR(st.st_mode)) return fail(FontErrorCode::NotARegularFile, "is a directory");
+  if (!S_ISREG(st.st_mode)) return fail(FontErrorCode::NotARegularFile, "is not a regular file");
+  if (st.st_size < 0) return fail(FontErrorCode::FileNotFound, "cannot be read");
+  if (st.st_size == 0) return fail(FontErrorCode::FileEmpty, "is empty");
+  if (st.st_size > (off_t{1} << 30)) return fail(FontErrorCode::FileTooLarge, "is larger than 1 GiB");
+  const auto size = static_cast<std::size_t>(st.st_size);
+  auto bytes = std::shared_ptr<FontBytes>(new FontBytes());
+  void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+  if (mapped != MAP_FAILED) {
+    bytes->data_ = static_cast<const unsigned char*>(mapped);
+    bytes->mapped_ = true;
+  } else {
+    // A file system that cannot map (some network and FUSE ones): read a copy.
+    auto* copy = static_cast<unsigned char*>(std::malloc(size));
+    if (!copy) return fail(FontErrorCode::FileTooLarge, "does not fit in memory");
+    bytes->data_ = copy;  // owned from here: the destructor frees it
+    for (std::size_t got = 0; got < size;) {
+      const ssize_t n = ::pread(fd, copy + got, size - got, static_cast<off_t>(got));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return fail(FontErrorCode::FileNotFound, "cannot be read");
+      got += static_cast<std::size_t>(n);
+    }
+  }
+  bytes->size_ = size;
   return bytes;
 }
 
-bool isWoff(const std::vector<unsigned char>& b) {
-  return b.size() >= 4 && b[0] == 'w' && b[1] == 'O' && b[2] == 'F' && (b[3] == 'F' || b[3] == '2');
+FontBytes::~FontBytes() {
+  if (mapped_)
+    ::munmap(const_cast<unsigned char*>(data_), size_);
+  else
+    std::free(const_cast<unsigned char*>(data_));
+}
+
+namespace {
+
+// The face count FreeType reads from the headers (a collection has several); a
+// file that is no font (a sparse gigabyte of zeros) is refused here, having
+// touched only its first page.
+bool countFaces(const FontBytes& bytes, FT_Long& faces) {
+  FT_Face probe = nullptr;
+  if (FT_New_Memory_Face(freetype(), bytes.data(), static_cast<FT_Long>(bytes.size()), -1, &probe) != 0) return false;
+  faces = probe->num_faces;
+  FT_Done_Face(probe);
+  return true;
+}
+
+bool isWoff(const FontBytes& bytes) {
+  const unsigned char* b = bytes.data();
+  return bytes.size() >= 4 && b[0] == 'w' && b[1] == 'O' && b[2] == 'F' && (b[3] == 'F' || b[3] == '2');
 }
 
 // HarfBuzz reads a face's tables through FreeType: for WOFF and WOFF2 files, whose
@@ -103,8 +148,24 @@ std::unique_ptr<Face> Face::open(const std::string& file, int index, FontError* 
       *error = failure(FontErrorCode::FaceIndexOutOfRange, "face index " + std::to_string(index) + " is out of range");
     return nullptr;
   }
-  auto bytes = readFontFile(file, index, error);
+  auto bytes = FontBytes::open(file, error);
   if (!bytes) return nullptr;
+  FT_Long faces = 0;
+  if (!countFaces(*bytes, faces)) {
+    if (error)
+      *error = failure(FontErrorCode::UnreadableFont,
+                       "'" + file + "' is not a font file FreeType can read, or it is damaged");
+    return nullptr;
+  }
+  // The high 16 bits of an index name a variable face's named instance (as
+  // fontconfig hands them out); the low 16 bits the face.
+  if ((index & 0xFFFF) >= faces) {
+    if (error)
+      *error = failure(FontErrorCode::FaceIndexOutOfRange,
+                       "'" + file + "' has " + std::to_string(faces) + (faces == 1 ? " face" : " faces") +
+                           "; there is no face " + std::to_string(index & 0xFFFF));
+    return nullptr;
+  }
   auto f = std::unique_ptr<Face>(new Face());
   f->file_ = file;
   f->index_ = index;

@@ -1,4 +1,4 @@
-// Opened font faces and their lifetime: one file's bytes in memory, read by
+// Opened font faces and their lifetime: one file mapped into memory, read by
 // FreeType (outlines, metrics, glyph names) and HarfBuzz (shaping), and the store
 // that opens each (file, index, variation) once and keeps it, by id, for the
 // whole process. A face at variation coordinates is a face of its own (its own
@@ -21,8 +21,30 @@
 
 namespace fontengine {
 
+// A font file's bytes, mapped read-only: the pages are read from the disk only as
+// FreeType and HarfBuzz touch them, so opening a large face costs its headers.
+class FontBytes {
+ public:
+  // Null when the file cannot be opened or mapped; the error says why. A
+  // directory, a device, an empty file and a file over 1 GiB are refused
+  // before anything is mapped.
+  static std::shared_ptr<const FontBytes> open(const std::string& file, FontError* error);
+  ~FontBytes();
+  FontBytes(const FontBytes&) = delete;
+  FontBytes& operator=(const FontBytes&) = delete;
+
+  const unsigned char* data() const { return data_; }
+  std::size_t size() const { return size_; }
+
+ private:
+  FontBytes() = default;
+  const unsigned char* data_ = nullptr;
+  std::size_t size_ = 0;
+  bool mapped_ = false;  // false: a heap copy, where the file system cannot map
+};
+
 // An opened font file face: FreeType for outlines, HarfBuzz for shaping, both on
-// the same bytes in memory. Metrics are in font units, y upwards.
+// the same mapped bytes. Metrics are in font units, y upwards.
 class Face {
  public:
   // Null when the file cannot be read or holds no scalable face at that index;
@@ -71,7 +93,7 @@ class Face {
   std::string file_;
   std::string family_;
   std::string variation_;
-  std::shared_ptr<const std::vector<unsigned char>> bytes_;
+  std::shared_ptr<const FontBytes> bytes_;
   FT_Face ft_ = nullptr;
   hb_blob_t* blob_ = nullptr;
   hb_face_t* hbFace_ = nullptr;
