@@ -417,7 +417,6 @@ class RealizedFontImpl final : public RealizedFont {
       // Most glyphs of a run share their advance: its rounding is reused.
       std::int32_t lastAdvance = 0;
       std::int64_t lastAdvancePx = scale.advance(0);
-      glyphs.reserve(glyphs.size() + n);
       for (std::size_t k = 0; k < n; ++k) {
         const ShapedGlyph& sg = runGlyphs_[rtl ? n - 1 - k : k];  // right-to-left runs are drawn last glyph first
         // Filled in place: a glyph built aside and copied in costs a stalled
