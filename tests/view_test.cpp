@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTest>
 #include <QWidget>
 #include <climits>
@@ -169,6 +170,62 @@ TEST_F(OutlineView, SvgAndViewAgreeOnEveryMarker) {
   std::snprintf(background, sizeof background, "fill=\"#%02x%02x%02x\"", bg & 0xFF, (bg >> 8) & 0xFF, bg >> 16);
   EXPECT_NE(svgText.find(background), std::string::npos);
   EXPECT_NE(svgText.find("stroke=\"#000000\""), std::string::npos);
+}
+
+// A build paints the view into the window before it returns: what the window
+// holds right after the click handler, with no event handled since, is the
+// panel with the view as a fresh paint of them gives it.
+TEST_F(OutlineView, BuildPaintsTheViewIntoTheWindowAtOnce) {
+  for (const char* text : {"ABEO", "", "OOEEBBAA"}) {
+    SCOPED_TRACE(text);
+    Form1->Edit1->SetText(text);
+    QApplication::processEvents();
+    Form1->BitBtn1Click(Form1->BitBtn1);
+    QWidget* window = Form1->Widget();
+    QWidget* panel = Form1->Panel3->Widget();
+    const QImage shown = window->screen()->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect area(panel->mapTo(window, QPoint(0, 0)), panel->size());
+    ASSERT_TRUE(QRect(QPoint(0, 0), shown.size()).contains(area));
+    const QImage fresh = panel->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_TRUE(shown.copy(area) == fresh);
+  }
+}
+
+// The view rendered into a 32-bit image, where the markers and the background
+// are written straight into the pixels, equals the view rendered into a 24-bit
+// image, where the painter draws everything: at an offset, at a pixel ratio of
+// 2, and with only part of the view asked for.
+TEST_F(OutlineView, DirectFillsGiveThePaintersPixels) {
+  build("ABEOABEO");
+  QWidget* box = Form1->PaintBox3->Widget();
+  struct Case {
+    const char* name;
+    QPoint offset;
+    QRegion part;  // empty: all of it
+    double ratio;
+  } cases[] = {
+      {"whole view", {0, 0}, {}, 1},
+      {"at an offset", {7, 5}, {}, 1},
+      {"part of it", {3, 2}, QRegion(QRect(10, 20, 93, 41)) + QRegion(QRect(150, 2, 31, 77)), 1},
+      {"pixel ratio 2", {4, 1}, {}, 2},
+      {"pixel ratio 2, part", {0, 0}, QRegion(QRect(11, 13, 64, 50)), 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QImage images[2];
+    const QImage::Format formats[2] = {QImage::Format_RGB32, QImage::Format_RGB888};
+    for (int k = 0; k < 2; ++k) {
+      QImage img((box->size() + QSize(12, 12)) * c.ratio, formats[k]);
+      img.setDevicePixelRatio(c.ratio);
+      img.fill(Qt::green);
+      box->render(&img, c.offset, c.part);
+      images[k] = img.convertToFormat(QImage::Format_RGB32);
+    }
+    int differ = 0;
+    for (int y = 0; y < images[0].height(); ++y)
+      for (int x = 0; x < images[0].width(); ++x) differ += images[0].pixel(x, y) != images[1].pixel(x, y);
+    EXPECT_EQ(differ, 0);
+  }
 }
 
 TEST(PointMarkRect, CoversThreeByThreeAndChecksOverflow) {

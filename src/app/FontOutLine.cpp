@@ -136,11 +136,39 @@ void TFontOutLine::IndexPath() {
   restMinX_.clear();
   if (FCount <= 0) return;
   const int blocks = (FCount + kBlock - 1) / kBlock;
-  restMinX_.resize(static_cast<std::size_t>(blocks));
-  for (int b = 0; b < blocks; ++b) {
-    LONG least = INT32_MAX;
-    for (int i = b * kBlock, end = std::min(FCount, (b + 1) * kBlock); i < end; ++i) least = std::min(least, FPoints[i].X);
-    restMinX_[static_cast<std::size_t>(b)] = least;
+  restMinX_.assign(static_cast<std::size_t>(blocks), INT32_MAX);
+  // From the sources' least X when they cover every point and each knows its
+  // own: the points are then not read again. A stretch's least X counts for
+  // every block it touches, which is never above that block's own least X (it
+  // only lets a view draw a little more than it shows).
+  bool fromSources = !sources_.empty();
+  int covered = 0;
+  for (const ext::PathSource& s : sources_) {
+    if (s.firstPoint != covered || s.pointCount <= 0 || s.minX == ext::PathSource::kUnknownMinX ||
+        s.pointCount > FCount - covered) {
+      fromSources = false;
+      break;
+    }
+    covered += s.pointCount;
+  }
+  if (fromSources && covered == FCount) {
+    for (const ext::PathSource& s : sources_) {
+      const int last = (s.firstPoint + s.pointCount - 1) / kBlock;
+      for (int b = s.firstPoint / kBlock; b <= last; ++b)
+        restMinX_[static_cast<std::size_t>(b)] = std::min(restMinX_[static_cast<std::size_t>(b)], s.minX);
+    }
+  } else {
+    const TPoint* p = FPoints.get();
+    for (int b = 0; b < blocks; ++b) {
+      // Four running minima, so that no comparison waits for the one before.
+      LONG m[4] = {INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX};
+      int i = b * kBlock;
+      const int end = std::min(FCount, (b + 1) * kBlock);
+      for (; i + 4 <= end; i += 4)
+        for (int k = 0; k < 4; ++k) m[k] = std::min(m[k], p[i + k].X);
+      for (; i < end; ++i) m[0] = std::min(m[0], p[i].X);
+      restMinX_[static_cast<std::size_t>(b)] = std::min(std::min(m[0], m[1]), std::min(m[2], m[3]));
+    }
   }
   for (int b = blocks - 2; b >= 0; --b)
     restMinX_[static_cast<std::size_t>(b)] =

@@ -3,6 +3,7 @@
 
 #include "vcl/controls.h"
 
+#include <QBackingStore>
 #include <QCheckBox>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -19,6 +20,7 @@
 #include <QStyleHints>
 #include <QWheelEvent>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -598,8 +600,47 @@ TPaintBox::TPaintBox(TComponent* AOwner) : TControl(AOwner), canvas_(std::make_u
 
 TPaintBox::~TPaintBox() = default;
 
+namespace {
+
+// Paints a widget's area of its parent, the parent's face and then the widget,
+// straight into the window's backing store and shows it on the screen, as
+// QWidget::repaint does, but without painting other widgets that wait for a
+// paint: a line edit whose change is still being handled would be painted now
+// and once more when its change is complete. False when the widget cannot be
+// painted this way (hidden, covered in part, no backing store, not exposed);
+// QWidget::repaint then does it.
+bool paintAtOnce(QWidget& widget) {
+  QWidget* parent = widget.parentWidget();
+  QWidget* window = widget.window();
+  if (!parent || window == &widget || !widget.isVisible() || !widget.updatesEnabled() ||
+      !parent->updatesEnabled() || widget.graphicsEffect() || parent->graphicsEffect())
+    return false;
+  QBackingStore* store = window->backingStore();
+  QWindow* handle = window->windowHandle();
+  if (!store || !handle || !handle->isExposed() || window->testAttribute(Qt::WA_TranslucentBackground))
+    return false;
+  // Only a widget that shows all of itself: nothing of another parent lies
+  // over it, and the parent shows all of the widget's area.
+  const QRect area = widget.geometry();  // in the parent
+  if (widget.visibleRegion() != QRegion(widget.rect()) || !(QRegion(area) - parent->visibleRegion()).isEmpty())
+    return false;
+  if (area.isEmpty()) return true;
+  const QPoint at = parent->mapTo(window, QPoint(0, 0));
+  const QRegion inWindow(area.translated(at));
+  if (!QRect(QPoint(0, 0), store->size()).contains(inWindow.boundingRect())) return false;
+  store->beginPaint(inWindow);
+  QPaintDevice* device = store->paintDevice();
+  if (device) parent->render(device, at + area.topLeft(), QRegion(area), QWidget::DrawChildren);
+  store->endPaint();
+  if (!device) return false;
+  store->flush(inWindow, handle);
+  return true;
+}
+
+}  // namespace
+
 void TPaintBox::Repaint() {
-  if (Widget()) Widget()->repaint();
+  if (Widget() && !paintAtOnce(*Widget())) Widget()->repaint();
 }
 
 bool TPaintBox::SetEvent(const std::string& name, TNotifyEvent handler) {

@@ -129,8 +129,19 @@ HPEN TPen::Handle() {
   return handle_;
 }
 
-TBrush::~TBrush() { release(handle_); }
-void TBrush::Changed() { release(handle_); }
+TBrush::~TBrush() {
+  release(handle_);
+  for (int i = 0; i < keptCount_; ++i) release(kept_[i].handle);
+}
+void TBrush::Changed() {
+  if (!handle_) return;
+  // Kept, most recent first, for the colour coming back; the oldest goes.
+  if (keptCount_ == kKept) release(kept_[--keptCount_].handle);
+  for (int i = keptCount_; i > 0; --i) kept_[i] = kept_[i - 1];
+  kept_[0] = Kept{lastClear_, lastRgb_, handle_};
+  ++keptCount_;
+  handle_ = nullptr;
+}
 void TBrush::SetColor(TColor c) {
   if (c == color_) return;
   color_ = c;
@@ -141,7 +152,19 @@ void TBrush::SetStyle(TBrushStyle s) {
   if (s != style_) style_ = s, Changed();
 }
 HBRUSH TBrush::Handle() {
-  if (!handle_) handle_ = style_ == TBrushStyle::bsClear ? CreateNullBrush() : CreateSolidBrush(ColorToRGB(color_));
+  if (handle_) return handle_;
+  const bool clear = style_ == TBrushStyle::bsClear;
+  const COLORREF rgb = clear ? 0 : ColorToRGB(color_);
+  for (int i = 0; i < keptCount_; ++i) {
+    if (kept_[i].clear != clear || kept_[i].rgb != rgb) continue;
+    handle_ = kept_[i].handle;
+    for (int k = i; k + 1 < keptCount_; ++k) kept_[k] = kept_[k + 1];
+    --keptCount_;
+    break;
+  }
+  if (!handle_) handle_ = clear ? CreateNullBrush() : CreateSolidBrush(rgb);
+  lastClear_ = clear;
+  lastRgb_ = rgb;
   return handle_;
 }
 

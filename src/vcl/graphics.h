@@ -109,6 +109,18 @@ class TBrush : public TObject {
   TColor color_ = clWhite;
   TBrushStyle style_ = TBrushStyle::bsSolid;
   HBRUSH handle_ = nullptr;
+  // Handles of the last few brushes, reused when their colour comes back:
+  // painting markers switches between three colours point after point.
+  struct Kept {
+    bool clear;
+    COLORREF rgb;
+    HBRUSH handle;
+  };
+  static constexpr int kKept = 4;
+  Kept kept_[kKept] = {};
+  int keptCount_ = 0;
+  bool lastClear_ = false;  // what handle_ was made for
+  COLORREF lastRgb_ = 0;
 };
 
 // Drawing on a device context with a font, a pen and a brush.

@@ -1,10 +1,13 @@
 #include "vcl/qt_bridge.h"
 
 #include <QApplication>
+#include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPalette>
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <list>
 
@@ -109,10 +112,67 @@ QtSurface::QtSurface(QPainter& painter) : painter_(painter) {
   QRect r = painter.hasClipping() ? painter.clipBoundingRect().toAlignedRect()
                                   : QRect(0, 0, painter.device()->width(), painter.device()->height());
   bounds_ = TRect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+
+  // Direct fills: see the class comment for when they give the painter's pixels.
+  QPaintEngine* engine = painter.paintEngine();
+  if (!engine || engine->type() != QPaintEngine::Raster || !engine->paintDevice() ||
+      engine->paintDevice()->devType() != QInternal::Image)
+    return;
+  auto* image = static_cast<QImage*>(engine->paintDevice());
+  const QImage::Format format = image->format();
+  if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
+      format != QImage::Format_ARGB32_Premultiplied)
+    return;
+  if (!image->isDetached() || painter.opacity() != 1.0 || painter.testRenderHint(QPainter::Antialiasing) ||
+      (painter.compositionMode() != QPainter::CompositionMode_SourceOver &&
+       painter.compositionMode() != QPainter::CompositionMode_Source))
+    return;
+  const QTransform t = painter.deviceTransform();
+  if (t.type() > QTransform::TxScale || t.m11() != t.m22() || t.m11() < 1 || t.m11() > 64 ||
+      t.m11() != std::floor(t.m11()) || t.dx() != std::floor(t.dx()) || t.dy() != std::floor(t.dy()) ||
+      std::fabs(t.dx()) > 1e6 || std::fabs(t.dy()) > 1e6)
+    return;
+  QRegion clip = engine->systemClip();
+  if (clip.isEmpty()) clip = QRegion(image->rect());
+  clip &= image->rect();
+  if (painter.hasClipping()) clip &= t.map(painter.clipRegion());
+  for (const QRect& c : clip) clip_.push_back(c);
+  if (clip_.empty()) return;
+  scale_ = static_cast<int>(t.m11());
+  dx_ = static_cast<int>(t.dx());
+  dy_ = static_cast<int>(t.dy());
+  bytesPerLine_ = image->bytesPerLine();
+  bits_ = image->bits();  // detached already: no copy
+}
+
+bool QtSurface::fillDirect(const TRect& r, COLORREF color) {
+  if (!bits_) return false;
+  // The rectangle in device pixels, in 64 bits: far coordinates cannot wrap.
+  const std::int64_t left = std::int64_t{r.Left} * scale_ + dx_, right = std::int64_t{r.Right} * scale_ + dx_;
+  const std::int64_t top = std::int64_t{r.Top} * scale_ + dy_, bottom = std::int64_t{r.Bottom} * scale_ + dy_;
+  for (const QRect& c : clip_) {
+    if (left < c.left() || right > std::int64_t{c.right()} + 1 || top < c.top() || bottom > std::int64_t{c.bottom()} + 1)
+      continue;
+    const std::uint32_t pixel = 0xFF000000u | ((color & 0xFFu) << 16) | (color & 0xFF00u) | ((color >> 16) & 0xFFu);
+    const auto width = static_cast<std::size_t>(right - left);
+    unsigned char* line = bits_ + top * bytesPerLine_ + left * 4;
+    if (width <= 8) {  // a marker: a few pixels a row
+      for (std::int64_t y = top; y < bottom; ++y, line += bytesPerLine_) {
+        auto* row = reinterpret_cast<std::uint32_t*>(line);
+        for (std::size_t x = 0; x < width; ++x) row[x] = pixel;
+      }
+    } else {
+      for (std::int64_t y = top; y < bottom; ++y, line += bytesPerLine_)
+        std::fill_n(reinterpret_cast<std::uint32_t*>(line), width, pixel);
+    }
+    return true;
+  }
+  return false;
 }
 
 void QtSurface::fillRect(const TRect& r, COLORREF color) {
   if (r.Right <= r.Left || r.Bottom <= r.Top) return;
+  if (fillDirect(r, color)) return;
   // Right and bottom are exclusive: exactly (Right - Left) x (Bottom - Top) pixels.
   painter_.fillRect(QRectF(r.Left, r.Top, double(r.Right) - r.Left, double(r.Bottom) - r.Top), ToQColor(color));
 }

@@ -4,6 +4,8 @@
 
 #include <QColor>
 #include <QFont>
+#include <QRect>
+#include <vector>
 
 #include "vcl/graphics.h"
 #include "win32/surface.h"
@@ -24,6 +26,14 @@ void LoadSystemColors();
 // Paints a device context's drawing with a QPainter: filled rectangles exactly on
 // pixels, lines with a cosmetic pen (one device pixel whatever the pixel ratio),
 // not anti-aliased.
+//
+// Filled rectangles (the view's background, the point markers) are written
+// straight into the painter's image where that gives exactly the painter's
+// pixels: a raster image of 32-bit pixels, whole-pixel offsets and a whole
+// scale, plain source-over copy at full opacity, no antialiasing, and the
+// rectangle wholly inside one rectangle of the clip. Anything else goes through
+// the painter. The painter's state is read once: nothing else draws with it
+// while the surface is in use.
 class QtSurface final : public Surface {
  public:
   explicit QtSurface(QPainter& painter);
@@ -33,6 +43,15 @@ class QtSurface final : public Surface {
   void fillPath(const TPoint* points, const BYTE* types, int count, COLORREF color) override;
 
  private:
+  // Writes the rectangle into the image when it may; false when the painter must.
+  bool fillDirect(const TRect& rect, COLORREF color);
+
   QPainter& painter_;
   TRect bounds_;
+  // The image written directly; null when every fill goes through the painter.
+  unsigned char* bits_ = nullptr;
+  qsizetype bytesPerLine_ = 0;
+  int scale_ = 1;            // device pixels per unit
+  int dx_ = 0, dy_ = 0;      // device position of the origin
+  std::vector<QRect> clip_;  // the clip in device pixels
 };

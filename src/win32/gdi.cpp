@@ -83,10 +83,28 @@ T* make(A&&... args) {
   return obj;
 }
 
-bool isLive(const void* h) { return h && liveHandles().count(h) != 0; }
+// The last handles found live, checked before the set: drawing asks about the
+// same context and brush call after call. A handle leaves it when it dies.
+const void* recentLive[4] = {};
+
+bool isLive(const void* h) {
+  if (!h) return false;
+  for (const void* r : recentLive)
+    if (r == h) return true;
+  if (liveHandles().count(h) == 0) return false;
+  std::copy_backward(recentLive, recentLive + 3, recentLive + 4);
+  recentLive[0] = h;
+  return true;
+}
+
+void forgetLive(const void* h) {
+  liveHandles().erase(h);
+  for (const void*& r : recentLive)
+    if (r == h) r = nullptr;
+}
 
 void destroy(GdiObject* obj) {
-  liveHandles().erase(obj);
+  forgetLive(obj);
   delete obj;
 }
 
@@ -134,7 +152,6 @@ struct DeviceContext {
   Surface* surface = nullptr;
   enum class PathState { None, Open, Closed } pathState = PathState::None;
   fontengine::PathData path;
-  std::vector<fontengine::PlacedGlyph> glyphs;  // scratch for text layout
 };
 
 namespace {
@@ -192,7 +209,7 @@ BOOL DeleteDC(HDC dc) {
   swapSelected<PenObject>(dc->pen, nullptr);
   swapSelected<BrushObject>(dc->brush, nullptr);
   if (dc->path.points.capacity() > sparePath().points.capacity()) std::swap(dc->path, sparePath());
-  liveHandles().erase(dc);
+  forgetLive(dc);
   delete dc;
   return TRUE;
 }
@@ -260,7 +277,16 @@ BOOL DeleteObject(HGDIOBJ obj) {
 }
 
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ obj) {
-  if (!validDC(dc) || !isLive(obj) || obj->deleted) {
+  if (!validDC(dc)) return nullptr;
+  // Selecting what is already selected changes nothing; a canvas does it on
+  // every handle fetch. An object selected somewhere is alive, so it may be
+  // looked at without the live-handle check.
+  if (obj && (obj == dc->font || obj == dc->pen || obj == dc->brush || obj == dc->bitmap)) {
+    if (!obj->deleted) return obj;
+    SetLastError(ERROR_INVALID_HANDLE);
+    return nullptr;
+  }
+  if (!isLive(obj) || obj->deleted) {
     SetLastError(ERROR_INVALID_HANDLE);
     return nullptr;
   }
@@ -396,12 +422,12 @@ namespace {
 // Adds a text's outline figures to a path: the background box when the mode is
 // opaque, the glyphs with their origins on the baseline, then underline and
 // strike-out bands across the text's width.
-void addTextFigures(DeviceContext& dc, fontengine::RealizedFont& font, std::int64_t left, std::int64_t top,
-                    std::int64_t width, fontengine::PathData& path) {
+void addTextFigures(DeviceContext& dc, fontengine::RealizedFont& font, const std::vector<fontengine::PlacedGlyph>& glyphs,
+                    std::int64_t left, std::int64_t top, std::int64_t width, fontengine::PathData& path) {
   const std::int64_t height = font.ascent() + font.descent();
   if (dc.bkMode == OPAQUE) path.addRectangle(left, top, left + width, top + height);
   const std::int64_t baseline = top + font.ascent();
-  for (const auto& g : dc.glyphs) font.appendOutline(g, left, baseline, path);
+  for (const auto& g : glyphs) font.appendOutline(g, left, baseline, path);
   const LOGFONTA& lf = font.logFont();
   std::int64_t bandTop = 0, bandHeight = 0;
   if (lf.lfUnderline) {
@@ -412,6 +438,16 @@ void addTextFigures(DeviceContext& dc, fontengine::RealizedFont& font, std::int6
     font.strikeOutBand(bandTop, bandHeight);
     path.addRectangle(left, baseline + bandTop, left + width, baseline + bandTop + bandHeight);
   }
+}
+
+// The glyphs of the text being drawn: one vector for every call, so that its
+// storage is not grown anew by each device context (the outline object gets a
+// new one whenever its bitmap changes size). Storage beyond 8 MiB (a line of
+// some 170,000 glyphs) is given back.
+std::vector<fontengine::PlacedGlyph>& layoutScratch() {
+  thread_local std::vector<fontengine::PlacedGlyph> glyphs;
+  if (glyphs.capacity() * sizeof(fontengine::PlacedGlyph) > (8u << 20)) glyphs = std::vector<fontengine::PlacedGlyph>();
+  return glyphs;
 }
 
 bool fitsLong(std::int64_t v) {
@@ -430,7 +466,8 @@ int DrawTextExA(HDC dc, const char* text, int count, TRect* rect, UINT format, D
   const std::string_view utf8(text ? text : "", length);
 
   fontengine::RealizedFont& font = dc->font->realized();
-  const std::int64_t width = font.layout(utf8, dc->glyphs);
+  std::vector<fontengine::PlacedGlyph>& glyphs = layoutScratch();
+  const std::int64_t width = font.layout(utf8, glyphs);
   const std::int64_t height = font.ascent() + font.descent();
   const std::int64_t right = static_cast<std::int64_t>(rect->Left) + width;
   const std::int64_t bottom = static_cast<std::int64_t>(rect->Top) + height;
@@ -447,14 +484,14 @@ int DrawTextExA(HDC dc, const char* text, int count, TRect* rect, UINT format, D
   }
 
   if (dc->pathState == DeviceContext::PathState::Open) {
-    addTextFigures(*dc, font, rect->Left, rect->Top, width, dc->path);
+    addTextFigures(*dc, font, glyphs, rect->Left, rect->Top, width, dc->path);
   } else if (dc->surface) {
     // Outside a path bracket the text is painted: the opaque box with the brush
     // colour behind black glyphs, clipped to nothing here (single line, left).
     fontengine::PathData shapes;
     const int mode = dc->bkMode;
     dc->bkMode = TRANSPARENT;
-    addTextFigures(*dc, font, rect->Left, rect->Top, width, shapes);
+    addTextFigures(*dc, font, glyphs, rect->Left, rect->Top, width, shapes);
     dc->bkMode = mode;
     if (mode == OPAQUE && dc->brush->style == BS_SOLID)
       dc->surface->fillRect(TRect{rect->Left, rect->Top, static_cast<LONG>(right), static_cast<LONG>(bottom)},

@@ -31,12 +31,14 @@ void GlyphCache::setLimit(std::size_t bytes) {
 }
 
 void GlyphCache::clear() {
+  ++epoch_;
   lru_.clear();
   index_.clear();
   bytes_ = 0;
 }
 
 void GlyphCache::evictOldest() {
+  ++epoch_;
   bytes_ -= lru_.back().bytes;
   index_.erase(lru_.back().key);
   lru_.pop_back();

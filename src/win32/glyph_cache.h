@@ -69,6 +69,12 @@ class GlyphCache {
   void setLimit(std::size_t bytes);
   void clear();
   GlyphCacheStats stats() const { return {lru_.size(), bytes_, limit_, hits_, misses_}; }
+  // Counts a hit that a caller served from an entry it remembered (see epoch).
+  void countHit() { ++hits_; }
+  // Changes whenever an entry may have gone (eviction, clear): an entry pointer
+  // taken while the epoch had its present value is still valid. Callers that
+  // remember entries across lookups check it instead of looking up again.
+  std::uint64_t epoch() const { return epoch_; }
 
  private:
   void evictOldest();
@@ -79,6 +85,7 @@ class GlyphCache {
   std::size_t limit_ = kDefaultBytes;
   std::uint64_t hits_ = 0;
   std::uint64_t misses_ = 0;
+  std::uint64_t epoch_ = 0;
 };
 
 // The process's one glyph cache.

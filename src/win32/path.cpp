@@ -8,12 +8,14 @@
 namespace pathform {
 
 void PathData::addRectangle(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom) {
-  sources.push_back(PathSource{static_cast<int>(points.size()), 4});
   // Whole pixels already; only saturate at the 32-bit range so absurd sizes cannot wrap.
   auto px = [](std::int64_t v) {
     return static_cast<LONG>(std::clamp<std::int64_t>(v, std::numeric_limits<LONG>::min(),
                                                       std::numeric_limits<LONG>::max()));
   };
+  PathSource source{static_cast<int>(points.size()), 4};
+  source.minX = std::min(px(left), px(right));
+  sources.push_back(source);
   points.push_back({px(left), px(top)});
   points.push_back({px(right), px(top)});
   points.push_back({px(right), px(bottom)});

@@ -22,6 +22,8 @@ struct PathSource {
   char32_t codePoint = 0;   // the character at charIndex; 0 when none
   std::uint32_t glyph = 0;  // glyph id in its face
   int faceId = -1;          // the face (see fontengine::faceInfo); -1 when none
+  LONG minX = kUnknownMinX;  // the least X of the stretch's points; kUnknownMinX when not known
+  static constexpr LONG kUnknownMinX = INT32_MIN;
 };
 
 // A point list in path form, as the path bracket stores it, with the source of

@@ -4,11 +4,21 @@
 // primary lacks, runs in visual order, shaped pieces reused from the shape cache),
 // placing the glyphs in whole pixels and handing out their cached outlines. Also the
 // registry that reuses realised fonts and matches.
+//
+// Besides the glyph and shape caches (bounded in their headers), the engine keeps
+// the last layout made by any realised font, one for the whole process and only
+// while it holds at most kLastLayoutBytes (text and glyphs): measuring and
+// drawing the same text come in pairs. Each realised font also keeps two small
+// fixed tables (kGlyphMemoSlots entries of a few pointers, kCharMemoSlots of a
+// few bytes): the glyph cache entries it used last and what it found out about
+// the characters it saw last.
 
 #include <hb.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <iterator>
 #include <list>
 #include <map>
 #include <memory>
@@ -33,6 +43,60 @@ namespace {
 // Realized fonts kept for reuse (each is small; faces are shared).
 constexpr std::size_t kRealizedFontLimit = 64;
 
+// The last layout of the process is kept while its text and glyphs take at most
+// this many bytes (about 170,000 glyphs); a longer line is shaped again for the
+// pass that draws it.
+constexpr std::size_t kLastLayoutBytes = 8u << 20;
+
+// The last layout any realised font made, for the pass that follows a measuring
+// pass with the same text. The font is named by a serial number, never by its
+// address, which a later font may reuse.
+struct LastLayout {
+  std::uint64_t font = 0;  // 0: none kept
+  std::string text;
+  std::vector<PlacedGlyph> glyphs;
+  std::int64_t width = 0;
+};
+
+// Never destroyed: realised fonts in the registry, itself a static, forget it as
+// they go, whenever that is at exit.
+LastLayout& lastLayout() {
+  static LastLayout* last = new LastLayout;
+  return *last;
+}
+
+std::uint64_t nextFontSerial() {
+  static std::uint64_t serial = 0;
+  return ++serial;
+}
+
+// Points of a cached outline moved by a whole-pixel offset, as an iterator, so
+// that they are written once, straight into the path's storage (a resize would
+// zero the storage first).
+struct OffsetPoints {
+  using iterator_category = std::random_access_iterator_tag;
+  using value_type = TPoint;
+  using difference_type = std::ptrdiff_t;
+  using pointer = const TPoint*;
+  using reference = TPoint;
+  const TPoint* at;
+  LONG dx, dy;
+  TPoint operator*() const { return TPoint{at->X + dx, at->Y + dy}; }
+  TPoint operator[](difference_type i) const { return TPoint{at[i].X + dx, at[i].Y + dy}; }
+  OffsetPoints& operator++() { return ++at, *this; }
+  OffsetPoints operator++(int) { OffsetPoints old = *this; ++at; return old; }
+  OffsetPoints& operator--() { return --at, *this; }
+  OffsetPoints operator--(int) { OffsetPoints old = *this; --at; return old; }
+  OffsetPoints& operator+=(difference_type n) { return at += n, *this; }
+  OffsetPoints& operator-=(difference_type n) { return at -= n, *this; }
+  friend OffsetPoints operator+(OffsetPoints p, difference_type n) { return p += n; }
+  friend OffsetPoints operator+(difference_type n, OffsetPoints p) { return p += n; }
+  friend OffsetPoints operator-(OffsetPoints p, difference_type n) { return p -= n; }
+  friend difference_type operator-(const OffsetPoints& a, const OffsetPoints& b) { return a.at - b.at; }
+  friend bool operator==(const OffsetPoints& a, const OffsetPoints& b) { return a.at == b.at; }
+  friend auto operator<=>(const OffsetPoints& a, const OffsetPoints& b) { return a.at <=> b.at; }
+};
+
 bool isMarkOrIgnorable(hb_unicode_funcs_t* uf, char32_t cp) {
   switch (hb_unicode_general_category(uf, cp)) {
     case HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK:
@@ -53,7 +117,7 @@ bool isNeutralScript(hb_script_t s) {
 class RealizedFontImpl final : public RealizedFont {
  public:
   RealizedFontImpl(const LOGFONTA& lf, std::shared_ptr<Match> match, std::shared_ptr<const FontSetup> setup)
-      : setup_(std::move(setup)), lf_(lf), match_(std::move(match)) {
+      : setup_(std::move(setup)), lf_(lf), match_(std::move(match)), serial_(nextFontSerial()) {
     primary_ = styled(setup_ && setup_->primary ? setup_->primary : match_->primary(), lf.lfWeight, lf.lfItalic != 0);
     const CharsetInfo* charset = CharsetByNumber(lf.lfCharSet);
     language_ = charset && charset->language ? hb_language_from_string(charset->language, -1)
@@ -76,7 +140,10 @@ class RealizedFontImpl final : public RealizedFont {
     }
     buffer_ = hb_buffer_create();
   }
-  ~RealizedFontImpl() override { hb_buffer_destroy(buffer_); }
+  ~RealizedFontImpl() override {
+    hb_buffer_destroy(buffer_);
+    if (lastLayout().font == serial_) forgetLastLayout();
+  }
 
   double emPixels() const override { return em_; }
   std::int64_t ascent() const override { return ascent_; }
@@ -97,52 +164,123 @@ class RealizedFontImpl final : public RealizedFont {
   }
 
   std::int64_t layout(std::string_view utf8, std::vector<PlacedGlyph>& glyphs) override {
-    // Measuring and drawing the same text come in pairs; keep the last layout.
-    if (hasLast_ && utf8 == lastText_) {
-      glyphs = lastGlyphs_;
-      return lastWidth_;
+    // Measuring and drawing the same text come in pairs: the last layout is kept.
+    LastLayout& last = lastLayout();
+    if (last.font == serial_ && utf8 == last.text) {
+      glyphs.assign(last.glyphs.begin(), last.glyphs.end());
+      return last.width;
     }
     glyphs.clear();
     std::int64_t width = 0;
     if (primary_.face) width = shapeLine(DecodeUtf8(utf8), glyphs);
-    lastText_.assign(utf8);
-    lastGlyphs_ = glyphs;
-    lastWidth_ = width;
-    hasLast_ = true;
+    if (utf8.size() + glyphs.size() * sizeof(PlacedGlyph) <= kLastLayoutBytes) {
+      last.font = serial_;
+      last.text.assign(utf8);
+      last.glyphs.assign(glyphs.begin(), glyphs.end());
+      last.width = width;
+      // Storage a much longer line left behind is given back.
+      if (last.glyphs.capacity() > 2 * last.glyphs.size() + 4096) last.glyphs.shrink_to_fit();
+      if (last.text.capacity() > 2 * last.text.size() + 4096) last.text.shrink_to_fit();
+    } else {
+      forgetLastLayout();
+    }
     return width;
   }
 
   void appendOutline(const PlacedGlyph& g, std::int64_t ox, std::int64_t oy, PathData& path) override {
     if (!g.face.face) return;
-    const GlyphKey key{g.face.face, em_, g.face.syntheticBold, g.face.syntheticItalic, g.glyph};
-    const CachedGlyph* cached = glyphCache().find(key);
-    if (!cached) cached = glyphCache().insert(key, loadOutline(*g.face.face, g.glyph, scaleOf(g.face)));
+    const CachedGlyph* cached = cachedGlyph(g.face, g.glyph);
     const PathData* outline = &cached->outline;
     const std::int64_t x0 = ox + g.x, y0 = oy + g.y;
     const std::size_t base = path.points.size(), n = outline->points.size();
-    path.points.resize(base + n);
-    TPoint* dst = path.points.data() + base;
     const TPoint* src = outline->points.data();
     if (x0 + cached->minX >= INT32_MIN && x0 + cached->maxX <= INT32_MAX && y0 + cached->minY >= INT32_MIN &&
         y0 + cached->maxY <= INT32_MAX) {
       // The usual case: every point fits, a plain offset.
       const auto dx = static_cast<LONG>(x0), dy = static_cast<LONG>(y0);
-      for (std::size_t i = 0; i < n; ++i) dst[i] = TPoint{src[i].X + dx, src[i].Y + dy};
+      path.points.insert(path.points.end(), OffsetPoints{src, dx, dy}, OffsetPoints{src + n, dx, dy});
     } else {
       // Sums in 64 bits, saturated at the 32-bit range as rounding saturates:
       // absurd sizes cannot wrap.
       auto clamp32 = [](std::int64_t v) {
         return static_cast<LONG>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
       };
+      path.points.resize(base + n);
+      TPoint* dst = path.points.data() + base;
       for (std::size_t i = 0; i < n; ++i) dst[i] = TPoint{clamp32(src[i].X + x0), clamp32(src[i].Y + y0)};
     }
     path.types.insert(path.types.end(), outline->types.begin(), outline->types.end());
-    if (n > 0)
+    if (n > 0) {
+      // The least X from the outline's bounds, saturated as the points are.
+      const auto minX = static_cast<LONG>(std::clamp<std::int64_t>(x0 + cached->minX, INT32_MIN, INT32_MAX));
       path.sources.push_back(PathSource{static_cast<int>(base), static_cast<int>(n), static_cast<int>(g.cluster),
-                                        g.codePoint, g.glyph, g.face.face->id()});
+                                        g.codePoint, g.glyph, g.face.face->id(), minX});
+    }
   }
 
  private:
+  static void forgetLastLayout() {
+    LastLayout& last = lastLayout();
+    last.font = 0;
+    last.text = std::string();
+    last.glyphs = std::vector<PlacedGlyph>();
+    last.width = 0;
+  }
+
+  // A glyph's cached outline, loaded when absent. A line uses few distinct
+  // glyphs many times over, so the entries this font used last are remembered
+  // in a small table and reused while the cache has evicted nothing since
+  // (its epoch). Only the table's first use of an entry counts as recent use
+  // in the cache's order; the cache evicts only while it is full, and then the
+  // table is emptied at every eviction, so entries in use are looked up (and
+  // made recent) again at least once per line.
+  const CachedGlyph* cachedGlyph(const StyledFace& face, std::uint32_t glyph) {
+    GlyphCache& cache = glyphCache();
+    if (glyphMemoEpoch_ != cache.epoch()) {
+      glyphMemo_.fill(GlyphMemo{});
+      glyphMemoEpoch_ = cache.epoch();
+    }
+    const std::size_t slot =
+        (glyph ^ (reinterpret_cast<std::uintptr_t>(face.face) >> 6)) & (kGlyphMemoSlots - 1);
+    GlyphMemo& m = glyphMemo_[slot];
+    if (m.entry && m.face == face.face && m.glyph == glyph && m.bold == face.syntheticBold &&
+        m.italic == face.syntheticItalic) {
+      cache.countHit();
+      return m.entry;
+    }
+    const GlyphKey key{face.face, em_, face.syntheticBold, face.syntheticItalic, glyph};
+    const CachedGlyph* cached = cache.find(key);
+    if (!cached) {
+      cached = cache.insert(key, loadOutline(*face.face, glyph, scaleOf(face)));
+      if (glyphMemoEpoch_ != cache.epoch()) {  // the insert evicted: every remembered entry may be gone
+        glyphMemo_.fill(GlyphMemo{});
+        glyphMemoEpoch_ = cache.epoch();
+      }
+    }
+    glyphMemo_[slot] = GlyphMemo{face.face, glyph, face.syntheticBold, face.syntheticItalic, cached};
+    return cached;
+  }
+
+  // What itemising needs to know of a character: whether the primary face has
+  // it, its script and whether it is a mark. Remembered per character in a small
+  // table (none of it changes for a font).
+  struct CharInfo {
+    char32_t cp = 0xFFFFFFFFu;  // no character
+    hb_script_t script = HB_SCRIPT_COMMON;
+    bool inPrimary = false;
+    bool mark = false;
+  };
+  const CharInfo& charInfo(char32_t cp, hb_unicode_funcs_t* uf) {
+    CharInfo& c = charMemo_[cp & (kCharMemoSlots - 1)];
+    if (c.cp != cp) {
+      c.cp = cp;
+      c.script = hb_unicode_script(uf, cp);
+      c.inPrimary = primary_.face->hasChar(cp);
+      c.mark = isMark(uf, cp);
+    }
+    return c;
+  }
+
   // The scale of one of this font's faces: every face is used at the same em.
   FaceScale scaleOf(const StyledFace& face) const {
     return FaceScale(em_, face.face->upem(), face.syntheticBold, face.syntheticItalic);
@@ -212,8 +350,8 @@ class RealizedFontImpl final : public RealizedFont {
     return key;
   }
 
-  StyledFace faceFor(char32_t cp, hb_unicode_funcs_t* uf, const StyledFace* previous) {
-    if (primary_.face->hasChar(cp)) return primary_;
+  StyledFace faceFor(char32_t cp, bool inPrimary, hb_unicode_funcs_t* uf, const StyledFace* previous) {
+    if (inPrimary) return primary_;
     // Marks, joiners, selectors and controls stay with the character before them.
     if (isMarkOrIgnorable(uf, cp)) {
       if (previous && previous->face->hasChar(cp)) return *previous;
@@ -237,11 +375,12 @@ class RealizedFontImpl final : public RealizedFont {
     std::size_t marks = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
       const char32_t cp = text[i];
-      const StyledFace face = faceFor(cp, uf, runs.empty() ? nullptr : &runs.back().face);
-      hb_script_t sc = hb_unicode_script(uf, cp);
+      const CharInfo& info = charInfo(cp, uf);
+      const StyledFace face = faceFor(cp, info.inPrimary, uf, runs.empty() ? nullptr : &runs.back().face);
+      hb_script_t sc = info.script;
       if (isNeutralScript(sc)) sc = current;
       const std::uint8_t level = bidi.levels[i];
-      marks = isMark(uf, cp) ? marks + 1 : 0;
+      marks = info.mark ? marks + 1 : 0;
       const bool cut = marks > 0 && marks % kMaxClusterMarks == 0;
       if (!cut && !runs.empty() && runs.back().face.face == face.face &&
           runs.back().face.syntheticBold == face.syntheticBold &&
@@ -275,17 +414,25 @@ class RealizedFontImpl final : public RealizedFont {
       const bool rtl = params.direction == HB_DIRECTION_RTL;
       const std::size_t n = runGlyphs_.size();
       std::uint32_t previousCluster = 0;
+      // Most glyphs of a run share their advance: its rounding is reused.
+      std::int32_t lastAdvance = 0;
+      std::int64_t lastAdvancePx = scale.advance(0);
       for (std::size_t k = 0; k < n; ++k) {
         const ShapedGlyph& sg = runGlyphs_[rtl ? n - 1 - k : k];  // right-to-left runs are drawn last glyph first
-        PlacedGlyph g;
+        // Filled in place: a glyph built aside and copied in costs a stalled
+        // reload of what was just stored.
+        PlacedGlyph& g = glyphs.emplace_back();
         g.face = run.face;
         g.glyph = sg.glyph;
         g.cluster = sg.cluster;
         g.codePoint = g.cluster < text.size() ? text[g.cluster] : 0;
-        g.x = pen + scale.pixels(sg.xOffset);
-        g.y = scale.pixelsDown(sg.yOffset);
-        glyphs.push_back(g);
-        pen += scale.advance(sg.xAdvance);
+        g.x = pen + (sg.xOffset == 0 ? 0 : scale.pixels(sg.xOffset));
+        g.y = sg.yOffset == 0 ? 0 : scale.pixelsDown(sg.yOffset);
+        if (sg.xAdvance != lastAdvance) {
+          lastAdvance = sg.xAdvance;
+          lastAdvancePx = scale.advance(sg.xAdvance);
+        }
+        pen += lastAdvancePx;
         if (k == 0 || sg.cluster != previousCluster) pen += spacer.next();
         previousCluster = sg.cluster;
       }
@@ -413,6 +560,8 @@ class RealizedFontImpl final : public RealizedFont {
     shapeCache().insert(shapeKey(text, from, to, face, params), std::move(piece));
   }
 
+  static constexpr std::size_t kGlyphMemoSlots = 256;  // glyph cache entries remembered (a power of two)
+  static constexpr std::size_t kCharMemoSlots = 512;  // characters remembered (a power of two)
   static constexpr std::size_t kContext = 5;        // what HarfBuzz keeps of the text around an item
   static constexpr std::size_t kMaxPiece = 256;     // longest piece between candidate cuts
   static constexpr std::size_t kLookAhead = 4;      // pieces tried from one position (cuts found unsafe merge pieces)
@@ -480,10 +629,17 @@ class RealizedFontImpl final : public RealizedFont {
   std::string family_;
   std::string file_;
   hb_buffer_t* buffer_ = nullptr;
-  bool hasLast_ = false;
-  std::string lastText_;
-  std::vector<PlacedGlyph> lastGlyphs_;
-  std::int64_t lastWidth_ = 0;
+  std::uint64_t serial_;  // names this font in the last layout
+  struct GlyphMemo {
+    const Face* face = nullptr;
+    std::uint32_t glyph = 0;
+    bool bold = false;
+    bool italic = false;
+    const CachedGlyph* entry = nullptr;  // null: empty slot
+  };
+  std::array<GlyphMemo, kGlyphMemoSlots> glyphMemo_{};
+  std::uint64_t glyphMemoEpoch_ = 0;
+  std::array<CharInfo, kCharMemoSlots> charMemo_{};
 };
 
 struct Registry {
