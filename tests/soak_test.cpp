@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdio>
 #include <random>
 #include <string>
@@ -111,17 +113,21 @@ TEST_P(LongLineSoak, MemoryStaysFlat) {
 #else
   const int edits = c.edits;
 #endif
-  long settled = 0;
+  // The highest resident size in each half of the session. A single reading
+  // would see whether the one-line transients (the new point list beside the
+  // old one) happen to be alive at that moment; the peaks compare like with
+  // like, and the second half's can only pass the first's by what grows.
+  long settled = 0, end = 0;
   for (int i = 0; i < edits; ++i) {
     line.edit(i);
     o.SetText(line.utf8());
     ASSERT_GT(o.FCount, 0);
     ASSERT_LE(fontengine::shapeCacheStats().bytes, kShapeBytes);
-    if (i == edits / 2) settled = statusKb("VmRSS");  // both caches full by then
+    long& peak = i <= edits / 2 ? settled : end;  // both caches full by the middle
+    peak = std::max(peak, statusKb("VmRSS"));
   }
-  const long end = statusKb("VmRSS");
-  std::printf("long line soak (%s): %zu characters, %d edits, RSS %ld kB after half, %ld kB at the end\n", c.name,
-              c.length, edits, settled, end);
+  std::printf("long line soak (%s): %zu characters, %d edits, peak RSS %ld kB in the first half, %ld kB in the second\n",
+              c.name, c.length, edits, settled, end);
   RecordProperty("rss_after_half_kb", static_cast<int>(settled));
   RecordProperty("rss_end_kb", static_cast<int>(end));
 #if defined(__SANITIZE_ADDRESS__)
