@@ -490,11 +490,11 @@ TEST_F(Inspect, MetricLinesAndGlyphBoxes) {
   EXPECT_EQ(pixel(img, 400, 0), overlay_colors::kAscentDescent);
   EXPECT_EQ(pixel(img, 400, 80), overlay_colors::kBaseline);
   EXPECT_EQ(pixel(img, 400, 100), overlay_colors::kAscentDescent);
-  // Each A's box spans its points from ascent to descent; the space has no
-  // points and no box.
-  const int second = FontOutLine->FPoints[4].X;
-  for (int x : {10, 60, second, second + 50}) EXPECT_EQ(pixel(img, x, 15), overlay_colors::kGlyphBox) << x;
-  EXPECT_EQ(countColor(img, overlay_colors::kGlyphBox, 61, 1, second, 80), 0);
+  // Each A's box spans its advance (70 pixels; its ink is 10 to 60) from
+  // ascent to descent; the space (30 pixels) has no points and no box.
+  for (int x : {0, 70, 100, 170}) EXPECT_EQ(pixel(img, x, 15), overlay_colors::kGlyphBox) << x;
+  for (int x : {10, 60, 110, 160}) EXPECT_NE(pixel(img, x, 15), overlay_colors::kGlyphBox) << x;
+  EXPECT_EQ(countColor(img, overlay_colors::kGlyphBox, 71, 1, 100, 80), 0);
 }
 
 TEST_F(Inspect, SafeMarkersDifferInShape) {

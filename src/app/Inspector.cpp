@@ -475,17 +475,17 @@ void TInspector::Index() const {
   const int n = pointsOf(o);
   grid_.Build(o.FPoints.get(), n);
   figures_.Build(o.FPoints.get(), o.FTypes.get(), n, o.Sources());
-  // Each glyph's box: its figures' horizontal extent, from the ascent line to
-  // the descent line (the engine records where a glyph's points are, not its
-  // advance; a glyph without points, such as a space, has no box). Kept by
-  // left edge, with the furthest right edge so far, to find those in view.
+  // Each glyph's advance box: from its pen position to where it moved the
+  // pen, between the ascent and descent lines, as the engine recorded them
+  // while it drew the glyph. A glyph that moves the pen by nothing (a mark)
+  // has no box, and neither has one without points (a space): the engine
+  // records only glyphs it drew. Kept by left edge, with the furthest right
+  // edge so far, to find those in view.
   glyphBoxes_.clear();
   for (const ext::PathSource& s : o.Sources()) {
-    if (s.charIndex < 0 || s.pointCount <= 0 || s.firstPoint < 0 || s.firstPoint + s.pointCount > n) continue;
-    GlyphBox b{o.FPoints[s.firstPoint].X, o.FPoints[s.firstPoint].X};
-    for (int k = s.firstPoint; k < s.firstPoint + s.pointCount; ++k)
-      b.left = std::min(b.left, o.FPoints[k].X), b.right = std::max(b.right, o.FPoints[k].X);
-    glyphBoxes_.push_back(b);
+    if (s.charIndex < 0 || s.advance <= 0) continue;
+    const auto right = static_cast<LONG>(std::min<std::int64_t>(std::int64_t{s.penX} + s.advance, INT32_MAX));
+    glyphBoxes_.push_back(GlyphBox{s.penX, right});
   }
   std::sort(glyphBoxes_.begin(), glyphBoxes_.end(), [](const GlyphBox& a, const GlyphBox& b) { return a.left < b.left; });
   glyphReach_.resize(glyphBoxes_.size());

@@ -90,7 +90,7 @@ enum TOverlay : unsigned {
   ovPointNumbers = 1,    // each point's index beside it, where it plainly labels that point alone
   ovFigureStarts = 2,    // an arrow along each figure's first segment, outer and inner coloured apart
   ovHandles = 4,         // lines from on-curve points to their Bezier control points
-  ovMetrics = 8,         // baseline, ascent and descent lines and each glyph's box
+  ovMetrics = 8,         // baseline, ascent and descent lines and each glyph's advance box
   ovSafeMarkers = 16,    // markers told apart by shape as well as colour
 };
 

@@ -43,6 +43,8 @@ struct PlacedGlyph {
   char32_t codePoint = 0;     // that character
   std::int64_t x = 0;
   std::int64_t y = 0;
+  std::int64_t penX = 0;     // the pen position the glyph is drawn from (x without the glyph's own offset)
+  std::int64_t advance = 0;  // how far the glyph moves the pen, in whole pixels (letter spacing not counted)
 };
 
 // A logical font resolved to faces and pixel metrics.

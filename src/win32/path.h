@@ -23,6 +23,8 @@ struct PathSource {
   std::uint32_t glyph = 0;  // glyph id in its face
   int faceId = -1;          // the face (see fontengine::faceInfo); -1 when none
   LONG minX = kUnknownMinX;  // the least X of the stretch's points; kUnknownMinX when not known
+  LONG penX = 0;             // where the glyph's pen position was; 0 when not from a glyph
+  LONG advance = 0;          // how far the glyph moved the pen; 0 when not from a glyph, or for a mark
   static constexpr LONG kUnknownMinX = INT32_MIN;
 };
 

@@ -211,10 +211,14 @@ class RealizedFontImpl final : public RealizedFont {
     }
     path.types.insert(path.types.end(), outline->types.begin(), outline->types.end());
     if (n > 0) {
-      // The least X from the outline's bounds, saturated as the points are.
-      const auto minX = static_cast<LONG>(std::clamp<std::int64_t>(x0 + cached->minX, INT32_MIN, INT32_MAX));
+      // The least X from the outline's bounds, and the pen position and
+      // advance, saturated as the points are.
+      auto clamp32 = [](std::int64_t v) {
+        return static_cast<LONG>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
+      };
       path.sources.push_back(PathSource{static_cast<int>(base), static_cast<int>(n), static_cast<int>(g.cluster),
-                                        g.codePoint, g.glyph, g.face.face->id(), minX});
+                                        g.codePoint, g.glyph, g.face.face->id(), clamp32(x0 + cached->minX),
+                                        clamp32(ox + g.penX), clamp32(g.advance)});
     }
   }
 
@@ -426,12 +430,14 @@ class RealizedFontImpl final : public RealizedFont {
         g.glyph = sg.glyph;
         g.cluster = sg.cluster;
         g.codePoint = g.cluster < text.size() ? text[g.cluster] : 0;
+        g.penX = pen;
         g.x = pen + (sg.xOffset == 0 ? 0 : scale.pixels(sg.xOffset));
         g.y = sg.yOffset == 0 ? 0 : scale.pixelsDown(sg.yOffset);
         if (sg.xAdvance != lastAdvance) {
           lastAdvance = sg.xAdvance;
           lastAdvancePx = scale.advance(sg.xAdvance);
         }
+        g.advance = lastAdvancePx;
         pen += lastAdvancePx;
         if (k == 0 || sg.cluster != previousCluster) pen += spacer.next();
         previousCluster = sg.cluster;
