@@ -1,9 +1,12 @@
 // Start-up to the first paint, and the peak memory until then: Tressalt against
-// a bare Qt window with one button, both started as new processes.
+// a bare Qt window with one button, both started as new processes. And the
+// whole run of outline-points on a short line, from start to exit.
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <cstdio>
+#include <ctime>
 
 #include "child_process.h"
 
@@ -32,7 +35,36 @@ void startUp(benchmark::State& state, const char* exe) {
   state.counters["peak_kb"] = static_cast<double>(peakKb);
 }
 
+// Processor time of the children waited for so far, in seconds.
+double childCpuSeconds() {
+  rusage use{};
+  getrusage(RUSAGE_CHILDREN, &use);
+  return static_cast<double>(use.ru_utime.tv_sec + use.ru_stime.tv_sec) +
+         static_cast<double>(use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e6;
+}
+
+// outline-points on two characters in the default font, the text format: the
+// time is the wall time from the start of the process to its exit; the
+// processor time it used is the counter cpu_ms.
+void outlinePointsRun(benchmark::State& state) {
+  double cpu = 0;
+  for (auto _ : state) {
+    const double cpuBefore = childCpuSeconds();
+    ChildRun run;
+    if (!runChild({OUTLINE_POINTS, "鸞驫"}, ChildOutput::All, run) || !run.exitedWithZero) {
+      state.SkipWithError("outline-points failed");
+      return;
+    }
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    state.SetIterationTime(static_cast<double>(now.tv_sec * 1000000000LL + now.tv_nsec - run.startNs) / 1e9);
+    cpu += childCpuSeconds() - cpuBefore;
+  }
+  state.counters["cpu_ms"] = cpu * 1000.0 / static_cast<double>(state.iterations());
+}
+
 BENCHMARK_CAPTURE(startUp, tressalt, PROBE_TRESSALT)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK_CAPTURE(startUp, bare_qt, PROBE_BARE)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(outlinePointsRun)->Name("startUp/outline_points")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40);
 
 }  // namespace

@@ -116,7 +116,14 @@ def main():
               f"peak {peak['peak_kb'] / 1024:.1f} MB, {peak['bytes_per_point']:.1f} bytes a point")
         goals.append(("outline-points 40,000 chars: at most 16 bytes a point at peak", peak["bytes_per_point"], 16.0))
 
-    st = {k: v for k, v in times.items() if k.startswith("startUp/")}
+    op = next((k for k in times if k.startswith("startUp/outline_points")), None)
+    if op:
+        cpu = counters.get(op, {}).get("cpu_ms")
+        print(f"\noutline-points on a short line, start to exit: {fmt(times[op])}"
+              + (f" ({cpu:.1f} ms of processor time)" if cpu else ""))
+        goals.append(("outline-points short line, start to exit: under 20 ms", times[op] * 1000, 20.0))
+
+    st = {k: v for k, v in times.items() if k.startswith("startUp/") and not k.startswith("startUp/outline_points")}
     t_ours = next((v for k, v in st.items() if "tressalt" in k), None)
     t_bare = next((v for k, v in st.items() if "bare_qt" in k), None)
     m_ours = next((c.get("peak_kb") for k, c in counters.items() if k.startswith("startUp/tressalt")), None)

@@ -127,7 +127,7 @@ bool FileOutput::open(const std::string& target, std::string& error) {
 
 void FileOutput::openStandardOutput() {
   discard();
-  target_ = "-";
+  target_.assign(1, '-');
   path_.clear();
   error_ = 0;
   standardOutput_ = true;

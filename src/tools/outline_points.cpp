@@ -482,7 +482,10 @@ std::string describe(const CapturedText& b) {
                      (a.name.empty() ? "" : " " + a.name) + (a.hidden ? " (hidden)" : "") + ", at " + num(a.value));
   for (const ext::FontInstance& i : d.instances) {
     std::string coords;
-    for (double c : i.coordinates) coords += (coords.empty() ? "" : " ") + num(c);
+    for (double c : i.coordinates) {
+      if (!coords.empty()) coords += ' ';
+      coords += num(c);
+    }
     line("instance", i.name + " (" + coords + ")");
   }
   line("GSUB features", join(d.gsubFeatures));
