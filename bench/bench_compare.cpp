@@ -48,12 +48,17 @@ LOGFONTA logFontOf(const Setup& s) {
 // The file the engine picked for the font, so that every contender draws with it.
 std::string fileOf(const Setup& s) { return fontengine::realize(logFontOf(s))->fileName(); }
 
-// The number of points our build gives, to size the floor's copy.
-int ourCount(const Setup& s, const std::string& text) {
-  TFont font;
+// The contender's font as a TFont.
+void setUp(TFont& font, const Setup& s) {
   font.SetName(s.face);
   font.SetHeight(-kEm);
   font.SetCharset(s.charset);
+}
+
+// The number of points our build gives, to size the floor's copy.
+int ourCount(const Setup& s, const std::string& text) {
+  TFont font;
+  setUp(font, s);
   TFontOutLine o;
   o.SetText(text);
   o.SetFont(&font);
@@ -65,9 +70,7 @@ int ourCount(const Setup& s, const std::string& text) {
 // shaped anew, as when typing; glyph outlines come from the cache. ---
 void ours(benchmark::State& state, const Setup& s) {
   TFont font;
-  font.SetName(s.face);
-  font.SetHeight(-kEm);
-  font.SetCharset(s.charset);
+  setUp(font, s);
   TFontOutLine o;
   o.SetFont(&font);
   const std::string base = s.line(static_cast<int>(state.range(0)) - 4);
@@ -89,9 +92,7 @@ void ours(benchmark::State& state, const Setup& s) {
 // not change may be reused; the list must be what a fresh build gives. ---
 void edit(benchmark::State& state, const Setup& s) {
   TFont font;
-  font.SetName(s.face);
-  font.SetHeight(-kEm);
-  font.SetCharset(s.charset);
+  setUp(font, s);
   TFontOutLine o;
   o.SetFont(&font);
   const std::u32string line = DecodeUtf8(s.line(static_cast<int>(state.range(0))));

@@ -137,6 +137,16 @@ bool findFace(const std::string& family, const std::vector<ext::PathSource>& sou
   return !info.file.empty();
 }
 
+// The face's own fields, from either of the engine's descriptions of it.
+void setFace(FontMetrics& font, const std::string& file, int faceIndex, const std::string& family,
+             const std::string& style, int unitsPerEm) {
+  font.file = file;
+  font.faceIndex = faceIndex;
+  font.family = family;
+  font.style = style;
+  font.unitsPerEm = unitsPerEm;
+}
+
 }  // namespace
 
 std::string Capture::faceName() { return faceNameOf(dc_); }
@@ -154,21 +164,13 @@ bool DescribeFont(HDC dc, const std::vector<ext::PathSource>& sources, FontMetri
   font.emPx = tm.tmHeight - tm.tmInternalLeading;
   ext::FontDetails d;
   if (ext::GetFontDetails(dc, d)) {
-    font.file = d.file;
-    font.faceIndex = d.faceIndex;
-    font.family = d.family;
-    font.style = d.style;
-    font.unitsPerEm = d.unitsPerEm;
+    setFace(font, d.file, d.faceIndex, d.family, d.style, d.unitsPerEm);
     return true;
   }
   bool exact = false;
   ext::FaceInfo f;
   if (!findFace(font.family, sources, exact, f)) return false;
-  font.file = f.file;
-  font.faceIndex = f.index;
-  font.family = f.family;
-  font.style = f.style;
-  font.unitsPerEm = f.unitsPerEm;
+  setFace(font, f.file, f.index, f.family, f.style, f.unitsPerEm);
   return true;
 }
 
@@ -212,11 +214,7 @@ FontMetrics FontOf(const CapturedText& text) {
   font.emPx = text.metrics.tmHeight - text.metrics.tmInternalLeading;
   const ext::FontDetails& d = text.details;
   if (text.haveDetails && d.unitsPerEm > 0) {
-    font.file = d.file;
-    font.faceIndex = d.faceIndex;
-    font.family = d.family;
-    font.style = d.style;
-    font.unitsPerEm = d.unitsPerEm;
+    setFace(font, d.file, d.faceIndex, d.family, d.style, d.unitsPerEm);
   }
   return font;
 }
