@@ -5,7 +5,10 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 #include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <charconv>
@@ -650,6 +653,7 @@ TEST(Output, ErrorsNameTheTargetAndTheReason) {
       {"/", false, "cannot write /: Is a directory"},
       {missing.c_str(), false, "No such file or directory"},
       {"/dev/full", true, "cannot write /dev/full: No space left on device"},
+      {"/dev/fd/987654", false, "cannot write /dev/fd/987654: Bad file descriptor"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.target);
@@ -665,6 +669,307 @@ TEST(Output, ErrorsNameTheTargetAndTheReason) {
     EXPECT_NE(error.find(c.target), std::string::npos) << error;
   }
   EXPECT_TRUE(folderNames(folder).empty());
+  rmdir(folder.c_str());
+}
+
+// Removes every name in a folder (files and links only).
+void emptyFolder(const std::string& folder) {
+  for (const std::string& name : folderNames(folder)) unlink((folder + "/" + name).c_str());
+}
+
+TEST(Output, TheProcessOwnDescriptorsAreWrittenInPlace) {
+  // A path naming one of the process's descriptors that leads to a regular file
+  // (`--output /dev/stdout >> log`) is written through that descriptor, at its
+  // offset or appended, never replaced.
+  const std::string folder = newFolder();
+  const std::string log = folder + "/log";
+  struct Case {
+    const char* target;  // %d: the descriptor
+    int fd;              // the descriptor redirected to the log; -1 for one of its own
+    bool append;
+    off_t offset;        // where a descriptor without O_APPEND stands
+    const char* want;
+  } cases[] = {
+      {"/dev/stdout", STDOUT_FILENO, true, 0, "old\nnew\n"},
+      {"/dev/stderr", STDERR_FILENO, true, 0, "old\nnew\n"},
+      {"/dev/fd/%d", -1, true, 0, "old\nnew\n"},
+      {"/dev/fd/%d", -1, false, 2, "olnew\n"},
+      {"/proc/self/fd/%d", -1, true, 0, "old\nnew\n"},
+      {"/proc/self/fd/%d", -1, false, 0, "new\n"},
+  };
+  for (const Case& c : cases) {
+    std::ofstream(log, std::ios::trunc) << "old\n";
+    const int file = open(log.c_str(), O_WRONLY | (c.append ? O_APPEND : 0));
+    ASSERT_GE(file, 0);
+    lseek(file, c.offset, SEEK_SET);
+    struct stat before {};
+    ASSERT_EQ(fstat(file, &before), 0);
+    char target[64];
+    std::snprintf(target, sizeof target, c.target, file);
+    SCOPED_TRACE(target);
+    // Nothing is printed while standard output or error is redirected.
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const int saved = c.fd >= 0 ? dup(c.fd) : -1;
+    if (c.fd >= 0) dup2(file, c.fd);
+    std::string error;
+    bool opened = false, finished = false;
+    {
+      FileOutput out;
+      opened = out.open(target, error);
+      out.append("new\n");
+      finished = opened && out.finish(error);
+    }
+    const bool stillOpen = fcntl(c.fd >= 0 ? c.fd : file, F_GETFD) >= 0;
+    if (c.fd >= 0) {
+      dup2(saved, c.fd);
+      close(saved);
+    }
+    EXPECT_TRUE(opened && finished) << error;
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(readFile(log), c.want);
+    struct stat after {};
+    ASSERT_EQ(stat(log.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "the file was replaced";
+    // The descriptor's own offset moved past the new bytes.
+    EXPECT_EQ(lseek(file, 0, SEEK_CUR), c.append ? after.st_size : c.offset + 4);
+    close(file);
+    EXPECT_EQ(folderNames(folder), std::vector<std::string>{"log"});
+  }
+  emptyFolder(folder);
+  rmdir(folder.c_str());
+}
+
+TEST(Output, AReplacedFileKeepsItsPermissions) {
+  const std::string folder = newFolder();
+  const std::string file = folder + "/out.csv";
+  const std::string link = folder + "/link";
+  const mode_t oldMask = umask(022);
+  struct Case {
+    const char* name;
+    int mode;     // the existing file's; -1 for none
+    bool viaLink;
+    mode_t want;
+  } cases[] = {
+      {"a private file", 0600, false, 0600},
+      {"a private file through a link", 0600, true, 0600},
+      {"group-writable and executable", 0774, false, 0774},
+      {"set-group-id", 02750, false, 02750},
+      {"a new file", -1, false, 0644},
+      {"a new file through a dangling link", -1, true, 0644},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    emptyFolder(folder);
+    if (c.mode >= 0) {
+      std::ofstream(file) << "old";
+      chmod(file.c_str(), static_cast<mode_t>(c.mode));
+    }
+    if (c.viaLink) {
+      ASSERT_EQ(symlink("out.csv", link.c_str()), 0);
+    }
+    FileOutput out;
+    std::string error;
+    ASSERT_TRUE(out.open(c.viaLink ? link : file, error)) << error;
+    out.append("new");
+    ASSERT_TRUE(out.finish(error)) << error;
+    struct stat st {};
+    ASSERT_EQ(stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, c.want) << std::oct << (st.st_mode & 07777);
+    EXPECT_EQ(readFile(file), "new");
+    if (c.viaLink) {
+      EXPECT_TRUE(lstat(link.c_str(), &st) == 0 && S_ISLNK(st.st_mode));
+    }
+  }
+  umask(oldMask);
+  emptyFolder(folder);
+  rmdir(folder.c_str());
+}
+
+TEST(Output, AFileItsUserMayNotWriteIsRefused) {
+  // The folder lets anyone rename over the file, so only the file's own
+  // permissions stop the write. Root may write any file, so a child process
+  // does the writing as nobody when the test runs as root.
+  const std::string folder = newFolder();
+  const std::string file = folder + "/read-only.txt";
+  const std::string link = folder + "/link";
+  ASSERT_EQ(chmod(folder.c_str(), 0777), 0);
+  std::ofstream(file) << "old";
+  ASSERT_EQ(chmod(file.c_str(), 0400), 0);
+  ASSERT_EQ(symlink("read-only.txt", link.c_str()), 0);
+  std::fflush(stdout);
+  std::fflush(stderr);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
+    int failures = 0;
+    for (const std::string& target : {file, link}) {
+      FileOutput out;
+      std::string error;
+      if (out.open(target, error)) {
+        out.append("new");
+        out.finish(error);
+        std::fprintf(stderr, "%s was written\n", target.c_str());
+        ++failures;
+      } else if (error != "cannot write " + target + ": Permission denied") {
+        std::fprintf(stderr, "%s: %s\n", target.c_str(), error.c_str());
+        ++failures;
+      }
+    }
+    _exit(failures == 0 ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  EXPECT_EQ(readFile(file), "old");
+  struct stat st {};
+  ASSERT_EQ(stat(file.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0400u);
+  EXPECT_TRUE(lstat(link.c_str(), &st) == 0 && S_ISLNK(st.st_mode));
+  EXPECT_EQ(folderNames(folder).size(), 2u);
+  emptyFolder(folder);
+  rmdir(folder.c_str());
+}
+
+TEST(Output, NamesUpToTheLongestAFolderTakes) {
+  // The temporary file's name must fit too, even when the target's name
+  // leaves no room for a suffix.
+  const std::string folder = newFolder();
+  long nameMax = pathconf(folder.c_str(), _PC_NAME_MAX);
+  if (nameMax <= 0) nameMax = NAME_MAX;
+  struct Case {
+    long length;
+    bool existing;
+    const char* error;  // nullptr when the write succeeds
+  } cases[] = {
+      {nameMax - 7, false, nullptr}, {nameMax - 6, false, nullptr}, {nameMax - 6, true, nullptr},
+      {nameMax, false, nullptr},     {nameMax, true, nullptr},      {nameMax + 1, false, "File name too long"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.length) + (c.existing ? " bytes, existing" : " bytes"));
+    emptyFolder(folder);
+    const std::string name(static_cast<std::size_t>(c.length), 'n');
+    const std::string target = folder + "/" + name;
+    if (c.existing) std::ofstream(target) << "old";
+    FileOutput out;
+    std::string error;
+    const bool ok = out.open(target, error) && (out.append("new"), out.finish(error));
+    if (c.error) {
+      EXPECT_FALSE(ok);
+      EXPECT_NE(error.find(c.error), std::string::npos) << error;
+      EXPECT_TRUE(folderNames(folder).empty());
+    } else {
+      EXPECT_TRUE(ok) << error;
+      EXPECT_EQ(readFile(target), "new");
+      EXPECT_EQ(folderNames(folder), std::vector<std::string>{name});
+    }
+  }
+  emptyFolder(folder);
+  rmdir(folder.c_str());
+}
+
+TEST(Output, ASignalThatEndsTheProgramRemovesTheTemporaryFile) {
+  const std::string folder = newFolder();
+  const std::string target = folder + "/out.json";
+  struct Case {
+    int sig;
+    bool existing;
+    bool ignored;  // the program ignores the signal: the write goes on
+  } cases[] = {
+      {SIGTERM, false, false}, {SIGTERM, true, false}, {SIGINT, false, false},
+      {SIGHUP, true, false},   {SIGPIPE, false, false}, {SIGHUP, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(strsignal(c.sig)) + (c.existing ? ", existing" : "") + (c.ignored ? ", ignored" : ""));
+    emptyFolder(folder);
+    if (c.existing) std::ofstream(target) << "old";
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      signal(c.sig, c.ignored ? SIG_IGN : SIG_DFL);
+      FileOutput out;
+      std::string error;
+      if (!out.open(target, error)) _exit(3);
+      out.append(std::string(Output::kBufferBytes + 10, 'x'));  // bytes in the file already
+      raise(c.sig);
+      _exit(out.finish(error) ? 0 : 4);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    if (c.ignored) {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+      EXPECT_EQ(readFile(target).size(), Output::kBufferBytes + 10);
+    } else {
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.sig) << "status " << status;
+      if (c.existing) {
+        EXPECT_EQ(readFile(target), "old");
+      }
+    }
+    EXPECT_EQ(folderNames(folder).size(), c.existing || c.ignored ? 1u : 0u);
+  }
+  // The handlers go once no temporary file is left: finished or abandoned.
+  struct sigaction before {}, after {};
+  sigaction(SIGTERM, nullptr, &before);
+  for (bool finish : {true, false}) {
+    {
+      FileOutput out;
+      std::string error;
+      ASSERT_TRUE(out.open(target, error)) << error;
+      if (finish) {
+        EXPECT_TRUE(out.finish(error)) << error;
+      }
+    }
+    sigaction(SIGTERM, nullptr, &after);
+    EXPECT_EQ(after.sa_handler, before.sa_handler);
+  }
+  emptyFolder(folder);
+  rmdir(folder.c_str());
+}
+
+TEST(Output, LinksLeadToTheFileWritten) {
+  const std::string folder = newFolder();
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> links;  // name, what it names
+    const char* existing;  // a file there before, or nullptr
+    const char* target;    // in the folder
+    const char* written;   // the file holding the new bytes, or nullptr
+    const char* error;
+  } cases[] = {
+      {"dangling link, relative to its folder", {{"d", "missing.txt"}}, nullptr, "d", "missing.txt", nullptr},
+      {"chain ending nowhere", {{"d", "e"}, {"e", "f.txt"}}, nullptr, "d", "f.txt", nullptr},
+      {"absolute dangling link", {{"d", folder + "/abs.txt"}}, nullptr, "d", "abs.txt", nullptr},
+      {"link to a file", {{"d", "x.txt"}}, "x.txt", "d", "x.txt", nullptr},
+      {"loop", {{"a", "b"}, {"b", "a"}}, nullptr, "a", nullptr, "Too many levels of symbolic links"},
+      {"into a missing folder", {{"d", "none/x.txt"}}, nullptr, "d", nullptr, "No such file or directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    emptyFolder(folder);
+    for (const auto& [name, to] : c.links) ASSERT_EQ(symlink(to.c_str(), (folder + "/" + name).c_str()), 0);
+    if (c.existing) std::ofstream(folder + "/" + c.existing) << "old";
+    const std::string target = folder + "/" + c.target;
+    FileOutput out;
+    std::string error;
+    const bool ok = out.open(target, error) && (out.append("new"), out.finish(error));
+    EXPECT_EQ(ok, c.error == nullptr) << error;
+    if (c.error) {
+      EXPECT_EQ(error, "cannot write " + target + ": " + c.error);
+    }
+    if (c.written) {
+      EXPECT_EQ(readFile(folder + "/" + c.written), "new");
+    }
+    for (const auto& link : c.links) {
+      struct stat st {};
+      EXPECT_TRUE(lstat((folder + "/" + link.first).c_str(), &st) == 0 && S_ISLNK(st.st_mode)) << link.first;
+    }
+    const bool extra = c.written && (!c.existing || std::string(c.existing) != c.written);
+    EXPECT_EQ(folderNames(folder).size(), c.links.size() + (c.existing ? 1 : 0) + (extra ? 1 : 0));
+  }
+  emptyFolder(folder);
   rmdir(folder.c_str());
 }
 

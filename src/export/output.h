@@ -59,8 +59,12 @@ class StringOutput : public Output {
 
 // A file replaced whole or not at all: the bytes go to a temporary file in the
 // target's folder that finish() renames over the target, so that a failed or
-// abandoned write never leaves a partial file. A device or a pipe (/dev/stdout,
-// a FIFO) and standard output are written in place as the bytes come.
+// abandoned write never leaves a partial file, nor does a signal that ends the
+// program meanwhile. The new file keeps the replaced one's permissions; a link
+// (even a dangling one) leads to the file written. A device or a pipe (a FIFO),
+// standard output and the process's own descriptors named as paths
+// (/dev/stdout, /dev/stderr, /dev/fd/N, /proc/self/fd/N) are written in place
+// as the bytes come.
 class FileOutput : public Output {
  public:
   FileOutput() = default;
@@ -86,6 +90,7 @@ class FileOutput : public Output {
   std::string temp_;     // the temporary file; empty when written in place
   int fd_ = -1;
   int error_ = 0;        // the first write's failure
+  int slot_ = -1;        // where a signal handler finds temp_; -1 when unguarded
   bool standardOutput_ = false;
 };
 
