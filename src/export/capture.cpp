@@ -19,7 +19,7 @@ Capture::Capture(const LOGFONTA& font, const ext::FontOptions& options) {
     if (!font_) {
       DeleteDC(dc_);
       dc_ = nullptr;
-      throw FontOptionError(error.message.empty() ? "the font options cannot be used" : error.message);
+      throw FontOptionError(error.code, error.message.empty() ? "the font options cannot be used" : error.message);
     }
   }
   if (!font_) {
@@ -181,7 +181,7 @@ CapturedText CaptureText(const LOGFONTA& font, const ext::FontOptions& options, 
   for (const std::string& line : lines) {
     t.lines.push_back(capture.line(line));
     if (HasClampedPoints(t.lines.back()))
-      throw EngineError("the outline does not fit in 32-bit device coordinates; use a smaller size");
+      throw EngineError(kDoesNotFit);
   }
   t.metrics = capture.metrics();
   t.faceName = capture.faceName();

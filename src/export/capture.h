@@ -16,6 +16,9 @@
 namespace exporter {
 
 // An error of the engine, with its own message ("Integer overflow").
+// The message of an outline whose device coordinates leave the 32-bit range.
+inline constexpr const char* kDoesNotFit = "the outline does not fit in 32-bit device coordinates; use a smaller size";
+
 class EngineError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
@@ -25,7 +28,12 @@ class EngineError : public std::runtime_error {
 // lacks, a feature it cannot read), with the engine's message naming the item.
 class FontOptionError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  FontOptionError(ext::FontErrorCode code, const std::string& message) : std::runtime_error(message), code_(code) {}
+  // Which option was refused.
+  ext::FontErrorCode code() const { return code_; }
+
+ private:
+  ext::FontErrorCode code_;
 };
 
 // One line's point list, sources and measured extent: the engine's own arrays,

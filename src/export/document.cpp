@@ -375,7 +375,9 @@ void Flatten(Document& doc, double tol) {
 
 // ---------------------------------------------------------------------------
 // Union, through Clipper on integer coordinates: one Clipper unit is tol/64, so
-// rounding moves no vertex by more than a small part of the tolerance.
+// rounding moves no vertex by more than a small part of the tolerance; a
+// tolerance coarser than the default still gets the default's grid, which
+// keeps a coarse tolerance from rounding whole glyphs to a point.
 
 namespace {
 
@@ -448,7 +450,7 @@ void uniteCluster(const std::vector<Figure>& figures, const std::vector<std::siz
 
 void Unite(Document& doc, double tol) {
   if (!(tol > 0)) tol = DefaultTolerance(doc);
-  const double scale = 64.0 / tol;
+  const double scale = 64.0 / std::min(tol, DefaultTolerance(doc));
   for (Line& line : doc.lines) {
     const std::size_t n = line.figures.size();
     std::vector<Path> paths(n);

@@ -1,6 +1,7 @@
 // The text formats: the point list as text, JSON, CSV, clean SVG paths, and the
 // view's picture as SVG.
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -18,6 +19,7 @@
 #include "export/output.h"
 #include "export/walk.h"
 #include "win32/path.h"
+#include "win32/utf8.h"
 
 namespace exporter {
 
@@ -104,6 +106,16 @@ void putNumber(Output& out, double v, int decimals) {
 }
 
 void putInt(Output& out, long long v) { out.used(writeInt(out.room(32), v)); }
+
+// Text from outside (a font's glyph names, a file name) as valid UTF-8, which
+// JSON and CSV readers require: each invalid byte becomes U+FFFD, valid text
+// stays as it is.
+std::string validUtf8(const std::string& s) {
+  if (std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) return s;
+  std::string out;
+  for (char32_t cp : DecodeUtf8(s)) AppendUtf8(out, cp);
+  return out;
+}
 
 const char* typeName(BYTE type) {
   switch (type & ~PT_CLOSEFIGURE) {
@@ -229,7 +241,8 @@ void WriteText(const Document& doc, std::string& out) {
 
 namespace {
 
-std::string jsonString(const std::string& s) {
+std::string jsonString(const std::string& text) {
+  const std::string s = validUtf8(text);
   rapidjson::StringBuffer buffer;
   rapidjson::Writer<rapidjson::StringBuffer> w(buffer);
   w.String(s.data(), static_cast<rapidjson::SizeType>(s.size()));
@@ -388,7 +401,8 @@ void WriteJson(const Document& doc, std::string& out) {
 
 namespace {
 
-std::string csvField(const std::string& s) {
+std::string csvField(const std::string& text) {
+  const std::string s = validUtf8(text);
   if (s.find_first_of(",\"\r\n") == std::string::npos) return s;
   std::string out = "\"";
   for (char c : s) {

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -109,6 +110,51 @@ struct Failure {
 };
 
 [[noreturn]] void usageError(const std::string& message) { throw Failure{1, message}; }
+
+// The letter spacing the engine takes, in the pixels of the build.
+constexpr double kMaxLetterSpacing = 1e6;
+
+// A number as a message shows it: up to six significant digits.
+std::string shortNumber(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%g", v);
+  return buf;
+}
+
+// The option a refused font option came from, as a message's prefix.
+const char* optionOf(ext::FontErrorCode code) {
+  using C = ext::FontErrorCode;
+  switch (code) {
+    case C::FileNotFound:
+    case C::NotARegularFile:
+    case C::FileEmpty:
+    case C::FileTooLarge:
+    case C::UnreadableFont:
+    case C::NotScalable: return "--font-file: ";
+    case C::FaceIndexOutOfRange: return "--face-index: ";
+    case C::BadFeature: return "--features: ";
+    case C::BadVariation:
+    case C::NotVariable:
+    case C::UnknownAxis:
+    case C::UnknownInstance: return "--var: ";
+    case C::BadLetterSpacing: return "--letter-spacing: ";
+    case C::BadLanguage: return "--language: ";
+    case C::BadScript: return "--script: ";
+    case C::BadDirection: return "--direction: ";
+    default: return "";
+  }
+}
+
+// Whether two outputs are one: both standard output, or one file (by its
+// path once links and dots are resolved, also for files not made yet).
+bool sameOutput(const std::string& a, const std::string& b) {
+  if (a == "-" || b == "-") return a == b;
+  std::error_code ea, eb;
+  const std::filesystem::path pa = std::filesystem::weakly_canonical(std::filesystem::absolute(a, ea), ea);
+  const std::filesystem::path pb = std::filesystem::weakly_canonical(std::filesystem::absolute(b, eb), eb);
+  if (ea || eb) return a == b;
+  return pa == pb;
+}
 
 bool parseInt(std::string_view s, int& out) {
   const char* end = s.data() + s.size();
@@ -229,7 +275,7 @@ Settings parseArguments(int argc, char** argv) {
       if (!ParseUnits(v, s.units)) usageError("--units must be px, pt, mm, em or font, not '" + std::string(v) + "'");
       s.unitsGiven = true;
     } else if (arg == "--dpi") {
-      s.dpi = positive(100000);
+      s.dpi = number(1, 100000);  // below one pixel an inch, point and mm sizes leave the double range
     } else if (arg == "--y-up") {
       s.yUp = true;
     } else if (arg == "--group") {
@@ -272,7 +318,7 @@ Settings parseArguments(int argc, char** argv) {
       s.options.variations = value();
       if (s.options.variations.empty()) usageError("--var needs axis values (wght=650) or an instance name");
     } else if (arg == "--letter-spacing") {
-      s.options.letterSpacing = number(-1e6, 1e6);
+      s.options.letterSpacing = number(-kMaxLetterSpacing, kMaxLetterSpacing);
     } else if (arg == "--language") {
       s.options.language = value();
       if (s.options.language.empty()) usageError("--language needs a tag (ja, tr, zh-Hant)");
@@ -292,6 +338,9 @@ Settings parseArguments(int argc, char** argv) {
     }
   }
   if (!s.textFile.empty() && s.haveText) usageError("give either TEXT or --text-file, not both");
+  if (!s.svgFile.empty() && sameOutput(s.svgFile, s.output))
+    usageError(s.output == "-" ? "--svg - and the outline would both go to standard output; give --output FILE"
+                               : "--svg and --output name the same file");
   if (s.faceIndexGiven && s.options.fontFile.empty()) usageError("--face-index needs --font-file");
   if (!s.unitsGiven && s.format == Format::Dxf) {
     s.units = Units::Mm;  // what cutters and CAD expect
@@ -430,19 +479,26 @@ std::string viewSvg(const CapturedText& b) {
                  std::max<LONG>(1, l.rect.Bottom), GetSysColor(COLOR_BTNFACE), svg);
     return svg;
   }
-  // The view's picture of the pixel build: lines stacked at the line spacing.
+  // The view's picture of the pixel build: lines stacked at the line spacing,
+  // which must keep every point and the picture's height in 32-bit device
+  // coordinates, as one line's build does.
+  const auto fits = [](std::int64_t v) { return v >= INT32_MIN && v <= INT32_MAX; };
+  const std::int64_t height = static_cast<std::int64_t>(b.lines.size()) * b.metrics.tmHeight;
+  if (!fits(height)) throw EngineError(kDoesNotFit);
   std::vector<TPoint> points;
   std::vector<BYTE> types;
   LONG width = 0;
   for (std::size_t i = 0; i < b.lines.size(); ++i) {
-    const LONG dy = static_cast<LONG>(i) * b.metrics.tmHeight;
-    for (const TPoint& p : b.lines[i].points) points.push_back(TPoint{p.X, p.Y + dy});
+    const std::int64_t dy = static_cast<std::int64_t>(i) * b.metrics.tmHeight;
+    for (const TPoint& p : b.lines[i].points) {
+      if (!fits(p.Y + dy)) throw EngineError(kDoesNotFit);
+      points.push_back(TPoint{p.X, static_cast<LONG>(p.Y + dy)});
+    }
     types.insert(types.end(), b.lines[i].types.begin(), b.lines[i].types.end());
     width = std::max(width, b.lines[i].rect.Right);
   }
-  const LONG height = static_cast<LONG>(b.lines.size()) * b.metrics.tmHeight;
   WriteViewSvg(points.data(), types.data(), static_cast<int>(points.size()), std::max<LONG>(1, width),
-               std::max<LONG>(1, height), GetSysColor(COLOR_BTNFACE), svg);
+               std::max<LONG>(1, static_cast<LONG>(height)), GetSysColor(COLOR_BTNFACE), svg);
   return svg;
 }
 
@@ -568,6 +624,11 @@ int run(int argc, char** argv) {
     lf.lfHeight = -face.unitsPerEm;
     ext::FontOptions options = s.options;
     options.letterSpacing = s.options.letterSpacing * face.unitsPerEm / emPx;
+    // The design build counts the spacing in font units, where the engine takes
+    // at most a million: refused here in the user's own pixels.
+    if (std::fabs(options.letterSpacing) > kMaxLetterSpacing)
+      usageError("--letter-spacing " + shortNumber(s.options.letterSpacing) + " is too large at this size outside px"
+                 " (at most " + shortNumber(kMaxLetterSpacing * emPx / face.unitsPerEm) + " pixels here)");
     design = CaptureText(lf, options, lines);
   }
 
@@ -598,8 +659,8 @@ int run(int argc, char** argv) {
     // Finer than a millionth of an em is no tolerance a cutter or a screen can
     // tell, and it would make millions of chords per curve.
     if (s.flatten > 0 && s.flatten < doc.em * 1e-6)
-      usageError("--flatten " + std::to_string(s.flatten) + " is finer than a millionth of an em (" +
-                 std::to_string(doc.em * 1e-6) + " " + std::string(UnitsName(doc.options.units)) + ")");
+      usageError("--flatten " + shortNumber(s.flatten) + " is finer than a millionth of an em (" +
+                 shortNumber(doc.em * 1e-6) + " " + std::string(UnitsName(doc.options.units)) + ")");
     if (s.unite) Unite(doc, s.flatten);
     if (s.flatten > 0) Flatten(doc, s.flatten);
     if (s.orient) Orient(doc, s.flatten);
@@ -645,7 +706,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "outline-points: %s\n", f.message.c_str());
     return f.status;
   } catch (const FontOptionError& e) {
-    std::fprintf(stderr, "outline-points: %s\n", e.what());
+    std::fprintf(stderr, "outline-points: %s%s\n", optionOf(e.code()), e.what());
     return 1;
   } catch (const EngineError& e) {
     std::fprintf(stderr, "outline-points: %s\n", e.what());

@@ -73,6 +73,10 @@ usage_cases = [
     ("option without value", ["A", "--output"], r"--output needs"),
     ("text and text file", ["--text-file", "x", "A"], r"not both"),
     ("no text", [], r"no text"),
+    ("dpi below one pixel an inch", ["--units", "mm", "--dpi", "1e-307", "A"], r"--dpi .*1e-307"),
+    ("svg and outline both on standard output", ["--svg", "-", "A"], r"--svg - .*standard output"),
+    ("svg and output the same file", ["--svg", str(WORK / "same.svg"), "--output", f"{WORK}/sub/../same.svg", "A"],
+     r"same file"),
 ]
 for name, args, message in usage_cases:
     check(name, run(args), 1, message)
@@ -149,17 +153,21 @@ for name, args, status, message in font_cases:
 
 VAR = str(FONTS / "TressaltTest-Var.ttf")
 option_cases = [
-    ("an axis the font lacks", ["--font-file", VAR, "--var", "opsz=12"], "opsz"),
-    ("an instance the font lacks", ["--font-file", VAR, "--var", "Hairline"], "Hairline"),
-    ("axes for a font without axes", ["--font-file", QUAD, "--var", "wght=700"], "wght|ax"),
-    ("axis value not a number", ["--font-file", VAR, "--var", "wght=heavy"], "wght=heavy"),
-    ("feature string of garbage", ["--features", "k@rn!!,,"], "k@rn"),
-    ("face index beyond the file", ["--font-file", QUAD, "--face-index", "3"], "3"),
+    ("an axis the font lacks", ["--font-file", VAR, "--var", "opsz=12"], "--var: .*opsz"),
+    ("an instance the font lacks", ["--font-file", VAR, "--var", "Hairline"], "--var: .*Hairline"),
+    ("axes for a font without axes", ["--font-file", QUAD, "--var", "wght=700"], "--var: .*(wght|ax)"),
+    ("axis value not a number", ["--font-file", VAR, "--var", "wght=heavy"], "--var: .*wght=heavy"),
+    ("feature string of garbage", ["--features", "k@rn!!,,"], "--features: .*k@rn"),
+    ("face index beyond the file", ["--font-file", QUAD, "--face-index", "3"], "--face-index: .*3"),
     ("face index without a font file", ["--face-index", "1"], "--face-index needs --font-file"),
     ("direction", ["--direction", "up"], "--direction .*up"),
     ("letter spacing", ["--letter-spacing", "1e300"], "--letter-spacing"),
-    ("language", ["--language", "not a tag"], "not a tag"),
-    ("script", ["--script", "Latin1"], "Latin1"),
+    # Font units at 10 pixels to the em: the spacing is a hundred times larger
+    # there than the engine takes; said in the user's pixels.
+    ("letter spacing too large outside px", ["--font-file", QUAD, "--height", "-10", "--units", "mm",
+                                             "--letter-spacing", "20000"], "--letter-spacing 20000 .*at most 10000"),
+    ("language", ["--language", "not a tag"], "--language: .*not a tag"),
+    ("script", ["--script", "Latin1"], "--script: .*Latin1"),
 ]
 for name, args, message in option_cases:
     check(name, run([*args, "A"]), 1, message)
@@ -167,6 +175,10 @@ for name, args, message in option_cases:
 check("outline beyond 32-bit device coordinates", run(["--font-file", HUGE, "--height", "-2000000", "A"]), 2,
       "does not fit")
 check("outline within device coordinates", run(["--font-file", HUGE, "--height", "-100", "A"]), 0)
+# Each line fits, the lines stacked in the view's picture do not.
+check("stacked lines beyond 32-bit device coordinates",
+      run(["--font-file", QUAD, "--height", "-2000000", "--multiline", "--format", "svg", "--text-file",
+           file("many.txt", b"A\n" * 1100)]), 2, "does not fit")
 check("extent beyond 32 bits", run(["--height", "-2147483647", "A"]), 2, "Integer overflow")
 
 empty_conf = file("empty-fonts.conf", f'<?xml version="1.0"?>\n<fontconfig><cachedir>{WORK}/fc</cachedir></fontconfig>\n'.encode())
@@ -174,6 +186,43 @@ p = run(["A"], env={"FONTCONFIG_FILE": empty_conf})
 check("no fonts at all warns", p, 0, "warning: no font")
 if p.stdout != b"count 0\n":
     failures.append("no fonts at all prints count 0")
+
+# A glyph name that is not UTF-8 (a byte of the ligature's name in the post
+# table made 0xFF) is replaced in JSON and CSV, which must stay UTF-8.
+liga = bytearray((FONTS / "TressaltTest-Liga.ttf").read_bytes())
+at = liga.find(b"\x03f_i")
+if at < 0:
+    failures.append("the ligature font names its glyph f_i")
+else:
+    liga[at + 2] = 0xFF
+    bad_name = file("badname.ttf", bytes(liga))
+    for fmt in ("json", "csv"):
+        p = run(["--font-file", bad_name, "--features", "liga", "--format", fmt, "fi"])
+        try:
+            text = p.stdout.decode("utf-8")
+            ok = p.returncode == 0 and "f\ufffdi" in text
+            if fmt == "json":
+                import json
+                json.loads(text)
+        except ValueError:
+            ok = False
+        print(("ok   " if ok else "FAIL ") + f"{fmt} with a glyph name that is not UTF-8")
+        if not ok:
+            failures.append(f"{fmt} with a glyph name that is not UTF-8")
+
+# A tolerance coarser than the glyphs still unites them on a fine grid: the
+# figures and their area stay what flattening alone gives.
+CUBIC = str(FONTS / "TressaltTest-Cubic.otf")
+def stats(args):
+    p = run(["--font-file", CUBIC, "--format", "svg-path", "--stats", *args, "AgAgAg"])
+    m = re.search(r"figures (\d+),.*area ([-\d.]+)", p.stderr.decode())
+    return (int(m.group(1)), float(m.group(2))) if p.returncode == 0 and m else (0, 0.0)
+flat_figures, flat_area = stats(["--flatten", "1e9"])
+union_figures, union_area = stats(["--union", "--flatten", "1e9"])
+ok = flat_area > 0 and union_figures > 0 and abs(union_area - flat_area) <= 0.005 * flat_area
+print(("ok   " if ok else "FAIL ") + "union at a coarse tolerance keeps the glyphs")
+if not ok:
+    failures.append(f"union at a coarse tolerance: {union_figures} figures, area {union_area} (flattened {flat_area})")
 
 # ---------------------------------------------------------------------------
 # Output
