@@ -145,10 +145,14 @@ const char* optionOf(ext::FontErrorCode code) {
   }
 }
 
-// Whether two outputs are one: both standard output, or one file (by its
-// path once links and dots are resolved, also for files not made yet).
+// Whether two outputs are one: both standard output (by any of its names), or
+// one file (by its path once links and dots are resolved, also for files not
+// made yet).
 bool sameOutput(const std::string& a, const std::string& b) {
-  if (a == "-" || b == "-") return a == b;
+  const auto isStdout = [](const std::string& s) {
+    return s == "-" || s == "/dev/stdout" || s == "/dev/fd/1" || s == "/proc/self/fd/1";
+  };
+  if (isStdout(a) || isStdout(b)) return isStdout(a) && isStdout(b);
   std::error_code ea, eb;
   const std::filesystem::path pa = std::filesystem::weakly_canonical(std::filesystem::absolute(a, ea), ea);
   const std::filesystem::path pb = std::filesystem::weakly_canonical(std::filesystem::absolute(b, eb), eb);
@@ -339,8 +343,9 @@ Settings parseArguments(int argc, char** argv) {
   }
   if (!s.textFile.empty() && s.haveText) usageError("give either TEXT or --text-file, not both");
   if (!s.svgFile.empty() && sameOutput(s.svgFile, s.output))
-    usageError(s.output == "-" ? "--svg - and the outline would both go to standard output; give --output FILE"
-                               : "--svg and --output name the same file");
+    usageError(sameOutput(s.output, "-") ? "--svg " + s.svgFile + " and the outline would both go to standard output;"
+                                           " give --output FILE"
+                                         : "--svg and --output name the same file");
   if (s.faceIndexGiven && s.options.fontFile.empty()) usageError("--face-index needs --font-file");
   if (!s.unitsGiven && s.format == Format::Dxf) {
     s.units = Units::Mm;  // what cutters and CAD expect

@@ -75,6 +75,7 @@ usage_cases = [
     ("no text", [], r"no text"),
     ("dpi below one pixel an inch", ["--units", "mm", "--dpi", "1e-307", "A"], r"--dpi .*1e-307"),
     ("svg and outline both on standard output", ["--svg", "-", "A"], r"--svg - .*standard output"),
+    ("svg and outline both on /dev/stdout", ["--svg", "-", "--output", "/dev/stdout", "A"], r"standard output"),
     ("svg and output the same file", ["--svg", str(WORK / "same.svg"), "--output", f"{WORK}/sub/../same.svg", "A"],
      r"same file"),
 ]
