@@ -89,12 +89,13 @@ struct OffsetPoints {
   OffsetPoints operator--(int) { OffsetPoints old = *this; --at; return old; }
   OffsetPoints& operator+=(difference_type n) { return at += n, *this; }
   OffsetPoints& operator-=(difference_type n) { return at -= n, *this; }
-  friend OffsetPoints operator+(OffsetPoints p, difference_type n) { return p += n; }
-  friend OffsetPoints operator+(difference_type n, OffsetPoints p) { return p += n; }
-  friend OffsetPoints operator-(OffsetPoints p, difference_type n) { return p -= n; }
+  // What a random-access iterator must have; the library's copy uses only some.
+  [[maybe_unused]] friend OffsetPoints operator+(OffsetPoints p, difference_type n) { return p += n; }
+  [[maybe_unused]] friend OffsetPoints operator+(difference_type n, OffsetPoints p) { return p += n; }
+  [[maybe_unused]] friend OffsetPoints operator-(OffsetPoints p, difference_type n) { return p -= n; }
   friend difference_type operator-(const OffsetPoints& a, const OffsetPoints& b) { return a.at - b.at; }
   friend bool operator==(const OffsetPoints& a, const OffsetPoints& b) { return a.at == b.at; }
-  friend auto operator<=>(const OffsetPoints& a, const OffsetPoints& b) { return a.at <=> b.at; }
+  [[maybe_unused]] friend auto operator<=>(const OffsetPoints& a, const OffsetPoints& b) { return a.at <=> b.at; }
 };
 
 bool isMarkOrIgnorable(hb_unicode_funcs_t* uf, char32_t cp) {
