@@ -29,9 +29,9 @@ namespace {
 // A memory context with one logical font selected; frees both.
 class FontDC {
  public:
-  explicit FontDC(const LOGFONTA& lf) : dc_(CreateCompatibleDC(nullptr)), font_(CreateFontIndirectA(&lf)) {
-    SelectObject(dc_, font_);
-  }
+  explicit FontDC(const LOGFONTA& lf) : FontDC(CreateFontIndirectA(&lf)) {}
+  // Takes the font over.
+  explicit FontDC(HFONT font) : dc_(CreateCompatibleDC(nullptr)), font_(font) { SelectObject(dc_, font_); }
   ~FontDC() {
     DeleteDC(dc_);
     DeleteObject(font_);
@@ -507,6 +507,136 @@ TEST(ShapedPieces, RebuildAfterAnEditEqualsAFreshBuild) {
     EXPECT_EQ(rebuilt, fresh);
     EXPECT_GT(after.hits, before.hits + 20) << "pieces away from the edit are reused";
   }
+}
+
+// Every field of every source of the context's path, so that two builds compare exactly.
+std::string allSources(HDC dc) {
+  const int n = ext::GetPathSources(dc, nullptr, 0);
+  if (n < 0) return "failed";
+  std::vector<ext::PathSource> s(static_cast<std::size_t>(n));
+  EXPECT_EQ(ext::GetPathSources(dc, s.data(), n), n);
+  std::string out;
+  for (const auto& src : s)
+    out += std::to_string(src.firstPoint) + "+" + std::to_string(src.pointCount) + ":" + std::to_string(src.charIndex) +
+           "/" + std::to_string(static_cast<unsigned>(src.codePoint)) + "/" + std::to_string(src.glyph) + "/" +
+           std::to_string(src.faceId) + "/" + std::to_string(src.minX) + "/" + std::to_string(src.penX) + "/" +
+           std::to_string(src.advance) + " ";
+  return out;
+}
+
+// Empty when the two builds are equal; otherwise where they first differ.
+std::string firstDifference(const std::string& a, const std::string& b) {
+  if (a == b) return "";
+  const std::size_t at = static_cast<std::size_t>(std::mismatch(a.begin(), a.end(), b.begin(), b.end()).first - a.begin());
+  const std::size_t from = at > 60 ? at - 60 : 0;
+  return "at " + std::to_string(at) + ": ..." + a.substr(from, 120) + "\n  vs ..." + b.substr(from, 120);
+}
+
+// A line in one direction, long enough for many shaped pieces: Latin words with
+// a kerning pair and a ligature (when the features are on), a letter with marks,
+// kanji from a fallback face and digits.
+std::string oneDirectionLine() {
+  std::string line;
+  for (int i = 0; i < 6; ++i)
+    line += "The quick brown fox jumps over the lazy dog. a\u0301\u0323 AV fi \u65e5\u672c\u8a9e\u306e\u6587 " +
+            std::to_string(1234 * i) + " Sphinx of black quartz judge my vow. ";
+  return line;
+}
+
+// Typing into such a line splices the last layout and the last path: the
+// result must be what building the edited line afresh gives, field for field,
+// and the splice must have been taken where it can be.
+TEST(Splices, EditedLineEqualsAFreshBuild) {
+  struct Case {
+    const char* name;
+    const char* features;
+    std::size_t at;   // byte offset in the line; npos: the end
+    std::size_t cut;  // bytes removed there
+    const char* insert;
+    bool spliced;     // whether the layout and path are spliced
+  };
+  constexpr std::size_t kEnd = std::string::npos;
+  const std::string line = oneDirectionLine();
+  const std::size_t middle = line.find("lazy", line.size() / 2);
+  const std::size_t kanji = line.find("\u65e5", line.size() / 2);
+  const std::size_t marks = line.find("a\u0301", line.size() / 2);
+  const std::size_t pair = line.find("AV", line.size() / 2);
+  const std::size_t liga = line.find("fi", line.size() / 2);
+  const Case cases[] = {
+      {"insert at the start", "", 0, 0, "x", false},
+      {"insert after the first words", "", 20, 0, "x", true},
+      {"insert in the middle", "", middle, 0, "y", true},
+      {"insert at the end", "", kEnd, 0, "z", true},
+      {"delete in the middle", "", middle, 1, "", true},
+      {"delete at the end", "", kEnd, 1, "", true},
+      {"replace in the middle", "", middle, 1, "L", true},
+      {"paste a word", "", middle, 0, "pasted words ", true},
+      {"delete a stretch", "", middle, 40, "", true},
+      {"insert a space in a word", "", middle + 2, 0, " ", true},
+      {"insert before the fallback face", "", kanji, 0, "q", true},
+      {"replace a fallback character by a Latin one", "", kanji, 3, "k", true},
+      {"insert a fallback character into Latin", "", middle, 0, "\u6f22", true},
+      {"add a mark to a cluster", "", marks + 1, 0, "\u0300", true},
+      {"delete the base under marks", "", marks, 1, "", true},
+      {"insert a right-to-left letter", "", middle, 0, "\u05d0", false},
+      {"break a kerning pair", "kern,liga", pair + 1, 0, "x", true},
+      {"form a ligature", "kern,liga", liga, 0, "f", true},
+      {"break a ligature", "kern,liga", liga + 1, 0, "x", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string edited = line;
+    const std::size_t at = c.at == kEnd ? line.size() - c.cut : c.at;
+    edited.replace(at, c.cut, c.insert);
+    ext::FontOptions options;
+    options.features = c.features;
+    const LOGFONTA lf = testFont("DejaVu Sans", -40);
+    FontDC dc(ext::CreateFontWithOptions(&lf, options, nullptr));
+    auto build = [&](const std::string& text) {
+      const std::string outline = dc.record(text);
+      return outline + " | " + allSources(dc.dc());
+    };
+    // Fresh: nothing to splice from, every run shaped whole.
+    dc.record("");
+    fontengine::clearShapeCache();
+    const std::string fresh = build(edited);
+    dc.record("");
+    fontengine::clearShapeCache();
+    const std::string freshLine = build(line);
+    // Rebuilt: the line, then the edit, then back (which joins a pair or
+    // ligature the edit broke, and breaks one it formed).
+    const auto layouts = fontengine::splicedLayoutCount();
+    const auto paths = ext::SplicedTextCount();
+    const std::string rebuilt = build(edited);
+    EXPECT_EQ(firstDifference(rebuilt, fresh), "");
+    EXPECT_EQ(fontengine::splicedLayoutCount() > layouts, c.spliced);
+    EXPECT_EQ(ext::SplicedTextCount() > paths, c.spliced);
+    EXPECT_EQ(firstDifference(build(line), freshLine), "");
+  }
+}
+
+// A splice keeps working over many edits in a row, typing and deleting, and
+// ends where a fresh build of the final line ends.
+TEST(Splices, ManyEditsInARowStayExact) {
+  FontDC dc(testFont("DejaVu Sans", -40));
+  std::string text = oneDirectionLine();
+  dc.record(text);
+  const auto paths = ext::SplicedTextCount();
+  for (int i = 0; i < 60; ++i) {
+    const std::size_t at = (static_cast<std::size_t>(i) * 37 + 11) % text.size();
+    if (i % 3 == 2) {
+      text.erase(at, (text[at] & 0x80) ? 0 : 1);  // an ASCII byte: one character
+    } else {
+      text.insert(at, i % 2 ? "e" : "W");
+    }
+    dc.record(text);
+  }
+  EXPECT_GT(ext::SplicedTextCount(), paths + 30);
+  const std::string rebuilt = dc.pathString() + " | " + allSources(dc.dc());
+  FontDC freshDC(testFont("DejaVu Sans", -40));
+  fontengine::clearShapeCache();
+  const std::string fresh = freshDC.record(text);
+  EXPECT_EQ(firstDifference(fresh + " | " + allSources(freshDC.dc()), rebuilt), "");
 }
 
 TEST(ShapedPieces, CacheStaysWithinItsBoundAndResultsStayRight) {

@@ -5,10 +5,25 @@
 
 #include <fribidi.h>
 
+#include <algorithm>
 #include <climits>
 #include <numeric>
 
 namespace fontengine {
+
+namespace {
+
+// Only right-to-left letters, Arabic digits and explicit embeddings, overrides
+// or isolates can raise a level above the left-to-right paragraph's.
+bool raisesLevel(FriBidiCharType t) {
+  return FRIBIDI_IS_RTL(t) || FRIBIDI_IS_ARABIC(t) || FRIBIDI_IS_EXPLICIT(t) || FRIBIDI_IS_ISOLATE(t);
+}
+
+}  // namespace
+
+bool leftToRightOnly(std::u32string_view text) {
+  return std::none_of(text.begin(), text.end(), [](char32_t c) { return raisesLevel(fribidi_get_bidi_type(c)); });
+}
 
 BidiLine resolveBidi(const std::u32string& text) {
   BidiLine line;
@@ -21,16 +36,7 @@ BidiLine resolveBidi(const std::u32string& text) {
   const auto len = static_cast<FriBidiStrIndex>(n);
   std::vector<FriBidiCharType> types(n);
   fribidi_get_bidi_types(str, len, types.data());
-  // Only right-to-left letters, Arabic digits and explicit embeddings, overrides
-  // or isolates can raise a level above the left-to-right paragraph's.
-  bool needed = false;
-  for (const FriBidiCharType t : types) {
-    if (FRIBIDI_IS_RTL(t) || FRIBIDI_IS_ARABIC(t) || FRIBIDI_IS_EXPLICIT(t) || FRIBIDI_IS_ISOLATE(t)) {
-      needed = true;
-      break;
-    }
-  }
-  if (!needed) {
+  if (std::none_of(types.begin(), types.end(), raisesLevel)) {
     line.levels.assign(n, 0);
     return line;
   }

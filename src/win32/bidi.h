@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace fontengine {
@@ -23,5 +24,10 @@ struct BidiLine {
 // Resolves a line with base direction left to right. A line without any
 // right-to-left character costs one pass over the text.
 BidiLine resolveBidi(const std::u32string& text);
+
+// True when no character of the text can raise a level above the left-to-right
+// paragraph's (no right-to-left letter, Arabic digit, embedding, override or
+// isolate): a line made only of such characters is drawn in logical order.
+bool leftToRightOnly(std::u32string_view text);
 
 }  // namespace fontengine

@@ -36,6 +36,11 @@ int GetPathSources(HDC dc, PathSource* sources, int count);
 // without a closed path. False when it has none.
 bool SwapPath(HDC dc, PathData& path);
 
+// How many lines of text were put into a path by splicing the path of the line
+// they were edited from, rather than by placing every glyph (for tests and
+// measurements).
+std::uint64_t SplicedTextCount();
+
 // The file, family, style and em of the face a source names; false for none.
 inline bool GetFaceInfo(int faceId, FaceInfo& info) { return fontengine::faceInfo(faceId, info); }
 

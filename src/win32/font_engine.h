@@ -47,6 +47,32 @@ struct PlacedGlyph {
   std::int64_t advance = 0;  // how far the glyph moves the pen, in whole pixels (letter spacing not counted)
 };
 
+// A line as laid out: its glyphs in drawing order and its width.
+struct LineLayout {
+  const std::vector<PlacedGlyph>* glyphs = nullptr;
+  std::int64_t width = 0;
+  // Names this layout (its font and text) while the engine keeps it; 0 when it
+  // is not kept (a line longer than the engine keeps).
+  std::uint64_t serial = 0;
+  // How the layout came from the one before it, when typing changed the line in
+  // one place and only the stretch around the change was shaped again (from is
+  // 0 otherwise). Glyphs with a cluster below keptBefore are the previous
+  // layout's, unchanged, and come first; glyphs [changedFirst, changedEnd) are
+  // new; the glyphs after them are the previous layout's glyphs from cluster
+  // resumeFrom on, in the same order, their clusters moved by clusterShift and
+  // their x and pen position by dx. Lines in a single direction, without letter
+  // spacing, only: clusters never decrease along such a line.
+  struct Splice {
+    std::uint64_t from = 0;
+    std::uint32_t keptBefore = 0;
+    std::uint32_t resumeFrom = 0;
+    std::int64_t clusterShift = 0;
+    std::int64_t dx = 0;
+    std::size_t changedFirst = 0;
+    std::size_t changedEnd = 0;
+  } splice;
+};
+
 // A logical font resolved to faces and pixel metrics.
 class RealizedFont {
  public:
@@ -66,13 +92,24 @@ class RealizedFont {
   virtual void underlineBand(std::int64_t& top, std::int64_t& height) const = 0;
   virtual void strikeOutBand(std::int64_t& top, std::int64_t& height) const = 0;
 
-  // Shapes a UTF-8 text as one line. Returns the line's width (sum of the rounded
-  // advances) and fills glyphs with their placement.
-  virtual std::int64_t layout(std::string_view utf8, std::vector<PlacedGlyph>& glyphs) = 0;
+  // Shapes a UTF-8 text as one line. The layout is the engine's own, valid until
+  // the next layout by any realised font.
+  virtual LineLayout layoutLine(std::string_view utf8) = 0;
+  // The same, copied: returns the line's width (sum of the rounded advances) and
+  // fills glyphs with their placement.
+  std::int64_t layout(std::string_view utf8, std::vector<PlacedGlyph>& glyphs) {
+    const LineLayout line = layoutLine(utf8);
+    glyphs.assign(line.glyphs->begin(), line.glyphs->end());
+    return line.width;
+  }
   // Appends a glyph's outline at the given pixel origin (x, baseline y).
   virtual void appendOutline(const PlacedGlyph& glyph, std::int64_t originX, std::int64_t originY,
                              PathData& path) = 0;
 };
+
+// How many layouts were made by splicing the one before (for tests and
+// measurements).
+std::uint64_t splicedLayoutCount();
 
 // Resolves a logical font, with options when a setup is given (font_options.h).
 // Never returns null: when no face can be opened at all, a font without glyphs

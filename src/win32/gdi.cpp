@@ -4,6 +4,9 @@
 #include "win32/ext.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <strings.h>
@@ -152,6 +155,14 @@ struct DeviceContext {
   Surface* surface = nullptr;
   enum class PathState { None, Open, Closed } pathState = PathState::None;
   fontengine::PathData path;
+  // What the path holds when it holds one line of text and nothing else.
+  struct DrawnText {
+    std::uint64_t layout = 0;  // the engine's name for the line's layout; 0: the path holds something else
+    std::int64_t left = 0, top = 0;
+    int bkMode = 0;
+    std::size_t pointFrom = 0, pointTo = 0;    // the glyphs' points
+    std::size_t sourceFrom = 0, sourceTo = 0;  // and their sources
+  } drawn;
 };
 
 namespace {
@@ -190,6 +201,43 @@ static fontengine::PathData& sparePath() {
   return spare;
 }
 
+// Lines put into a path by splicing (ext::SplicedTextCount).
+static std::uint64_t splicedTexts = 0;
+
+// The path of one line of text that a context let go of (a new path begun, or
+// the context deleted), while it takes at most kRetiredPathBytes: the next
+// build of the line after a change in one place copies what did not change
+// from it rather than placing every glyph again. One for the process; bounded
+// in bytes (points, types and sources).
+constexpr std::size_t kRetiredPathBytes = 64u << 20;
+
+struct RetiredPath {
+  fontengine::PathData path;
+  DeviceContext::DrawnText drawn;
+};
+
+static RetiredPath& retiredPath() {
+  static RetiredPath retired;
+  return retired;
+}
+
+static std::size_t pathBytes(const fontengine::PathData& path) {
+  return path.points.capacity() * sizeof(TPoint) + path.types.capacity() +
+         path.sources.capacity() * sizeof(fontengine::PathSource);
+}
+
+// Keeps a context's path as the retired one when it holds one line of text;
+// the context's path is left empty (with the storage retired before, if any).
+static void retirePath(DeviceContext& dc) {
+  RetiredPath& retired = retiredPath();
+  if (dc.drawn.layout != 0 && pathBytes(dc.path) <= kRetiredPathBytes) {
+    std::swap(dc.path, retired.path);
+    retired.drawn = dc.drawn;
+  }
+  dc.drawn = DeviceContext::DrawnText{};
+  dc.path.clear();
+}
+
 HDC CreateCompatibleDC(HDC reference) {
   if (reference && !validDC(reference)) return nullptr;
   HDC dc = make<DeviceContext>();
@@ -208,6 +256,7 @@ BOOL DeleteDC(HDC dc) {
   swapSelected<BitmapObject>(dc->bitmap, nullptr);
   swapSelected<PenObject>(dc->pen, nullptr);
   swapSelected<BrushObject>(dc->brush, nullptr);
+  retirePath(*dc);
   if (dc->path.points.capacity() > sparePath().points.capacity()) std::swap(dc->path, sparePath());
   forgetLive(dc);
   delete dc;
@@ -333,7 +382,7 @@ int GetBkMode(HDC dc) { return validDC(dc) ? dc->bkMode : 0; }
 
 BOOL BeginPath(HDC dc) {
   if (!validDC(dc)) return FALSE;
-  dc->path.clear();
+  retirePath(*dc);
   dc->pathState = DeviceContext::PathState::Open;
   return TRUE;
 }
@@ -351,6 +400,7 @@ BOOL EndPath(HDC dc) {
 BOOL AbortPath(HDC dc) {
   if (!validDC(dc)) return FALSE;
   dc->path.clear();
+  dc->drawn = DeviceContext::DrawnText{};
   dc->pathState = DeviceContext::PathState::None;
   return TRUE;
 }
@@ -398,6 +448,8 @@ int ext::GetPathSources(HDC dc, PathSource* sources, int count) {
   return n;
 }
 
+std::uint64_t ext::SplicedTextCount() { return splicedTexts; }
+
 bool ext::SwapPath(HDC dc, PathData& path) {
   if (!validDC(dc)) return false;
   if (dc->pathState != DeviceContext::PathState::Closed) {
@@ -406,6 +458,7 @@ bool ext::SwapPath(HDC dc, PathData& path) {
   }
   std::swap(dc->path, path);
   dc->path.clear();
+  dc->drawn = DeviceContext::DrawnText{};
   dc->pathState = DeviceContext::PathState::None;
   return true;
 }
@@ -419,15 +472,167 @@ bool ValidatePath(const TPoint* points, const BYTE* types, int count) {
 
 namespace {
 
+// Moves n points within one array from index `from` to index `to` (the ranges
+// may overlap) and adds dx to every X, a chunk at a time through a small
+// buffer: one pass over memory, the arithmetic done many points at a time.
+// False when an X was held at the 32-bit limit or a moved one would not stay
+// exact; the moved points are then wrong and must be made anew.
+bool movePointsBy(TPoint* points, std::size_t from, std::size_t to, std::size_t n, std::int64_t dx) {
+  static_assert(sizeof(TPoint) == 8 && offsetof(TPoint, X) == 0 && offsetof(TPoint, Y) == 4);
+  constexpr std::size_t kChunk = 1024;
+  std::uint64_t buffer[kChunk];
+  std::int32_t lo = std::numeric_limits<std::int32_t>::max(), hi = std::numeric_limits<std::int32_t>::min();
+  // A point as one 64-bit word: X in its low half on this little-endian layout.
+  static_assert(std::endian::native == std::endian::little);
+  const auto add = static_cast<std::uint32_t>(dx);
+  auto chunk = [&](std::size_t at, std::size_t len) {
+    std::memcpy(buffer, points + from + at, len * sizeof(TPoint));
+    // Loops of a fixed length, which the compiler turns into vector code: a
+    // short chunk is filled up with a copy of its first point.
+    std::fill(buffer + len, buffer + kChunk, buffer[0]);
+    std::int32_t chunkLo = std::numeric_limits<std::int32_t>::max(), chunkHi = std::numeric_limits<std::int32_t>::min();
+    for (std::size_t i = 0; i < kChunk; ++i) {
+      const std::uint64_t w = buffer[i];
+      const auto x = static_cast<std::int32_t>(static_cast<std::uint32_t>(w));
+      chunkLo = std::min(chunkLo, x);
+      chunkHi = std::max(chunkHi, x);
+      buffer[i] = (w & 0xFFFFFFFF00000000ull) | static_cast<std::uint32_t>(static_cast<std::uint32_t>(w) + add);
+    }
+    lo = std::min(lo, chunkLo);
+    hi = std::max(hi, chunkHi);
+    std::memcpy(points + to + at, buffer, len * sizeof(TPoint));
+  };
+  if (to > from) {  // rightwards: the last chunk first
+    for (std::size_t end = n; end > 0;) {
+      const std::size_t len = std::min(end, kChunk);
+      end -= len;
+      chunk(end, len);
+    }
+  } else {
+    for (std::size_t at = 0; at < n; at += kChunk) chunk(at, std::min(n - at, kChunk));
+  }
+  auto inside = [](std::int64_t v) {
+    return v > std::numeric_limits<LONG>::min() && v < std::numeric_limits<LONG>::max();
+  };
+  return n == 0 || (inside(lo) && inside(hi) && inside(lo + dx) && inside(hi + dx));
+}
+
+// The changed glyphs' figures while a line is spliced; storage beyond 1 MiB is
+// given back after use.
+fontengine::PathData& changedScratch() {
+  static fontengine::PathData changed;
+  return changed;
+}
+
+// Makes a line's glyph figures in an empty path by splicing the retired path of
+// the line its layout was made from, in place: that path's storage becomes
+// this one, the points of the glyphs before the change stay where they are,
+// those after it are moved and shifted, the changed glyphs placed between.
+// Returns false when the retired path is not of that line, drawn at this place
+// as the first thing in its path; the path is then still empty. When a moved
+// value would not stay exact, the glyphs are placed anew instead.
+bool spliceGlyphFigures(const DeviceContext& dc, fontengine::RealizedFont& font, const fontengine::LineLayout& line,
+                        std::int64_t left, std::int64_t top, fontengine::PathData& path) {
+  const fontengine::LineLayout::Splice& sp = line.splice;
+  RetiredPath& retired = retiredPath();
+  const DeviceContext::DrawnText was = retired.drawn;
+  if (sp.from == 0 || was.layout != sp.from || was.left != left || was.top != top || was.bkMode != dc.bkMode ||
+      was.pointFrom != 0 || was.sourceFrom != 0 || path.size() != 0 || !path.sources.empty())
+    return false;
+  std::swap(path, retired.path);
+  retired.drawn = DeviceContext::DrawnText{};
+  path.points.resize(was.pointTo);  // what followed the glyphs (bands) is made again
+  path.types.resize(was.pointTo);
+  path.sources.resize(was.sourceTo);
+
+  // Clusters never decrease along a line that was spliced: the sources before
+  // the change and those taken up after it are found by position.
+  auto& sources = path.sources;
+  const auto kept = std::partition_point(sources.begin(), sources.end(), [&](const fontengine::PathSource& s) {
+    return static_cast<std::int64_t>(s.charIndex) < sp.keptBefore;
+  });
+  const auto resumed = std::partition_point(kept, sources.end(), [&](const fontengine::PathSource& s) {
+    return static_cast<std::int64_t>(s.charIndex) < sp.resumeFrom;
+  });
+  const std::size_t keptSources = static_cast<std::size_t>(kept - sources.begin());
+  const std::size_t resumeSource = static_cast<std::size_t>(resumed - sources.begin());
+  const std::size_t keptTo = kept == sources.end() ? was.pointTo : static_cast<std::size_t>(kept->firstPoint);
+  const std::size_t resumeFrom = resumed == sources.end() ? was.pointTo : static_cast<std::size_t>(resumed->firstPoint);
+
+  const std::int64_t baseline = top + font.ascent();
+  fontengine::PathData& changed = changedScratch();
+  changed.clear();
+  const std::vector<fontengine::PlacedGlyph>& glyphs = *line.glyphs;
+  for (std::size_t k = sp.changedFirst; k < sp.changedEnd; ++k) font.appendOutline(glyphs[k], left, baseline, changed);
+
+  // The points and types after the change, moved to follow the changed glyphs.
+  const std::size_t tail = was.pointTo - resumeFrom, tailTo = keptTo + changed.size();
+  bool exact = tailTo + tail <= static_cast<std::size_t>(std::numeric_limits<int>::max());
+  if (exact) {
+    if (tailTo > resumeFrom) {
+      path.points.resize(tailTo + tail);
+      path.types.resize(tailTo + tail);
+    }
+    exact = movePointsBy(path.points.data(), resumeFrom, tailTo, tail, sp.dx);
+    std::memmove(path.types.data() + tailTo, path.types.data() + resumeFrom, tail);
+    path.points.resize(tailTo + tail);
+    path.types.resize(tailTo + tail);
+    std::copy(changed.points.begin(), changed.points.end(), path.points.begin() + static_cast<std::ptrdiff_t>(keptTo));
+    std::copy(changed.types.begin(), changed.types.end(), path.types.begin() + static_cast<std::ptrdiff_t>(keptTo));
+  }
+
+  // Their sources likewise.
+  if (exact) {
+    auto inside = [](std::int64_t v) {
+      return v > std::numeric_limits<LONG>::min() && v < std::numeric_limits<LONG>::max();
+    };
+    const std::int64_t pointShift = static_cast<std::int64_t>(tailTo) - static_cast<std::int64_t>(resumeFrom);
+    std::vector<fontengine::PathSource> moved(sources.begin() + static_cast<std::ptrdiff_t>(resumeSource), sources.end());
+    for (fontengine::PathSource& s : moved) {
+      const std::int64_t cluster = s.charIndex + sp.clusterShift;
+      const std::int64_t minX = static_cast<std::int64_t>(s.minX) + sp.dx, penX = static_cast<std::int64_t>(s.penX) + sp.dx;
+      exact = exact && inside(s.minX) && inside(s.penX) && inside(minX) && inside(penX) && cluster >= 0 &&
+              cluster <= std::numeric_limits<int>::max();
+      s.firstPoint = static_cast<int>(s.firstPoint + pointShift);
+      s.charIndex = static_cast<int>(cluster);
+      s.minX = static_cast<LONG>(minX);
+      s.penX = static_cast<LONG>(penX);
+    }
+    sources.resize(keptSources);
+    for (fontengine::PathSource s : changed.sources) {
+      s.firstPoint += static_cast<int>(keptTo);
+      sources.push_back(s);
+    }
+    sources.insert(sources.end(), moved.begin(), moved.end());
+  }
+  if (changed.points.capacity() * sizeof(TPoint) > (1u << 20)) changed = fontengine::PathData();
+  if (!exact) {
+    path.clear();
+    for (const auto& g : glyphs) font.appendOutline(g, left, baseline, path);
+  } else {
+    ++splicedTexts;
+  }
+  return true;
+}
+
 // Adds a text's outline figures to a path: the background box when the mode is
 // opaque, the glyphs with their origins on the baseline, then underline and
-// strike-out bands across the text's width.
-void addTextFigures(DeviceContext& dc, fontengine::RealizedFont& font, const std::vector<fontengine::PlacedGlyph>& glyphs,
-                    std::int64_t left, std::int64_t top, std::int64_t width, fontengine::PathData& path) {
+// strike-out bands across the text's width. With record, the line is the first
+// thing in the path: the glyphs may be spliced from the retired path, and what
+// the path now holds is noted in record.
+void addTextFigures(const DeviceContext& dc, fontengine::RealizedFont& font, const fontengine::LineLayout& line,
+                    std::int64_t left, std::int64_t top, fontengine::PathData& path,
+                    DeviceContext::DrawnText* record = nullptr) {
+  const std::int64_t width = line.width;
   const std::int64_t height = font.ascent() + font.descent();
   if (dc.bkMode == OPAQUE) path.addRectangle(left, top, left + width, top + height);
   const std::int64_t baseline = top + font.ascent();
-  for (const auto& g : glyphs) font.appendOutline(g, left, baseline, path);
+  const std::size_t pointFrom = path.points.size(), sourceFrom = path.sources.size();
+  if (!record || !spliceGlyphFigures(dc, font, line, left, top, path))
+    for (const auto& g : *line.glyphs) font.appendOutline(g, left, baseline, path);
+  if (record)
+    *record = DeviceContext::DrawnText{line.serial, left, top, dc.bkMode, pointFrom, path.points.size(),
+                                       sourceFrom, path.sources.size()};
   const LOGFONTA& lf = font.logFont();
   std::int64_t bandTop = 0, bandHeight = 0;
   if (lf.lfUnderline) {
@@ -438,16 +643,6 @@ void addTextFigures(DeviceContext& dc, fontengine::RealizedFont& font, const std
     font.strikeOutBand(bandTop, bandHeight);
     path.addRectangle(left, baseline + bandTop, left + width, baseline + bandTop + bandHeight);
   }
-}
-
-// The glyphs of the text being drawn: one vector for every call, so that its
-// storage is not grown anew by each device context (the outline object gets a
-// new one whenever its bitmap changes size). Storage beyond 8 MiB (a line of
-// some 170,000 glyphs) is given back.
-std::vector<fontengine::PlacedGlyph>& layoutScratch() {
-  thread_local std::vector<fontengine::PlacedGlyph> glyphs;
-  if (glyphs.capacity() * sizeof(fontengine::PlacedGlyph) > (8u << 20)) glyphs = std::vector<fontengine::PlacedGlyph>();
-  return glyphs;
 }
 
 bool fitsLong(std::int64_t v) {
@@ -466,8 +661,8 @@ int DrawTextExA(HDC dc, const char* text, int count, TRect* rect, UINT format, D
   const std::string_view utf8(text ? text : "", length);
 
   fontengine::RealizedFont& font = dc->font->realized();
-  std::vector<fontengine::PlacedGlyph>& glyphs = layoutScratch();
-  const std::int64_t width = font.layout(utf8, glyphs);
+  const fontengine::LineLayout line = font.layoutLine(utf8);
+  const std::int64_t width = line.width;
   const std::int64_t height = font.ascent() + font.descent();
   const std::int64_t right = static_cast<std::int64_t>(rect->Left) + width;
   const std::int64_t bottom = static_cast<std::int64_t>(rect->Top) + height;
@@ -484,14 +679,19 @@ int DrawTextExA(HDC dc, const char* text, int count, TRect* rect, UINT format, D
   }
 
   if (dc->pathState == DeviceContext::PathState::Open) {
-    addTextFigures(*dc, font, glyphs, rect->Left, rect->Top, width, dc->path);
+    if (dc->path.size() == 0 && dc->path.sources.empty() && line.serial != 0) {
+      addTextFigures(*dc, font, line, rect->Left, rect->Top, dc->path, &dc->drawn);
+    } else {
+      addTextFigures(*dc, font, line, rect->Left, rect->Top, dc->path);
+      dc->drawn = DeviceContext::DrawnText{};
+    }
   } else if (dc->surface) {
     // Outside a path bracket the text is painted: the opaque box with the brush
     // colour behind black glyphs, clipped to nothing here (single line, left).
     fontengine::PathData shapes;
     const int mode = dc->bkMode;
     dc->bkMode = TRANSPARENT;
-    addTextFigures(*dc, font, glyphs, rect->Left, rect->Top, width, shapes);
+    addTextFigures(*dc, font, line, rect->Left, rect->Top, shapes);
     dc->bkMode = mode;
     if (mode == OPAQUE && dc->brush->style == BS_SOLID)
       dc->surface->fillRect(TRect{rect->Left, rect->Top, static_cast<LONG>(right), static_cast<LONG>(bottom)},
@@ -543,6 +743,7 @@ BOOL PolyDraw(HDC dc, const TPoint* points, const BYTE* types, int count) {
     return FALSE;
   }
   if (dc->pathState == DeviceContext::PathState::Open) {
+    dc->drawn = DeviceContext::DrawnText{};
     dc->path.sources.push_back(fontengine::PathSource{static_cast<int>(dc->path.size()), count});
     dc->path.points.insert(dc->path.points.end(), points, points + count);
     dc->path.types.insert(dc->path.types.end(), types, types + count);

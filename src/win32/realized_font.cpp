@@ -43,19 +43,43 @@ namespace {
 // Realized fonts kept for reuse (each is small; faces are shared).
 constexpr std::size_t kRealizedFontLimit = 64;
 
-// The last layout of the process is kept while its text and glyphs take at most
-// this many bytes (about 170,000 glyphs); a longer line is shaped again for the
-// pass that draws it.
-constexpr std::size_t kLastLayoutBytes = 8u << 20;
+// The last layout of the process is kept while its text, glyphs and split
+// points take at most this many bytes (about 200,000 Latin characters); a longer
+// line is shaped again for the pass that draws it.
+constexpr std::size_t kLastLayoutBytes = 16u << 20;
+
+// A place where a laid-out line may be split and shaped again from: every glyph
+// before it has a cluster below pos, every glyph from `glyph` on a cluster at
+// or above it. Shaping showed breaking there safe (a boundary of shaped pieces
+// or of runs), the character before it is not a mark, and the itemiser's state
+// there is the run in progress: face and script (never a neutral script).
+struct SplitPoint {
+  std::uint32_t pos = 0;
+  std::uint32_t glyph = 0;
+  std::int64_t pen = 0;
+  StyledFace face;
+  hb_script_t script = HB_SCRIPT_COMMON;
+};
 
 // The last layout any realised font made, for the pass that follows a measuring
-// pass with the same text. The font is named by a serial number, never by its
-// address, which a later font may reuse.
+// pass with the same text, and for the next build after a change in one place.
+// The font is named by a serial number, never by its address, which a later
+// font may reuse. Split points are kept only for lines that can be spliced
+// (one direction, no letter spacing, no features on ranges of the text).
 struct LastLayout {
-  std::uint64_t font = 0;  // 0: none kept
+  std::uint64_t font = 0;    // 0: none kept
+  std::uint64_t serial = 0;  // names the layout while it is kept
   std::string text;
+  std::u32string codes;      // the text decoded, for lines that can be spliced
   std::vector<PlacedGlyph> glyphs;
+  std::vector<SplitPoint> splits;  // in order of position
+  bool spliceable = false;
   std::int64_t width = 0;
+  LineLayout::Splice splice;
+  std::size_t bytes() const {
+    return text.size() + codes.size() * sizeof(char32_t) + glyphs.size() * sizeof(PlacedGlyph) +
+           splits.size() * sizeof(SplitPoint);
+  }
 };
 
 // Never destroyed: realised fonts in the registry, itself a static, forget it as
@@ -65,38 +89,20 @@ LastLayout& lastLayout() {
   return *last;
 }
 
-std::uint64_t nextFontSerial() {
+std::uint64_t& splicedLayouts() {
+  static std::uint64_t count = 0;
+  return count;
+}
+
+std::uint64_t nextLayoutSerial() {
   static std::uint64_t serial = 0;
   return ++serial;
 }
 
-// Points of a cached outline moved by a whole-pixel offset, as an iterator, so
-// that they are written once, straight into the path's storage (a resize would
-// zero the storage first).
-struct OffsetPoints {
-  using iterator_category = std::random_access_iterator_tag;
-  using value_type = TPoint;
-  using difference_type = std::ptrdiff_t;
-  using pointer = const TPoint*;
-  using reference = TPoint;
-  const TPoint* at;
-  LONG dx, dy;
-  TPoint operator*() const { return TPoint{at->X + dx, at->Y + dy}; }
-  TPoint operator[](difference_type i) const { return TPoint{at[i].X + dx, at[i].Y + dy}; }
-  OffsetPoints& operator++() { return ++at, *this; }
-  OffsetPoints operator++(int) { OffsetPoints old = *this; ++at; return old; }
-  OffsetPoints& operator--() { return --at, *this; }
-  OffsetPoints operator--(int) { OffsetPoints old = *this; --at; return old; }
-  OffsetPoints& operator+=(difference_type n) { return at += n, *this; }
-  OffsetPoints& operator-=(difference_type n) { return at -= n, *this; }
-  // What a random-access iterator must have; the library's copy uses only some.
-  [[maybe_unused]] friend OffsetPoints operator+(OffsetPoints p, difference_type n) { return p += n; }
-  [[maybe_unused]] friend OffsetPoints operator+(difference_type n, OffsetPoints p) { return p += n; }
-  [[maybe_unused]] friend OffsetPoints operator-(OffsetPoints p, difference_type n) { return p -= n; }
-  friend difference_type operator-(const OffsetPoints& a, const OffsetPoints& b) { return a.at - b.at; }
-  friend bool operator==(const OffsetPoints& a, const OffsetPoints& b) { return a.at == b.at; }
-  [[maybe_unused]] friend auto operator<=>(const OffsetPoints& a, const OffsetPoints& b) { return a.at <=> b.at; }
-};
+std::uint64_t nextFontSerial() {
+  static std::uint64_t serial = 0;
+  return ++serial;
+}
 
 bool isMarkOrIgnorable(hb_unicode_funcs_t* uf, char32_t cp) {
   switch (hb_unicode_general_category(uf, cp)) {
@@ -164,28 +170,32 @@ class RealizedFontImpl final : public RealizedFont {
     height = stHeight_;
   }
 
-  std::int64_t layout(std::string_view utf8, std::vector<PlacedGlyph>& glyphs) override {
-    // Measuring and drawing the same text come in pairs: the last layout is kept.
+  LineLayout layoutLine(std::string_view utf8) override {
     LastLayout& last = lastLayout();
-    if (last.font == serial_ && utf8 == last.text) {
-      glyphs.assign(last.glyphs.begin(), last.glyphs.end());
-      return last.width;
+    // Measuring and drawing the same text come in pairs: the last layout is kept.
+    if (last.font == serial_ && utf8 == last.text) return resultOf(last);
+    // Typing changes a line in one place: only the stretch around it is shaped.
+    if (last.font == serial_ && last.spliceable && spliceLine(utf8, last)) {
+      ++splicedLayouts();
+      keepOrForget(last);
+      return resultOf(last);
     }
-    glyphs.clear();
-    std::int64_t width = 0;
-    if (primary_.face) width = shapeLine(DecodeUtf8(utf8), glyphs);
-    if (utf8.size() + glyphs.size() * sizeof(PlacedGlyph) <= kLastLayoutBytes) {
-      last.font = serial_;
-      last.text.assign(utf8);
-      last.glyphs.assign(glyphs.begin(), glyphs.end());
-      last.width = width;
-      // Storage a much longer line left behind is given back.
-      if (last.glyphs.capacity() > 2 * last.glyphs.size() + 4096) last.glyphs.shrink_to_fit();
-      if (last.text.capacity() > 2 * last.text.size() + 4096) last.text.shrink_to_fit();
-    } else {
-      forgetLastLayout();
+    // Storage a much longer line left behind is given back.
+    if (last.glyphs.capacity() * sizeof(PlacedGlyph) > kLastLayoutBytes) last.glyphs = std::vector<PlacedGlyph>();
+    last.font = 0;
+    last.splice = LineLayout::Splice{};
+    last.glyphs.clear();
+    last.splits.clear();
+    last.codes = DecodeUtf8(utf8);
+    last.spliceable = false;
+    last.width = primary_.face ? shapeLine(last.codes, last.glyphs, &last.splits, last.spliceable) : 0;
+    last.text.assign(utf8);
+    if (!last.spliceable) {
+      last.codes = std::u32string();
+      last.splits.clear();
     }
-    return width;
+    keepOrForget(last);
+    return resultOf(last);
   }
 
   void appendOutline(const PlacedGlyph& g, std::int64_t ox, std::int64_t oy, PathData& path) override {
@@ -199,7 +209,7 @@ class RealizedFontImpl final : public RealizedFont {
         y0 + cached->maxY <= INT32_MAX) {
       // The usual case: every point fits, a plain offset.
       const auto dx = static_cast<LONG>(x0), dy = static_cast<LONG>(y0);
-      path.points.insert(path.points.end(), OffsetPoints{src, dx, dy}, OffsetPoints{src + n, dx, dy});
+      path.points.insert(path.points.end(), pathform::OffsetPoints{src, dx, dy}, pathform::OffsetPoints{src + n, dx, dy});
     } else {
       // Sums in 64 bits, saturated at the 32-bit range as rounding saturates:
       // absurd sizes cannot wrap.
@@ -227,9 +237,148 @@ class RealizedFontImpl final : public RealizedFont {
   static void forgetLastLayout() {
     LastLayout& last = lastLayout();
     last.font = 0;
+    last.serial = 0;
     last.text = std::string();
+    last.codes = std::u32string();
     last.glyphs = std::vector<PlacedGlyph>();
+    last.splits = std::vector<SplitPoint>();
+    last.spliceable = false;
     last.width = 0;
+    last.splice = LineLayout::Splice{};
+  }
+
+  static LineLayout resultOf(const LastLayout& last) {
+    return LineLayout{&last.glyphs, last.width, last.font ? last.serial : 0, last.splice};
+  }
+
+  // The layout just made is kept for the next call while it is within its
+  // bound; otherwise it serves this call only.
+  void keepOrForget(LastLayout& last) {
+    if (last.bytes() <= kLastLayoutBytes) {
+      last.font = serial_;
+      last.serial = nextLayoutSerial();
+      // Storage a much longer line left behind is given back.
+      if (last.text.capacity() > 2 * last.text.size() + 4096) last.text.shrink_to_fit();
+      if (last.codes.capacity() > 2 * last.codes.size() + 4096) last.codes.shrink_to_fit();
+    } else {
+      last.font = 0;
+      last.serial = 0;
+      last.splice = LineLayout::Splice{};
+      last.spliceable = false;
+      last.text = std::string();
+      last.codes = std::u32string();
+      last.splits = std::vector<SplitPoint>();
+    }
+  }
+
+  static bool sameFace(const StyledFace& a, const StyledFace& b) {
+    return a.face == b.face && a.syntheticBold == b.syntheticBold && a.syntheticItalic == b.syntheticItalic;
+  }
+
+  // Lays out a line that differs from the last one in one stretch, reusing the
+  // last one's glyphs before and after it. Shaping starts again at the last
+  // split point whose shaping context ends before the change, with the
+  // itemiser's state there; itemising stops at the first split point of the
+  // old line, past the change and its context, where the new line's itemiser
+  // is in the same state: from there on both lines itemise and shape alike.
+  // False when the line cannot be spliced (nothing of it is changed then).
+  bool spliceLine(std::string_view utf8, LastLayout& last) {
+    std::u32string text = DecodeUtf8(utf8);
+    const std::u32string& old = last.codes;
+    const std::size_t m = old.size(), n = text.size(), common = std::min(m, n);
+    std::size_t prefix = 0;
+    while (prefix < common && old[prefix] == text[prefix]) ++prefix;
+    std::size_t suffix = 0;
+    while (suffix < common - prefix && old[m - 1 - suffix] == text[n - 1 - suffix]) ++suffix;
+    if (!leftToRightOnly(std::u32string_view(text).substr(prefix, n - suffix - prefix))) return false;
+    if (n > UINT32_MAX / 2) return false;
+
+    const std::vector<SplitPoint>& splits = last.splits;
+    const auto restartIt = std::upper_bound(splits.begin(), splits.end(), prefix,
+                                            [](std::size_t p, const SplitPoint& s) { return p < s.pos + kContext; });
+    if (restartIt == splits.begin()) return false;
+    const SplitPoint restart = *(restartIt - 1);
+    const std::size_t restartIndex = static_cast<std::size_t>(restartIt - splits.begin()) - 1;
+
+    // Where the old line may be taken up again: its split points from the end
+    // of the change and its context on, in the new line's positions.
+    const std::size_t resumeFloor = m - suffix + kContext;
+    std::size_t r = static_cast<std::size_t>(
+        std::lower_bound(splits.begin(), splits.end(), resumeFloor,
+                         [](const SplitPoint& s, std::size_t p) { return s.pos < p; }) -
+        splits.begin());
+    std::size_t resume = splits.size();  // none: the new line is shaped to its end
+    auto stop = [&](std::size_t i, const Run& back, hb_script_t current, std::size_t marks) {
+      while (r < splits.size() && splits[r].pos + n < i + m) ++r;  // pos + (n - m) < i, unsigned
+      if (r == splits.size() || splits[r].pos + n != i + m) return false;
+      const SplitPoint& sp = splits[r];
+      if (marks == 0 && current == sp.script && back.script == sp.script && sameFace(back.face, sp.face)) {
+        resume = r;
+        return true;
+      }
+      return false;
+    };
+    spliceRuns_.clear();
+    spliceRuns_.push_back(Run{restart.pos, 0, restart.face, restart.script, 0});
+    const std::size_t end = itemise(text, restart.pos, nullptr, restart.script, spliceRuns_, stop);
+    (void)end;
+
+    // The stretch shaped again, placed from the restart's pen position.
+    changed_.clear();
+    changedSplits_.clear();
+    const std::int64_t penEnd = placeRuns(text, spliceRuns_, restart.pen, changed_, &changedSplits_);
+    for (SplitPoint& sp : changedSplits_) sp.glyph += restart.glyph;
+    const bool resumed = resume < splits.size();
+    const SplitPoint resumeAt = resumed ? splits[resume] : SplitPoint{};
+
+    // The new glyph list: the old one's glyphs before the restart, the stretch,
+    // the old one's glyphs from the resume point on, moved.
+    std::vector<PlacedGlyph>& glyphs = last.glyphs;
+    const std::size_t oldCount = glyphs.size();
+    const std::size_t tailFrom = resumed ? resumeAt.glyph : oldCount;
+    const std::size_t tail = oldCount - tailFrom;
+    const std::size_t tailTo = restart.glyph + changed_.size();
+    const std::int64_t dx = resumed ? penEnd - resumeAt.pen : 0;
+    const auto shift = static_cast<std::uint32_t>(n - m);  // modular: clusters move by n - m
+    auto moved = [&](PlacedGlyph g) {
+      g.cluster += shift;
+      g.x += dx;
+      g.penX += dx;
+      return g;
+    };
+    if (tailTo > tailFrom) {
+      glyphs.resize(tailTo + tail);
+      for (std::size_t k = tail; k-- > 0;) glyphs[tailTo + k] = moved(glyphs[tailFrom + k]);
+    } else {
+      for (std::size_t k = 0; k < tail; ++k) glyphs[tailTo + k] = moved(glyphs[tailFrom + k]);
+      glyphs.resize(tailTo + tail);
+    }
+    std::copy(changed_.begin(), changed_.end(), glyphs.begin() + static_cast<std::ptrdiff_t>(restart.glyph));
+
+    // Split points likewise.
+    newSplits_.assign(splits.begin(), splits.begin() + static_cast<std::ptrdiff_t>(restartIndex) + 1);
+    newSplits_.insert(newSplits_.end(), changedSplits_.begin(), changedSplits_.end());
+    for (std::size_t k = resume; k < splits.size(); ++k) {
+      SplitPoint sp = splits[k];
+      sp.pos += shift;
+      sp.glyph = static_cast<std::uint32_t>(sp.glyph - tailFrom + tailTo);
+      sp.pen += dx;
+      newSplits_.push_back(sp);
+    }
+    last.splits.swap(newSplits_);
+
+    last.splice = LineLayout::Splice{last.serial,
+                                     restart.pos,
+                                     static_cast<std::uint32_t>(resumed ? resumeAt.pos : m),
+                                     static_cast<std::int64_t>(n) - static_cast<std::int64_t>(m),
+                                     dx,
+                                     restart.glyph,
+                                     tailTo};
+    // The old line's glyphs after the resume point advance the pen as before.
+    last.width = resumed ? last.width + dx : penEnd;
+    last.codes.swap(text);
+    last.text.assign(utf8);
+    return true;
   }
 
   // A glyph's cached outline, loaded when absent. A line uses few distinct
@@ -367,37 +516,15 @@ class RealizedFontImpl final : public RealizedFont {
     return primary_;  // nobody has it: the primary's missing-glyph outline
   }
 
-  std::int64_t shapeLine(const std::u32string& text, std::vector<PlacedGlyph>& glyphs) {
-    hb_unicode_funcs_t* uf = hb_unicode_funcs_get_default();
+  // Shapes a line into glyphs (appended) and returns its width. Where the line
+  // can be spliced later (one direction, no letter spacing, no features on
+  // ranges), spliceable is set and its split points are appended to splits.
+  std::int64_t shapeLine(const std::u32string& text, std::vector<PlacedGlyph>& glyphs,
+                         std::vector<SplitPoint>* splits, bool& spliceable) {
     const BidiLine bidi = resolveBidi(text);
-    // Itemise into runs of one face, one script and one bidirectional level;
-    // neutral characters join the run around them. A cluster of more combining
-    // marks than any writing system uses is cut after every kMaxClusterMarks of
-    // them, so that no shaping call holds more than that many marks on one base
-    // (HarfBuzz positions each mark by searching back for its base).
     std::vector<Run> runs;
-    hb_script_t current = HB_SCRIPT_COMMON;
-    std::size_t marks = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-      const char32_t cp = text[i];
-      const CharInfo& info = charInfo(cp, uf);
-      const StyledFace face = faceFor(cp, info.inPrimary, uf, runs.empty() ? nullptr : &runs.back().face);
-      hb_script_t sc = info.script;
-      if (isNeutralScript(sc)) sc = current;
-      const std::uint8_t level = bidi.levels[i];
-      marks = info.mark ? marks + 1 : 0;
-      const bool cut = marks > 0 && marks % kMaxClusterMarks == 0;
-      if (!cut && !runs.empty() && runs.back().face.face == face.face &&
-          runs.back().face.syntheticBold == face.syntheticBold &&
-          runs.back().face.syntheticItalic == face.syntheticItalic && runs.back().level == level &&
-          (runs.back().script == sc || isNeutralScript(runs.back().script))) {
-        ++runs.back().length;
-        if (isNeutralScript(runs.back().script)) runs.back().script = sc;
-      } else {
-        runs.push_back(Run{i, 1, face, sc, level});
-      }
-      current = sc;
-    }
+    itemise(text, 0, bidi.levels.data(), HB_SCRIPT_COMMON, runs,
+            [](std::size_t, const Run&, hb_script_t, std::size_t) { return false; });
 
     // Runs go left to right in the line's visual order: each occupies one
     // stretch of visual positions, so any of its characters tells where.
@@ -408,21 +535,102 @@ class RealizedFontImpl final : public RealizedFont {
       std::stable_sort(runs.begin(), runs.end(),
                        [&](const Run& a, const Run& b) { return visualOf[a.start] < visualOf[b.start]; });
     }
+    spliceable = bidi.visualToLogical.empty() && letterSpacing_ == 0 &&
+                 (directionOverride_ == HB_DIRECTION_INVALID || directionOverride_ == HB_DIRECTION_LTR) &&
+                 !(setup_ && setup_->rangedFeatures) && text.size() <= UINT32_MAX / 2;
+    return placeRuns(text, runs, 0, glyphs, spliceable ? splits : nullptr);
+  }
 
-    std::int64_t pen = 0;
+  // Itemises text from position `from` into runs of one face, one script and
+  // one bidirectional level (levels null: all 0), appending to runs, whose last
+  // run is the one in progress (a run of length 0 stands for the state a line
+  // is taken up again in); current is the script of the character before.
+  // Neutral characters join the run around them. A cluster of more combining
+  // marks than any writing system uses is cut after every kMaxClusterMarks of
+  // them, so that no shaping call holds more than that many marks on one base
+  // (HarfBuzz positions each mark by searching back for its base). Stops before
+  // the first position where stop(position, run in progress, current, marks
+  // before it) is true, or at the end; returns where it stopped. Runs of
+  // length 0 are left out.
+  template <class Stop>
+  std::size_t itemise(const std::u32string& text, std::size_t from, const std::uint8_t* levels, hb_script_t current,
+                      std::vector<Run>& runs, Stop&& stop) {
+    hb_unicode_funcs_t* uf = hb_unicode_funcs_get_default();
+    std::size_t marks = 0;
+    std::size_t i = from;
+    for (; i < text.size(); ++i) {
+      if (!runs.empty() && stop(i, runs.back(), current, marks)) break;
+      const char32_t cp = text[i];
+      const CharInfo& info = charInfo(cp, uf);
+      const StyledFace face = faceFor(cp, info.inPrimary, uf, runs.empty() ? nullptr : &runs.back().face);
+      hb_script_t sc = info.script;
+      if (isNeutralScript(sc)) sc = current;
+      const std::uint8_t level = levels ? levels[i] : 0;
+      marks = info.mark ? marks + 1 : 0;
+      const bool cut = marks > 0 && marks % kMaxClusterMarks == 0;
+      if (!cut && !runs.empty() && sameFace(runs.back().face, face) && runs.back().level == level &&
+          (runs.back().script == sc || isNeutralScript(runs.back().script))) {
+        if (runs.back().length == 0) runs.back().start = i;
+        ++runs.back().length;
+        if (isNeutralScript(runs.back().script)) runs.back().script = sc;
+      } else {
+        if (!runs.empty() && runs.back().length == 0) runs.pop_back();
+        runs.push_back(Run{i, 1, face, sc, level});
+      }
+      current = sc;
+    }
+    if (!runs.empty() && runs.back().length == 0) runs.pop_back();
+    return i;
+  }
+
+  // Shapes the runs (in visual order) and places their glyphs from the pen
+  // position given, appending to glyphs; returns the pen position after them.
+  // With splits, the runs are left to right in logical order, and where the
+  // line may be split later is appended (glyph indices counted in glyphs);
+  // the start of the first run is not: the caller knows its state.
+  std::int64_t placeRuns(const std::u32string& text, const std::vector<Run>& runs, std::int64_t pen,
+                         std::vector<PlacedGlyph>& glyphs, std::vector<SplitPoint>* splits) {
+    hb_unicode_funcs_t* uf = hb_unicode_funcs_get_default();
     LetterSpacer spacer{letterSpacing_};
-    for (const Run& run : runs) {
+    // The first character with a script of its own: before it the run in
+    // progress has none, and the line cannot be taken up there.
+    std::size_t scripted = text.size();
+    if (splits && !runs.empty()) {
+      scripted = runs.front().start;
+      if (runs.front().start == 0) {
+        scripted = text.size();
+        for (std::size_t i = 0; i < text.size(); ++i)
+          if (!isNeutralScript(charInfo(text[i], uf).script)) {
+            scripted = i;
+            break;
+          }
+      }
+    }
+    auto splitAt = [&](std::size_t pos, const Run& state) {
+      if (pos == 0 || pos - 1 < scripted || isNeutralScript(state.script) || charInfo(text[pos - 1], uf).mark) return;
+      splits->push_back(SplitPoint{static_cast<std::uint32_t>(pos), static_cast<std::uint32_t>(glyphs.size()), pen,
+                                   state.face, state.script});
+    };
+    for (std::size_t ri = 0; ri < runs.size(); ++ri) {
+      const Run& run = runs[ri];
+      if (splits && ri > 0) splitAt(run.start, runs[ri - 1]);
       const ShapeParams params = shapeParams(run);
       runGlyphs_.clear();
-      shapeRun(text, run, params, runGlyphs_);
+      pieceStarts_.clear();
+      shapeRun(text, run, params, runGlyphs_, splits != nullptr);
       const FaceScale scale = scaleOf(run.face);
       const bool rtl = params.direction == HB_DIRECTION_RTL;
       const std::size_t n = runGlyphs_.size();
       std::uint32_t previousCluster = 0;
+      std::size_t nextPiece = 0;  // the next piece start to note as a split point
       // Most glyphs of a run share their advance: its rounding is reused.
       std::int32_t lastAdvance = 0;
       std::int64_t lastAdvancePx = scale.advance(0);
       for (std::size_t k = 0; k < n; ++k) {
+        if (splits) {
+          while (nextPiece < pieceStarts_.size() && pieceStarts_[nextPiece].second == k)
+            splitAt(pieceStarts_[nextPiece++].first, run);
+        }
         const ShapedGlyph& sg = runGlyphs_[rtl ? n - 1 - k : k];  // right-to-left runs are drawn last glyph first
         // Filled in place: a glyph built aside and copied in costs a stalled
         // reload of what was just stored.
@@ -470,8 +678,10 @@ class RealizedFontImpl final : public RealizedFont {
   // as context, and stored cut at the candidate cuts HarfBuzz reports safe to
   // break. A piece is thus stored only between cuts where shaping the pieces
   // apart gives what shaping them together gives.
+  // With notePieces, where each piece or stretch after the first begins is
+  // noted in pieceStarts_ (position, index of its first glyph in out).
   void shapeRun(const std::u32string& text, const Run& run, const ShapeParams& params,
-                std::vector<ShapedGlyph>& out) {
+                std::vector<ShapedGlyph>& out, bool notePieces) {
     const std::size_t s = run.start, e = run.start + run.length;
     cuts_.clear();
     std::size_t last = s;
@@ -501,16 +711,19 @@ class RealizedFontImpl final : public RealizedFont {
       }
       if (missFrom != e) {
         hitCopy_.assign(hit->begin(), hit->end());  // storing the stretch may evict the hit
-        shapeStretch(text, missFrom, p, missCut, k, run.face.face, params, out);
+        shapeStretch(text, missFrom, p, missCut, k, run.face.face, params, out, notePieces);
         missFrom = e;
+        if (notePieces) pieceStarts_.emplace_back(p, out.size());
         appendPiece(hitCopy_, p, out);
       } else {
+        if (notePieces && p > s) pieceStarts_.emplace_back(p, out.size());
         appendPiece(*hit, p, out);
       }
       p = cuts_[j - 1];
       k = j;
     }
-    if (missFrom != e) shapeStretch(text, missFrom, e, missCut, cuts_.size() - 1, run.face.face, params, out);
+    if (missFrom != e)
+      shapeStretch(text, missFrom, e, missCut, cuts_.size() - 1, run.face.face, params, out, notePieces);
   }
 
   static void appendPiece(const std::vector<ShapedGlyph>& piece, std::size_t from, std::vector<ShapedGlyph>& out) {
@@ -523,7 +736,9 @@ class RealizedFontImpl final : public RealizedFont {
   // Shapes [from, to) in one call; cuts_[firstCut, endCut) are the candidate cuts
   // inside it.
   void shapeStretch(const std::u32string& text, std::size_t from, std::size_t to, std::size_t firstCut,
-                    std::size_t endCut, const Face* face, const ShapeParams& params, std::vector<ShapedGlyph>& out) {
+                    std::size_t endCut, const Face* face, const ShapeParams& params, std::vector<ShapedGlyph>& out,
+                    bool notePieces) {
+    if (notePieces && from > 0 && !out.empty()) pieceStarts_.emplace_back(from, out.size());
     hb_buffer_clear_contents(buffer_);
     hb_buffer_add_utf32(buffer_, reinterpret_cast<const std::uint32_t*>(text.data()), static_cast<int>(text.size()),
                         static_cast<unsigned>(from), static_cast<int>(to - from));
@@ -553,6 +768,7 @@ class RealizedFontImpl final : public RealizedFont {
       while (g < n && out[base + g].cluster < cut) ++g;
       if (g == n || out[base + g].cluster != cut || unsafe_[g]) continue;
       storePiece(text, pieceFrom, cut, base + g0, base + g, face, params, out);
+      if (notePieces) pieceStarts_.emplace_back(cut, base + g);
       pieceFrom = cut;
       g0 = g;
     }
@@ -627,6 +843,11 @@ class RealizedFontImpl final : public RealizedFont {
   std::vector<std::size_t> cuts_;          // candidate cuts of the run being shaped
   std::vector<ShapedGlyph> runGlyphs_;     // the run being shaped, logical order
   std::vector<ShapedGlyph> hitCopy_;
+  std::vector<std::pair<std::size_t, std::size_t>> pieceStarts_;  // of the run being shaped, when noted
+  std::vector<Run> spliceRuns_;            // the runs of a stretch shaped again
+  std::vector<PlacedGlyph> changed_;       // its glyphs
+  std::vector<SplitPoint> changedSplits_;  // its split points
+  std::vector<SplitPoint> newSplits_;      // the spliced line's split points, built aside
   std::vector<bool> unsafe_;               // per glyph of a stretch: unsafe to break before
   StyledFace primary_;
   hb_language_t language_ = nullptr;
@@ -660,6 +881,8 @@ Registry& registry() {
 }
 
 }  // namespace
+
+std::uint64_t splicedLayoutCount() { return splicedLayouts(); }
 
 std::shared_ptr<RealizedFont> realize(const LOGFONTA& lf, std::shared_ptr<const FontSetup> setup) {
   Registry& reg = registry();

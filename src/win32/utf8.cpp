@@ -1,15 +1,29 @@
 #include "win32/utf8.h"
 
+#include <cstdint>
+#include <cstring>
+
 std::u32string DecodeUtf8(std::string_view s) {
-  std::u32string out;
-  out.reserve(s.size());
+  // At most one code point per byte: written through a pointer, then cut to size.
+  std::u32string out(s.size(), U'\0');
+  char32_t* o = out.data();
   const auto* p = reinterpret_cast<const unsigned char*>(s.data());
   const std::size_t n = s.size();
   std::size_t i = 0;
   while (i < n) {
+    // Plain ASCII eight bytes at a time.
+    while (i + 8 <= n) {
+      std::uint64_t word;
+      std::memcpy(&word, p + i, 8);
+      if (word & 0x8080808080808080ull) break;
+      for (int k = 0; k < 8; ++k) o[k] = p[i + k];
+      o += 8;
+      i += 8;
+    }
+    if (i >= n) break;
     const unsigned char c = p[i];
     if (c < 0x80) {
-      out.push_back(c);
+      *o++ = c;
       ++i;
       continue;
     }
@@ -32,15 +46,16 @@ std::u32string DecodeUtf8(std::string_view s) {
       // One replacement for a truncated sequence (lead plus the continuation bytes
       // that came); a complete but invalid one (overlong, surrogate, too large)
       // gives one replacement for each byte.
-      out.push_back(0xFFFD);
+      *o++ = 0xFFFD;
       std::size_t k = 1;
       while (len > 0 && k < static_cast<std::size_t>(len) && i + k < n && (p[i + k] & 0xC0) == 0x80) ++k;
       i += (len > 0 && k < static_cast<std::size_t>(len)) ? k : 1;
       continue;
     }
-    out.push_back(cp);
+    *o++ = cp;
     i += static_cast<std::size_t>(len);
   }
+  out.resize(static_cast<std::size_t>(o - out.data()));
   return out;
 }
 
