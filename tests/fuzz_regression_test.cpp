@@ -23,6 +23,9 @@
 #include "../fuzz/fuzz_form.cpp"
 #undef LLVMFuzzerTestOneInput
 #undef LLVMFuzzerInitialize
+#define LLVMFuzzerTestOneInput FuzzSplice
+#include "../fuzz/fuzz_splice.cpp"
+#undef LLVMFuzzerTestOneInput
 
 namespace {
 
@@ -48,5 +51,6 @@ TEST(FuzzRegressions, Version) { runAll("version", FuzzVersion); }
 TEST(FuzzRegressions, Capture) { runAll("capture", FuzzCapture); }
 TEST(FuzzRegressions, PolyDraw) { runAll("polydraw", FuzzPolyDraw); }
 TEST(FuzzRegressions, Form) { runAll("form", FuzzForm); }
+TEST(FuzzRegressions, Splice) { runAll("splice", FuzzSplice); }
 
 }  // namespace

@@ -520,7 +520,7 @@ std::string allSources(HDC dc) {
     out += std::to_string(src.firstPoint) + "+" + std::to_string(src.pointCount) + ":" + std::to_string(src.charIndex) +
            "/" + std::to_string(static_cast<unsigned>(src.codePoint)) + "/" + std::to_string(src.glyph) + "/" +
            std::to_string(src.faceId) + "/" + std::to_string(src.minX) + "/" + std::to_string(src.penX) + "/" +
-           std::to_string(src.advance) + " ";
+           std::to_string(src.advance) + "/" + std::to_string(src.maxX) + " ";
   return out;
 }
 

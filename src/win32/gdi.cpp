@@ -473,55 +473,33 @@ bool ValidatePath(const TPoint* points, const BYTE* types, int count) {
 namespace {
 
 // Moves n points within one array from index `from` to index `to` (the ranges
-// may overlap) and adds dx to every X, a chunk at a time through a small
-// buffer: one pass over memory, the arithmetic done many points at a time.
-// False when an X was held at the 32-bit limit or a moved one would not stay
-// exact; the moved points are then wrong and must be made anew.
-bool movePointsBy(TPoint* points, std::size_t from, std::size_t to, std::size_t n, std::int64_t dx) {
-  static_assert(sizeof(TPoint) == 8 && offsetof(TPoint, X) == 0 && offsetof(TPoint, Y) == 4);
-  constexpr std::size_t kChunk = 1024;
-  std::uint64_t buffer[kChunk];
-  std::int32_t lo = std::numeric_limits<std::int32_t>::max(), hi = std::numeric_limits<std::int32_t>::min();
-  // A point as one 64-bit word: X in its low half on this little-endian layout.
-  static_assert(std::endian::native == std::endian::little);
+// may overlap) and adds dx to every X. The caller has made sure every moved X
+// fits.
+void movePointsBy(TPoint* points, std::size_t from, std::size_t to, std::size_t n, LONG dx) {
+  std::memmove(points + to, points + from, n * sizeof(TPoint));
   const auto add = static_cast<std::uint32_t>(dx);
-  auto chunk = [&](std::size_t at, std::size_t len) {
-    std::memcpy(buffer, points + from + at, len * sizeof(TPoint));
-    // Loops of a fixed length, which the compiler turns into vector code: a
-    // short chunk is filled up with a copy of its first point.
-    std::fill(buffer + len, buffer + kChunk, buffer[0]);
-    std::int32_t chunkLo = std::numeric_limits<std::int32_t>::max(), chunkHi = std::numeric_limits<std::int32_t>::min();
-    for (std::size_t i = 0; i < kChunk; ++i) {
-      const std::uint64_t w = buffer[i];
-      const auto x = static_cast<std::int32_t>(static_cast<std::uint32_t>(w));
-      chunkLo = std::min(chunkLo, x);
-      chunkHi = std::max(chunkHi, x);
-      buffer[i] = (w & 0xFFFFFFFF00000000ull) | static_cast<std::uint32_t>(static_cast<std::uint32_t>(w) + add);
-    }
-    lo = std::min(lo, chunkLo);
-    hi = std::max(hi, chunkHi);
-    std::memcpy(points + to + at, buffer, len * sizeof(TPoint));
-  };
-  if (to > from) {  // rightwards: the last chunk first
-    for (std::size_t end = n; end > 0;) {
-      const std::size_t len = std::min(end, kChunk);
-      end -= len;
-      chunk(end, len);
-    }
-  } else {
-    for (std::size_t at = 0; at < n; at += kChunk) chunk(at, std::min(n - at, kChunk));
+  TPoint* p = points + to;
+  // Whole blocks in loops of a fixed length, which the compiler turns into
+  // vector code, then the rest.
+  constexpr std::size_t kBlock = 256;
+  std::size_t i = 0;
+  for (; i + kBlock <= n; i += kBlock) {
+    TPoint* block = p + i;
+    for (std::size_t k = 0; k < kBlock; ++k)
+      block[k].X = static_cast<LONG>(static_cast<std::uint32_t>(block[k].X) + add);
   }
-  auto inside = [](std::int64_t v) {
-    return v > std::numeric_limits<LONG>::min() && v < std::numeric_limits<LONG>::max();
-  };
-  return n == 0 || (inside(lo) && inside(hi) && inside(lo + dx) && inside(hi + dx));
+  for (; i < n; ++i) p[i].X = static_cast<LONG>(static_cast<std::uint32_t>(p[i].X) + add);
 }
 
-// The changed glyphs' figures while a line is spliced; storage beyond 1 MiB is
-// given back after use.
+// The changed glyphs' figures while a line is spliced, and the sources moved;
+// storage beyond 1 MiB is given back after use.
 fontengine::PathData& changedScratch() {
   static fontengine::PathData changed;
   return changed;
+}
+std::vector<fontengine::PathSource>& movedSources() {
+  static std::vector<fontengine::PathSource> moved;
+  return moved;
 }
 
 // Makes a line's glyph figures in an empty path by splicing the retired path of
@@ -565,38 +543,43 @@ bool spliceGlyphFigures(const DeviceContext& dc, fontengine::RealizedFont& font,
   const std::vector<fontengine::PlacedGlyph>& glyphs = *line.glyphs;
   for (std::size_t k = sp.changedFirst; k < sp.changedEnd; ++k) font.appendOutline(glyphs[k], left, baseline, changed);
 
-  // The points and types after the change, moved to follow the changed glyphs.
+  // Every moved point's X lies within its source's [minX, maxX]: those must
+  // not have been held at the 32-bit limit, and must stay exact when moved.
+  auto inside = [](std::int64_t v) {
+    return v > std::numeric_limits<LONG>::min() && v < std::numeric_limits<LONG>::max();
+  };
   const std::size_t tail = was.pointTo - resumeFrom, tailTo = keptTo + changed.size();
-  bool exact = tailTo + tail <= static_cast<std::size_t>(std::numeric_limits<int>::max());
+  bool exact = tailTo + tail <= static_cast<std::size_t>(std::numeric_limits<int>::max()) && inside(sp.dx);
+  for (auto it = resumed; exact && it != sources.end(); ++it)
+    exact = inside(it->minX) && inside(it->maxX) && inside(it->minX + sp.dx) && inside(it->maxX + sp.dx) &&
+            inside(it->penX) && inside(it->penX + sp.dx) && it->charIndex + sp.clusterShift >= 0 &&
+            it->charIndex + sp.clusterShift <= std::numeric_limits<int>::max();
+
   if (exact) {
+    // The points and types after the change, moved to follow the changed glyphs.
     if (tailTo > resumeFrom) {
       path.points.resize(tailTo + tail);
       path.types.resize(tailTo + tail);
     }
-    exact = movePointsBy(path.points.data(), resumeFrom, tailTo, tail, sp.dx);
+    movePointsBy(path.points.data(), resumeFrom, tailTo, tail, static_cast<LONG>(sp.dx));
     std::memmove(path.types.data() + tailTo, path.types.data() + resumeFrom, tail);
     path.points.resize(tailTo + tail);
     path.types.resize(tailTo + tail);
     std::copy(changed.points.begin(), changed.points.end(), path.points.begin() + static_cast<std::ptrdiff_t>(keptTo));
     std::copy(changed.types.begin(), changed.types.end(), path.types.begin() + static_cast<std::ptrdiff_t>(keptTo));
-  }
 
-  // Their sources likewise.
-  if (exact) {
-    auto inside = [](std::int64_t v) {
-      return v > std::numeric_limits<LONG>::min() && v < std::numeric_limits<LONG>::max();
-    };
-    const std::int64_t pointShift = static_cast<std::int64_t>(tailTo) - static_cast<std::int64_t>(resumeFrom);
-    std::vector<fontengine::PathSource> moved(sources.begin() + static_cast<std::ptrdiff_t>(resumeSource), sources.end());
+    // Their sources likewise.
+    const auto pointShift = static_cast<int>(static_cast<std::int64_t>(tailTo) - static_cast<std::int64_t>(resumeFrom));
+    const auto dx = static_cast<LONG>(sp.dx);
+    const auto clusterShift = static_cast<int>(sp.clusterShift);
+    std::vector<fontengine::PathSource>& moved = movedSources();
+    moved.assign(sources.begin() + static_cast<std::ptrdiff_t>(resumeSource), sources.end());
     for (fontengine::PathSource& s : moved) {
-      const std::int64_t cluster = s.charIndex + sp.clusterShift;
-      const std::int64_t minX = static_cast<std::int64_t>(s.minX) + sp.dx, penX = static_cast<std::int64_t>(s.penX) + sp.dx;
-      exact = exact && inside(s.minX) && inside(s.penX) && inside(minX) && inside(penX) && cluster >= 0 &&
-              cluster <= std::numeric_limits<int>::max();
-      s.firstPoint = static_cast<int>(s.firstPoint + pointShift);
-      s.charIndex = static_cast<int>(cluster);
-      s.minX = static_cast<LONG>(minX);
-      s.penX = static_cast<LONG>(penX);
+      s.firstPoint += pointShift;
+      s.charIndex += clusterShift;
+      s.minX += dx;
+      s.maxX += dx;
+      s.penX += dx;
     }
     sources.resize(keptSources);
     for (fontengine::PathSource s : changed.sources) {
@@ -604,6 +587,7 @@ bool spliceGlyphFigures(const DeviceContext& dc, fontengine::RealizedFont& font,
       sources.push_back(s);
     }
     sources.insert(sources.end(), moved.begin(), moved.end());
+    if (moved.capacity() * sizeof(fontengine::PathSource) > (1u << 20)) moved = std::vector<fontengine::PathSource>();
   }
   if (changed.points.capacity() * sizeof(TPoint) > (1u << 20)) changed = fontengine::PathData();
   if (!exact) {

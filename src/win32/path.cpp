@@ -15,6 +15,7 @@ void PathData::addRectangle(std::int64_t left, std::int64_t top, std::int64_t ri
   };
   PathSource source{static_cast<int>(points.size()), 4};
   source.minX = std::min(px(left), px(right));
+  source.maxX = std::max(px(left), px(right));
   sources.push_back(source);
   points.push_back({px(left), px(top)});
   points.push_back({px(right), px(top)});

@@ -27,7 +27,9 @@ struct PathSource {
   LONG minX = kUnknownMinX;  // the least X of the stretch's points; kUnknownMinX when not known
   LONG penX = 0;             // where the glyph's pen position was; 0 when not from a glyph
   LONG advance = 0;          // how far the glyph moved the pen; 0 when not from a glyph, or for a mark
+  LONG maxX = kUnknownMaxX;  // the greatest X of the stretch's points; kUnknownMaxX when not known
   static constexpr LONG kUnknownMinX = INT32_MIN;
+  static constexpr LONG kUnknownMaxX = INT32_MAX;
 };
 
 // A point list in path form, as the path bracket stores it, with the source of

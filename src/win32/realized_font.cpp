@@ -229,7 +229,7 @@ class RealizedFontImpl final : public RealizedFont {
       };
       path.sources.push_back(PathSource{static_cast<int>(base), static_cast<int>(n), static_cast<int>(g.cluster),
                                         g.codePoint, g.glyph, g.face.face->id(), clamp32(x0 + cached->minX),
-                                        clamp32(ox + g.penX), clamp32(g.advance)});
+                                        clamp32(ox + g.penX), clamp32(g.advance), clamp32(x0 + cached->maxX)});
     }
   }
 
