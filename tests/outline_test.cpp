@@ -215,4 +215,27 @@ TEST(TFontOutLine, VisibleCountCutsWhereTheRestLiesRightOfTheView) {
   EXPECT_EQ(o.VisibleCount(INT32_MAX), o.FCount);
 }
 
+// Glyphs of uneven point counts, many of which straddle the index's blocks.
+TEST(TFontOutLine, VisibleCountKeepsEveryPointLeftOfTheViewWhenGlyphsStraddleBlocks) {
+  TFont font;
+  font.SetName("DejaVu Sans");
+  font.SetHeight(-40);
+  TFontOutLine o;
+  o.SetFont(&font);
+  std::string line;
+  for (int i = 0; i < 20; ++i) line += "Sphinx of black quartz, judge my vow. ";
+  o.SetText(line);
+  ASSERT_GT(o.FCount, 2000);
+  for (int right = -5; right < o.FRect.Right + 40; right += 97) {
+    SCOPED_TRACE(right);
+    const int visible = o.VisibleCount(right);
+    ASSERT_GE(visible, 0);
+    ASSERT_LE(visible, o.FCount);
+    if (visible < o.FCount) {
+      EXPECT_EQ(o.FTypes[visible], PT_MOVETO);
+    }
+    for (int i = visible; i < o.FCount; ++i) ASSERT_GT(o.FPoints[i].X, right) << i;
+  }
+}
+
 }  // namespace

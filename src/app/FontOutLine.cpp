@@ -114,10 +114,13 @@ void TFontOutLine::ReadPath() {
 }
 
 void TFontOutLine::ReadSources() {
-  sources_.clear();
-  if (FCount <= 0) return;
-  const int n = ext::GetPathSources(DC(), nullptr, 0);
-  if (n <= 0) return;
+  const int n = FCount > 0 ? ext::GetPathSources(DC(), nullptr, 0) : 0;
+  if (n <= 0) {
+    sources_.clear();
+    return;
+  }
+  // Resized, not emptied first: the entries that stay are overwritten, not
+  // cleared and written again.
   sources_.resize(static_cast<std::size_t>(n));
   if (ext::GetPathSources(DC(), sources_.data(), n) != n) sources_.clear();
 }
@@ -152,11 +155,30 @@ void TFontOutLine::IndexPath() {
     covered += s.pointCount;
   }
   if (fromSources && covered == FCount) {
+    // Most stretches lie within one block, and many in the same one: their
+    // least X is gathered in a register and stored once per block.
+    int block = -1;
+    LONG least = INT32_MAX;
+    auto store = [&] {
+      if (block >= 0)
+        restMinX_[static_cast<std::size_t>(block)] = std::min(restMinX_[static_cast<std::size_t>(block)], least);
+    };
     for (const ext::PathSource& s : sources_) {
-      const int last = (s.firstPoint + s.pointCount - 1) / kBlock;
-      for (int b = s.firstPoint / kBlock; b <= last; ++b)
-        restMinX_[static_cast<std::size_t>(b)] = std::min(restMinX_[static_cast<std::size_t>(b)], s.minX);
+      const int first = s.firstPoint / kBlock, last = (s.firstPoint + s.pointCount - 1) / kBlock;
+      if (first != block) {
+        store();
+        block = first;
+        least = INT32_MAX;
+      }
+      least = std::min(least, s.minX);
+      if (last != first) {
+        store();
+        for (int b = first + 1; b <= last; ++b)
+          restMinX_[static_cast<std::size_t>(b)] = std::min(restMinX_[static_cast<std::size_t>(b)], s.minX);
+        block = -1;
+      }
     }
+    store();
   } else {
     const TPoint* p = FPoints.get();
     for (int b = 0; b < blocks; ++b) {
