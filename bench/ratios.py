@@ -110,11 +110,17 @@ def main():
         if ours and cairo:
             goals.append((f"build {n:,} latin (line not seen before): at most 0.2x cairo", ours / cairo, 0.2))
 
-    peak = counters.get("BM_OutlinePointsPeak/40000/iterations:1") or counters.get("BM_OutlinePointsPeak/40000")
-    if peak and peak.get("bytes_per_point"):
-        print(f"\noutline-points, 40,000 characters: {peak['points'] / 1e6:.2f} million points, "
+    # The benchmark's second argument is the output format; the goal is the text output's.
+    for fmt_index in ("0", "1", "2", None):
+        name = f"BM_OutlinePointsPeak/40000/{fmt_index}" if fmt_index else "BM_OutlinePointsPeak/40000"
+        peak = counters.get(name + "/iterations:1") or counters.get(name)
+        if not (peak and peak.get("bytes_per_point")):
+            continue
+        label = peak.get("label") or "text"
+        print(f"\noutline-points, 40,000 characters, {label}: {peak['points'] / 1e6:.2f} million points, "
               f"peak {peak['peak_kb'] / 1024:.1f} MB, {peak['bytes_per_point']:.1f} bytes a point")
-        goals.append(("outline-points 40,000 chars: at most 16 bytes a point at peak", peak["bytes_per_point"], 16.0))
+        if fmt_index in ("0", None):
+            goals.append(("outline-points 40,000 chars: at most 16 bytes a point at peak", peak["bytes_per_point"], 16.0))
 
     op = next((k for k in times if k.startswith("startUp/outline_points")), None)
     if op:
