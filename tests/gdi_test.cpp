@@ -417,7 +417,9 @@ TEST(GlyphCache, RebuildHitsTheCacheAndTheBoundHolds) {
   FontDC dc(testFont("Tressalt Quad", -777));
   dc.record("ABCDE");
   const auto before = fontengine::glyphCacheStats();
-  dc.record("ABCDE");
+  // The same glyphs in another line (the same line again would take its whole
+  // path from the last build, without asking the cache).
+  dc.record("EDCBA");
   const auto after = fontengine::glyphCacheStats();
   EXPECT_EQ(after.misses, before.misses);
   EXPECT_EQ(after.hits, before.hits + 5);
@@ -611,6 +613,11 @@ TEST(Splices, EditedLineEqualsAFreshBuild) {
     EXPECT_EQ(firstDifference(rebuilt, fresh), "");
     EXPECT_EQ(fontengine::splicedLayoutCount() > layouts, c.spliced);
     EXPECT_EQ(ext::SplicedTextCount() > paths, c.spliced);
+    // The same line again, as the outline object builds it when its font is
+    // set: the retired path is taken whole.
+    const auto again = ext::SplicedTextCount();
+    EXPECT_EQ(firstDifference(build(edited), fresh), "");
+    EXPECT_EQ(ext::SplicedTextCount(), again + 1);
     EXPECT_EQ(firstDifference(build(line), freshLine), "");
   }
 }

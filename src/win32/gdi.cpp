@@ -505,7 +505,8 @@ std::vector<fontengine::PathSource>& movedSources() {
 // Makes a line's glyph figures in an empty path by splicing the retired path of
 // the line its layout was made from, in place: that path's storage becomes
 // this one, the points of the glyphs before the change stay where they are,
-// those after it are moved and shifted, the changed glyphs placed between.
+// those after it are moved and shifted, the changed glyphs placed between (or,
+// for the very layout the retired path was drawn from, nothing changed).
 // Returns false when the retired path is not of that line, drawn at this place
 // as the first thing in its path; the path is then still empty. When a moved
 // value would not stay exact, the glyphs are placed anew instead.
@@ -514,14 +515,22 @@ bool spliceGlyphFigures(const DeviceContext& dc, fontengine::RealizedFont& font,
   const fontengine::LineLayout::Splice& sp = line.splice;
   RetiredPath& retired = retiredPath();
   const DeviceContext::DrawnText was = retired.drawn;
-  if (sp.from == 0 || was.layout != sp.from || was.left != left || was.top != top || was.bkMode != dc.bkMode ||
-      was.pointFrom != 0 || was.sourceFrom != 0 || path.size() != 0 || !path.sources.empty())
+  // The same layout again (the outline object builds a line again when its
+  // font is set to the one it has) takes the retired glyphs as they are.
+  const bool same = line.serial != 0 && was.layout == line.serial;
+  if ((!same && (sp.from == 0 || was.layout != sp.from)) || was.left != left || was.top != top ||
+      was.bkMode != dc.bkMode || was.pointFrom != 0 || was.sourceFrom != 0 || path.size() != 0 ||
+      !path.sources.empty())
     return false;
   std::swap(path, retired.path);
   retired.drawn = DeviceContext::DrawnText{};
   path.points.resize(was.pointTo);  // what followed the glyphs (bands) is made again
   path.types.resize(was.pointTo);
   path.sources.resize(was.sourceTo);
+  if (same) {
+    ++splicedTexts;
+    return true;
+  }
 
   // Clusters never decrease along a line that was spliced: the sources before
   // the change and those taken up after it are found by position.
