@@ -20,16 +20,9 @@ bool sameList(const TFontOutLine& a, const TFontOutLine& b) {
   if (a.FCount > 0 && (std::memcmp(a.FPoints.get(), b.FPoints.get(), sizeof(TPoint) * static_cast<std::size_t>(a.FCount)) != 0 ||
                        std::memcmp(a.FTypes.get(), b.FTypes.get(), static_cast<std::size_t>(a.FCount)) != 0))
     return false;
-  const auto& s = a.Sources();
-  const auto& t = b.Sources();
-  if (s.size() != t.size()) return false;
-  for (std::size_t i = 0; i < s.size(); ++i)
-    if (s[i].firstPoint != t[i].firstPoint || s[i].pointCount != t[i].pointCount || s[i].charIndex != t[i].charIndex ||
-        s[i].codePoint != t[i].codePoint || s[i].glyph != t[i].glyph || s[i].faceId != t[i].faceId ||
-        s[i].minX != t[i].minX || s[i].maxX != t[i].maxX || s[i].penX != t[i].penX || s[i].advance != t[i].advance)
-      return false;
-  return true;
+  return a.Sources() == b.Sources();
 }
+
 
 }  // namespace
 

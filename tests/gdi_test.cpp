@@ -223,12 +223,19 @@ TEST(DrawTextExA, OpaqueModeAndEffectsAddRectangles) {
 // ---------------------------------------------------------------------------
 // Where each stretch of the path came from
 
+// The sources of the closed path; false when it has none.
+bool pathSources(HDC dc, std::vector<ext::PathSource>& s) {
+  const int n = ext::GetPathSources(dc, nullptr, 0);
+  if (n < 0) return false;
+  s.resize(static_cast<std::size_t>(n));
+  EXPECT_EQ(ext::GetPathSources(dc, s.data(), n), n);
+  return true;
+}
+
 // The sources of the closed path as "first+count:char@index/glyph name" items.
 std::string sourcesString(HDC dc) {
-  const int n = ext::GetPathSources(dc, nullptr, 0);
-  if (n < 0) return "failed";
-  std::vector<ext::PathSource> s(static_cast<std::size_t>(n));
-  EXPECT_EQ(ext::GetPathSources(dc, s.data(), n), n);
+  std::vector<ext::PathSource> s;
+  if (!pathSources(dc, s)) return "failed";
   std::string out;
   for (const auto& src : s) {
     if (!out.empty()) out += ' ';
@@ -513,10 +520,8 @@ TEST(ShapedPieces, RebuildAfterAnEditEqualsAFreshBuild) {
 
 // Every field of every source of the context's path, so that two builds compare exactly.
 std::string allSources(HDC dc) {
-  const int n = ext::GetPathSources(dc, nullptr, 0);
-  if (n < 0) return "failed";
-  std::vector<ext::PathSource> s(static_cast<std::size_t>(n));
-  EXPECT_EQ(ext::GetPathSources(dc, s.data(), n), n);
+  std::vector<ext::PathSource> s;
+  if (!pathSources(dc, s)) return "failed";
   std::string out;
   for (const auto& src : s)
     out += std::to_string(src.firstPoint) + "+" + std::to_string(src.pointCount) + ":" + std::to_string(src.charIndex) +

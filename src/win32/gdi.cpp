@@ -491,15 +491,11 @@ void movePointsBy(TPoint* points, std::size_t from, std::size_t to, std::size_t 
   for (; i < n; ++i) p[i].X = static_cast<LONG>(static_cast<std::uint32_t>(p[i].X) + add);
 }
 
-// The changed glyphs' figures while a line is spliced, and the sources moved;
-// storage beyond 1 MiB is given back after use.
+// The changed glyphs' figures while a line is spliced; storage beyond 1 MiB is
+// given back after use.
 fontengine::PathData& changedScratch() {
   static fontengine::PathData changed;
   return changed;
-}
-std::vector<fontengine::PathSource>& movedSources() {
-  static std::vector<fontengine::PathSource> moved;
-  return moved;
 }
 
 // Makes a line's glyph figures in an empty path by splicing the retired path of
@@ -578,25 +574,26 @@ bool spliceGlyphFigures(const DeviceContext& dc, fontengine::RealizedFont& font,
     std::copy(changed.types.begin(), changed.types.end(), path.types.begin() + static_cast<std::ptrdiff_t>(keptTo));
 
     // Their sources likewise.
+    const std::size_t tailSources = sources.size() - resumeSource, tailSourcesTo = keptSources + changed.sources.size();
+    if (tailSourcesTo > resumeSource) sources.resize(tailSourcesTo + tailSources);
+    std::memmove(sources.data() + tailSourcesTo, sources.data() + resumeSource,
+                 tailSources * sizeof(fontengine::PathSource));
+    sources.resize(tailSourcesTo + tailSources);
     const auto pointShift = static_cast<int>(static_cast<std::int64_t>(tailTo) - static_cast<std::int64_t>(resumeFrom));
     const auto dx = static_cast<LONG>(sp.dx);
     const auto clusterShift = static_cast<int>(sp.clusterShift);
-    std::vector<fontengine::PathSource>& moved = movedSources();
-    moved.assign(sources.begin() + static_cast<std::ptrdiff_t>(resumeSource), sources.end());
-    for (fontengine::PathSource& s : moved) {
+    for (std::size_t k = tailSourcesTo; k < sources.size(); ++k) {
+      fontengine::PathSource& s = sources[k];
       s.firstPoint += pointShift;
       s.charIndex += clusterShift;
       s.minX += dx;
       s.maxX += dx;
       s.penX += dx;
     }
-    sources.resize(keptSources);
-    for (fontengine::PathSource s : changed.sources) {
-      s.firstPoint += static_cast<int>(keptTo);
-      sources.push_back(s);
+    for (std::size_t k = 0; k < changed.sources.size(); ++k) {
+      sources[keptSources + k] = changed.sources[k];
+      sources[keptSources + k].firstPoint += static_cast<int>(keptTo);
     }
-    sources.insert(sources.end(), moved.begin(), moved.end());
-    if (moved.capacity() * sizeof(fontengine::PathSource) > (1u << 20)) moved = std::vector<fontengine::PathSource>();
   }
   if (changed.points.capacity() * sizeof(TPoint) > (1u << 20)) changed = fontengine::PathData();
   if (!exact) {

@@ -4,10 +4,8 @@
 // export, hit-testing, tests). No toolkit and no font library here.
 #pragma once
 
-#include <compare>
 #include <cstddef>
 #include <cstdint>
-#include <iterator>
 #include <vector>
 
 #include "win32/wintypes.h"
@@ -30,6 +28,7 @@ struct PathSource {
   LONG maxX = kUnknownMaxX;  // the greatest X of the stretch's points; kUnknownMaxX when not known
   static constexpr LONG kUnknownMinX = INT32_MIN;
   static constexpr LONG kUnknownMaxX = INT32_MAX;
+  friend bool operator==(const PathSource&, const PathSource&) = default;
 };
 
 // A point list in path form, as the path bracket stores it, with the source of
@@ -46,34 +45,6 @@ struct PathData {
   std::size_t size() const { return points.size(); }
   // Appends a closed rectangle figure (top-left, top-right, bottom-right, bottom-left).
   void addRectangle(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom);
-};
-
-// Points moved by a whole-pixel offset, as an iterator, so that they are written
-// once, straight into a point list's storage (a resize would zero the storage
-// first). The caller makes sure every moved point fits.
-struct OffsetPoints {
-  using iterator_category = std::random_access_iterator_tag;
-  using value_type = TPoint;
-  using difference_type = std::ptrdiff_t;
-  using pointer = const TPoint*;
-  using reference = TPoint;
-  const TPoint* at;
-  LONG dx, dy;
-  TPoint operator*() const { return TPoint{at->X + dx, at->Y + dy}; }
-  TPoint operator[](difference_type i) const { return TPoint{at[i].X + dx, at[i].Y + dy}; }
-  OffsetPoints& operator++() { return ++at, *this; }
-  OffsetPoints operator++(int) { OffsetPoints old = *this; ++at; return old; }
-  OffsetPoints& operator--() { return --at, *this; }
-  OffsetPoints operator--(int) { OffsetPoints old = *this; --at; return old; }
-  OffsetPoints& operator+=(difference_type n) { return at += n, *this; }
-  OffsetPoints& operator-=(difference_type n) { return at -= n, *this; }
-  // What a random-access iterator must have; the library's copy uses only some.
-  [[maybe_unused]] friend OffsetPoints operator+(OffsetPoints p, difference_type n) { return p += n; }
-  [[maybe_unused]] friend OffsetPoints operator+(difference_type n, OffsetPoints p) { return p += n; }
-  [[maybe_unused]] friend OffsetPoints operator-(OffsetPoints p, difference_type n) { return p -= n; }
-  friend difference_type operator-(const OffsetPoints& a, const OffsetPoints& b) { return a.at - b.at; }
-  friend bool operator==(const OffsetPoints& a, const OffsetPoints& b) { return a.at == b.at; }
-  [[maybe_unused]] friend auto operator<=>(const OffsetPoints& a, const OffsetPoints& b) { return a.at <=> b.at; }
 };
 
 // Walks a point list segment by segment, calling on the visitor

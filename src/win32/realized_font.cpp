@@ -104,6 +104,34 @@ std::uint64_t nextFontSerial() {
   return ++serial;
 }
 
+// Points of a cached outline moved by a whole-pixel offset, as an iterator, so
+// that they are written once, straight into the path's storage (a resize would
+// zero the storage first).
+struct OffsetPoints {
+  using iterator_category = std::random_access_iterator_tag;
+  using value_type = TPoint;
+  using difference_type = std::ptrdiff_t;
+  using pointer = const TPoint*;
+  using reference = TPoint;
+  const TPoint* at;
+  LONG dx, dy;
+  TPoint operator*() const { return TPoint{at->X + dx, at->Y + dy}; }
+  TPoint operator[](difference_type i) const { return TPoint{at[i].X + dx, at[i].Y + dy}; }
+  OffsetPoints& operator++() { return ++at, *this; }
+  OffsetPoints operator++(int) { OffsetPoints old = *this; ++at; return old; }
+  OffsetPoints& operator--() { return --at, *this; }
+  OffsetPoints operator--(int) { OffsetPoints old = *this; --at; return old; }
+  OffsetPoints& operator+=(difference_type n) { return at += n, *this; }
+  OffsetPoints& operator-=(difference_type n) { return at -= n, *this; }
+  // What a random-access iterator must have; the library's copy uses only some.
+  [[maybe_unused]] friend OffsetPoints operator+(OffsetPoints p, difference_type n) { return p += n; }
+  [[maybe_unused]] friend OffsetPoints operator+(difference_type n, OffsetPoints p) { return p += n; }
+  [[maybe_unused]] friend OffsetPoints operator-(OffsetPoints p, difference_type n) { return p -= n; }
+  friend difference_type operator-(const OffsetPoints& a, const OffsetPoints& b) { return a.at - b.at; }
+  friend bool operator==(const OffsetPoints& a, const OffsetPoints& b) { return a.at == b.at; }
+  [[maybe_unused]] friend auto operator<=>(const OffsetPoints& a, const OffsetPoints& b) { return a.at <=> b.at; }
+};
+
 bool isMarkOrIgnorable(hb_unicode_funcs_t* uf, char32_t cp) {
   switch (hb_unicode_general_category(uf, cp)) {
     case HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK:
@@ -174,19 +202,18 @@ class RealizedFontImpl final : public RealizedFont {
     LastLayout& last = lastLayout();
     // Measuring and drawing the same text come in pairs: the last layout is kept.
     if (last.font == serial_ && utf8 == last.text) return resultOf(last);
+    std::u32string text = DecodeUtf8(utf8);
     // Typing changes a line in one place: only the stretch around it is shaped.
-    if (last.font == serial_ && last.spliceable && spliceLine(utf8, last)) {
+    if (last.font == serial_ && last.spliceable && spliceLine(utf8, text, last)) {
       ++splicedLayouts();
       keepOrForget(last);
       return resultOf(last);
     }
-    // Storage a much longer line left behind is given back.
-    if (last.glyphs.capacity() * sizeof(PlacedGlyph) > kLastLayoutBytes) last.glyphs = std::vector<PlacedGlyph>();
     last.font = 0;
     last.splice = LineLayout::Splice{};
     last.glyphs.clear();
     last.splits.clear();
-    last.codes = DecodeUtf8(utf8);
+    last.codes.swap(text);
     last.spliceable = false;
     last.width = primary_.face ? shapeLine(last.codes, last.glyphs, &last.splits, last.spliceable) : 0;
     last.text.assign(utf8);
@@ -209,7 +236,7 @@ class RealizedFontImpl final : public RealizedFont {
         y0 + cached->maxY <= INT32_MAX) {
       // The usual case: every point fits, a plain offset.
       const auto dx = static_cast<LONG>(x0), dy = static_cast<LONG>(y0);
-      path.points.insert(path.points.end(), pathform::OffsetPoints{src, dx, dy}, pathform::OffsetPoints{src + n, dx, dy});
+      path.points.insert(path.points.end(), OffsetPoints{src, dx, dy}, OffsetPoints{src + n, dx, dy});
     } else {
       // Sums in 64 bits, saturated at the 32-bit range as rounding saturates:
       // absurd sizes cannot wrap.
@@ -258,6 +285,7 @@ class RealizedFontImpl final : public RealizedFont {
       last.font = serial_;
       last.serial = nextLayoutSerial();
       // Storage a much longer line left behind is given back.
+      if (last.glyphs.capacity() > 2 * last.glyphs.size() + 4096) last.glyphs.shrink_to_fit();
       if (last.text.capacity() > 2 * last.text.size() + 4096) last.text.shrink_to_fit();
       if (last.codes.capacity() > 2 * last.codes.size() + 4096) last.codes.shrink_to_fit();
     } else {
@@ -281,9 +309,9 @@ class RealizedFontImpl final : public RealizedFont {
   // itemiser's state there; itemising stops at the first split point of the
   // old line, past the change and its context, where the new line's itemiser
   // is in the same state: from there on both lines itemise and shape alike.
-  // False when the line cannot be spliced (nothing of it is changed then).
-  bool spliceLine(std::string_view utf8, LastLayout& last) {
-    std::u32string text = DecodeUtf8(utf8);
+  // text is utf8 decoded; it becomes the layout's. False when the line cannot
+  // be spliced (nothing of the layout or text is changed then).
+  bool spliceLine(std::string_view utf8, std::u32string& text, LastLayout& last) {
     const std::u32string& old = last.codes;
     const std::size_t m = old.size(), n = text.size(), common = std::min(m, n);
     std::size_t prefix = 0;
@@ -320,8 +348,7 @@ class RealizedFontImpl final : public RealizedFont {
     };
     spliceRuns_.clear();
     spliceRuns_.push_back(Run{restart.pos, 0, restart.face, restart.script, 0});
-    const std::size_t end = itemise(text, restart.pos, nullptr, restart.script, spliceRuns_, stop);
-    (void)end;
+    itemise(text, restart.pos, nullptr, restart.script, spliceRuns_, stop);
 
     // The stretch shaped again, placed from the restart's pen position.
     changed_.clear();
@@ -550,10 +577,9 @@ class RealizedFontImpl final : public RealizedFont {
   // them, so that no shaping call holds more than that many marks on one base
   // (HarfBuzz positions each mark by searching back for its base). Stops before
   // the first position where stop(position, run in progress, current, marks
-  // before it) is true, or at the end; returns where it stopped. Runs of
-  // length 0 are left out.
+  // before it) is true, or at the end. Runs of length 0 are left out.
   template <class Stop>
-  std::size_t itemise(const std::u32string& text, std::size_t from, const std::uint8_t* levels, hb_script_t current,
+  void itemise(const std::u32string& text, std::size_t from, const std::uint8_t* levels, hb_script_t current,
                       std::vector<Run>& runs, Stop&& stop) {
     hb_unicode_funcs_t* uf = hb_unicode_funcs_get_default();
     std::size_t marks = 0;
@@ -580,7 +606,6 @@ class RealizedFontImpl final : public RealizedFont {
       current = sc;
     }
     if (!runs.empty() && runs.back().length == 0) runs.pop_back();
-    return i;
   }
 
   // Shapes the runs (in visual order) and places their glyphs from the pen
