@@ -4,14 +4,23 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
 #include <QWidget>
+#include <algorithm>
 #include <limits>
+#include <vector>
 
 #include "Unit1.h"
 #include "texts.h"
+#include "win32/ext.h"
+#include "win32/font_engine.h"
 
 namespace {
 
@@ -72,15 +81,35 @@ void BM_Keystroke(benchmark::State& state) {
   edit->setFocus();
   QApplication::processEvents();
   bool type = true;
+  const std::uint64_t layouts = fontengine::splicedLayoutCount(), paths = ext::SplicedTextCount();
   for (auto _ : state) {
     sendKey(edit, type);
     type = !type;
   }
+  // Builds per key press whose layout and whose path were spliced.
+  const double keys = static_cast<double>(state.iterations());
+  state.counters["spliced_layouts"] = static_cast<double>(fontengine::splicedLayoutCount() - layouts) / keys;
+  state.counters["spliced_paths"] = static_cast<double>(ext::SplicedTextCount() - paths) / keys;
   const qsizetype length = static_cast<QLineEdit*>(edit)->text().size();
   if (length != n && length != n + 1) state.SkipWithError("the keys did not reach the line");
   state.counters["points"] = FontOutLine->FCount;
 }
 BENCHMARK(BM_Keystroke)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// Shows a bare window whose line edit holds an n-character line and sends it
+// the keys of the key-press benchmarks.
+void typeIntoBareEdit(benchmark::State& state, QWidget& window, QLineEdit& edit, int n) {
+  edit.setText(QString::fromStdString(japaneseLine(n)));
+  window.show();
+  edit.setFocus();
+  QApplication::processEvents();
+  bool type = true;
+  for (auto _ : state) {
+    sendKey(&edit, type);
+    type = !type;
+  }
+  if (edit.text().size() != n && edit.text().size() != n + 1) state.SkipWithError("the keys did not reach the line");
+}
 
 // The floor: a bare Qt line edit of the same size, holding the same line, in a
 // window of the same size, receiving the same keys.
@@ -94,17 +123,116 @@ void BM_Keystroke_BareLineEdit(benchmark::State& state) {
   edit.setGeometry(Form1->Edit1->Widget()->geometry());
   Free(Form1);
   Form1 = nullptr;
-  edit.setText(QString::fromStdString(japaneseLine(n)));
-  window.show();
-  edit.setFocus();
-  QApplication::processEvents();
-  bool type = true;
-  for (auto _ : state) {
-    sendKey(&edit, type);
-    type = !type;
-  }
-  if (edit.text().size() != n && edit.text().size() != n + 1) state.SkipWithError("the keys did not reach the line");
+  typeIntoBareEdit(state, window, edit, n);
 }
 BENCHMARK(BM_Keystroke_BareLineEdit)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// The floor of the whole frame: a bare Qt window of the same widgets at the same
+// places (line edit, labels, buttons, check box, a view on a panel) whose view
+// paints the same picture with plain painter calls (background, the outline's
+// visible figures as a painter path with a one-pixel pen, a filled square on
+// every point). On each change of its line edit it sets the label and asks for
+// the view to be painted, which Qt does with the edit box and the label in one
+// pass; it builds nothing, so the window's key press less this one is what the
+// window adds to what Qt must do anyway.
+class BareView : public QWidget {
+ public:
+  using QWidget::QWidget;
+  std::vector<TPoint> points;
+  std::vector<BYTE> types;
+
+  // Takes the points the window's view shows of the outline object's list.
+  void showVisibleOutline() {
+    const int visible = std::max(0, std::min(FontOutLine->FCount, FontOutLine->VisibleCount(Form1->PaintBox3->Width())));
+    points.assign(FontOutLine->FPoints.get(), FontOutLine->FPoints.get() + visible);
+    types.assign(FontOutLine->FTypes.get(), FontOutLine->FTypes.get() + visible);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.fillRect(rect(), palette().color(QPalette::Window));
+    QPainterPath path;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      const BYTE t = types[i] & ~PT_CLOSEFIGURE;
+      if (t == PT_MOVETO) {
+        path.moveTo(points[i].X, points[i].Y);
+      } else if (t == PT_BEZIERTO && i + 2 < points.size()) {
+        path.cubicTo(points[i].X, points[i].Y, points[i + 1].X, points[i + 1].Y, points[i + 2].X, points[i + 2].Y);
+        i += 2;
+      } else {
+        path.lineTo(points[i].X, points[i].Y);
+      }
+      if (types[i] & PT_CLOSEFIGURE) path.closeSubpath();
+    }
+    p.setPen(QPen(Qt::black, 0));
+    p.drawPath(path);
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      const BYTE t = types[i] & ~PT_CLOSEFIGURE;
+      const QColor c = t == PT_LINETO ? Qt::red : t == PT_BEZIERTO ? Qt::blue : Qt::black;
+      p.fillRect(QRect(points[i].X - 1, points[i].Y - 1, 3, 3), c);
+    }
+  }
+};
+
+void BM_Keystroke_BareWindow(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  QWidget window;
+  window.resize(1282, 275);
+  QWidget top(&window), panel(&window);
+  QLineEdit edit(&top);
+  QLabel label1(&top), label2(&top);
+  QPushButton button1(&top), button2(&top);
+  QCheckBox check(&top);
+  BareView view(&panel);
+  panel.setAutoFillBackground(true);
+  edit.setMaxLength(std::numeric_limits<int>::max());
+  {
+    // The window's widgets, their places, captions and the outline's visible
+    // points, taken from the real window showing the same line.
+    ViewFixture real(n, 1280, 200);
+    Form1->Widget()->resize(1282, 275);
+    QApplication::processEvents();
+    auto place = [](QWidget& bare, TControl* c) { bare.setGeometry(c->Widget()->geometry()); };
+    place(top, Form1->Panel1);
+    place(panel, Form1->Panel3);
+    place(edit, Form1->Edit1);
+    place(label1, Form1->Label1);
+    place(label2, Form1->Label2);
+    place(button1, Form1->BitBtn1);
+    place(button2, Form1->BitBtn2);
+    place(check, Form1->CheckBox1);
+    place(view, Form1->PaintBox3);
+    label1.setText(QString::fromStdString(Form1->Label1->Caption()));
+    button1.setText(QString::fromStdString(Form1->BitBtn1->Caption()));
+    button2.setText(QString::fromStdString(Form1->BitBtn2->Caption()));
+    check.setText(QString::fromStdString(Form1->CheckBox1->Caption()));
+    check.setChecked(true);
+    view.showVisibleOutline();
+  }
+  const QString count = QString::number(static_cast<qulonglong>(view.points.size()));
+  QObject::connect(&edit, &QLineEdit::textChanged, [&] {
+    label2.setText(count);
+    view.update();  // painted with the edit box, in one pass of the event loop
+  });
+  typeIntoBareEdit(state, window, edit, n);
+  state.counters["drawn"] = static_cast<double>(view.points.size());
+}
+// The same picture painted by the bare view alone, into an image of the view's
+// size, as BM_PaintView paints the window's: the floor of the view's paint.
+void BM_PaintView_Bare(benchmark::State& state) {
+  BareView view;
+  {
+    ViewFixture real(static_cast<int>(state.range(0)), 1280, 200);
+    view.resize(Form1->PaintBox3->Widget()->size());
+    view.showVisibleOutline();
+  }
+  QImage image(view.size(), QImage::Format_RGB32);
+  for (auto _ : state) view.render(&image);
+  state.counters["drawn"] = static_cast<double>(view.points.size());
+}
+BENCHMARK(BM_PaintView_Bare)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK(BM_Keystroke_BareWindow)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -645,10 +645,44 @@ TEST(Splices, ManyEditsInARowStayExact) {
   }
   EXPECT_GT(ext::SplicedTextCount(), paths + 30);
   const std::string rebuilt = dc.pathString() + " | " + allSources(dc.dc());
+  // The same font keeps its last layout: an empty line first, so that the
+  // fresh build lays the line out from nothing.
   FontDC freshDC(testFont("DejaVu Sans", -40));
+  freshDC.record("");
   fontengine::clearShapeCache();
   const std::string fresh = freshDC.record(text);
   EXPECT_EQ(firstDifference(fresh + " | " + allSources(freshDC.dc()), rebuilt), "");
+}
+
+// A window measures its labels between two builds of its line, in fonts of
+// their own: the line's layout stays while few other fonts lay out text, and
+// gives way to the least recently used rule when many do; either way the build
+// equals a fresh one.
+TEST(Splices, OtherFontsMeasuringBetweenBuilds) {
+  struct Case {
+    int otherFonts;
+    bool spliced;
+  };
+  for (const Case c : {Case{0, true}, Case{1, true}, Case{3, true}, Case{4, false}, Case{9, false}}) {
+    SCOPED_TRACE(c.otherFonts);
+    FontDC dc(testFont("DejaVu Sans", -40));
+    std::string text = oneDirectionLine();
+    dc.record(text);
+    for (int k = 0; k < c.otherFonts; ++k) {
+      FontDC label(testFont("DejaVu Sans", -11 - k));
+      label.measure("7854");
+    }
+    text.insert(text.size() / 2, "e");
+    const auto layouts = fontengine::splicedLayoutCount();
+    std::string built = dc.record(text);
+    built += " | " + allSources(dc.dc());
+    EXPECT_EQ(fontengine::splicedLayoutCount() - layouts, c.spliced ? 1u : 0u);
+    FontDC freshDC(testFont("DejaVu Sans", -40));
+    freshDC.record("");
+    fontengine::clearShapeCache();
+    const std::string fresh = freshDC.record(text);
+    EXPECT_EQ(firstDifference(fresh + " | " + allSources(freshDC.dc()), built), "");
+  }
 }
 
 TEST(ShapedPieces, CacheStaysWithinItsBoundAndResultsStayRight) {

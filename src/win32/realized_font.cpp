@@ -6,9 +6,10 @@
 // registry that reuses realised fonts and matches.
 //
 // Besides the glyph and shape caches (bounded in their headers), the engine keeps
-// the last layout made by any realised font, one for the whole process and only
-// while it holds at most kLastLayoutBytes (text and glyphs): measuring and
-// drawing the same text come in pairs. Each realised font also keeps two small
+// the last layouts made by the last few realised fonts (kLastLayoutSlots, one
+// per font), together holding at most kLastLayoutBytes (text, glyphs and split
+// points): measuring and drawing the same text come in pairs, and a window that
+// measures a label between two builds of its line keeps the line's layout. Each realised font also keeps two small
 // fixed tables (kGlyphMemoSlots entries of a few pointers, kCharMemoSlots of a
 // few bytes): the glyph cache entries it used last and what it found out about
 // the characters it saw last.
@@ -43,10 +44,13 @@ namespace {
 // Realized fonts kept for reuse (each is small; faces are shared).
 constexpr std::size_t kRealizedFontLimit = 64;
 
-// The last layout of the process is kept while its text, glyphs and split
-// points take at most this many bytes (about 200,000 Latin characters); a longer
-// line is shaped again for the pass that draws it.
+// The last layouts are kept while their text, glyphs and split points take at
+// most this many bytes together (one line of about 200,000 Latin characters); a
+// longer line is shaped again for the pass that draws it. Each of the last
+// kLastLayoutSlots fonts that laid out a line keeps its own; when the bytes go
+// over, the least recently used go first.
 constexpr std::size_t kLastLayoutBytes = 16u << 20;
+constexpr std::size_t kLastLayoutSlots = 4;
 
 // A place where a laid-out line may be split and shaped again from: every glyph
 // before it has a cluster below pos, every glyph from `glyph` on a cluster at
@@ -61,7 +65,7 @@ struct SplitPoint {
   hb_script_t script = HB_SCRIPT_COMMON;
 };
 
-// The last layout any realised font made, for the pass that follows a measuring
+// The last layout a realised font made, for the pass that follows a measuring
 // pass with the same text, and for the next build after a change in one place.
 // The font is named by a serial number, never by its address, which a later
 // font may reuse. Split points are kept only for lines that can be spliced
@@ -69,6 +73,7 @@ struct SplitPoint {
 struct LastLayout {
   std::uint64_t font = 0;    // 0: none kept
   std::uint64_t serial = 0;  // names the layout while it is kept
+  std::uint64_t used = 0;    // when its font last laid out a line
   std::string text;
   std::u32string codes;      // the text decoded, for lines that can be spliced
   std::vector<PlacedGlyph> glyphs;
@@ -82,11 +87,31 @@ struct LastLayout {
   }
 };
 
-// Never destroyed: realised fonts in the registry, itself a static, forget it as
-// they go, whenever that is at exit.
-LastLayout& lastLayout() {
-  static LastLayout* last = new LastLayout;
-  return *last;
+// Never destroyed: realised fonts in the registry, itself a static, forget
+// theirs as they go, whenever that is at exit.
+std::array<LastLayout, kLastLayoutSlots>& lastLayouts() {
+  static auto* slots = new std::array<LastLayout, kLastLayoutSlots>;
+  return *slots;
+}
+
+// The slot of a font's last layout, or, when it has none, the slot it may
+// take: an empty one, else the least recently used (whose font is then
+// unnamed, so that nothing of the layout it held is taken for this font's).
+LastLayout& lastLayoutOf(std::uint64_t font) {
+  static std::uint64_t clock = 0;
+  auto& slots = lastLayouts();
+  LastLayout* pick = nullptr;
+  for (LastLayout& slot : slots) {
+    if (slot.font == font) {
+      slot.used = ++clock;
+      return slot;
+    }
+    if (!pick || (pick->font != 0 && (slot.font == 0 || slot.used < pick->used))) pick = &slot;
+  }
+  pick->font = 0;
+  pick->serial = 0;
+  pick->used = ++clock;
+  return *pick;
 }
 
 std::uint64_t& splicedLayouts() {
@@ -177,7 +202,8 @@ class RealizedFontImpl final : public RealizedFont {
   }
   ~RealizedFontImpl() override {
     hb_buffer_destroy(buffer_);
-    if (lastLayout().font == serial_) forgetLastLayout();
+    for (LastLayout& slot : lastLayouts())
+      if (slot.font == serial_) forgetLayout(slot);
   }
 
   double emPixels() const override { return em_; }
@@ -199,7 +225,7 @@ class RealizedFontImpl final : public RealizedFont {
   }
 
   LineLayout layoutLine(std::string_view utf8) override {
-    LastLayout& last = lastLayout();
+    LastLayout& last = lastLayoutOf(serial_);
     // Measuring and drawing the same text come in pairs: the last layout is kept.
     if (last.font == serial_ && utf8 == last.text) return resultOf(last);
     std::u32string text = DecodeUtf8(utf8);
@@ -261,8 +287,7 @@ class RealizedFontImpl final : public RealizedFont {
   }
 
  private:
-  static void forgetLastLayout() {
-    LastLayout& last = lastLayout();
+  static void forgetLayout(LastLayout& last) {
     last.font = 0;
     last.serial = 0;
     last.text = std::string();
@@ -279,7 +304,8 @@ class RealizedFontImpl final : public RealizedFont {
   }
 
   // The layout just made is kept for the next call while it is within its
-  // bound; otherwise it serves this call only.
+  // bound, other fonts' layouts giving way, least recently used first;
+  // otherwise it serves this call only.
   void keepOrForget(LastLayout& last) {
     if (last.bytes() <= kLastLayoutBytes) {
       last.font = serial_;
@@ -288,6 +314,17 @@ class RealizedFontImpl final : public RealizedFont {
       if (last.glyphs.capacity() > 2 * last.glyphs.size() + 4096) last.glyphs.shrink_to_fit();
       if (last.text.capacity() > 2 * last.text.size() + 4096) last.text.shrink_to_fit();
       if (last.codes.capacity() > 2 * last.codes.size() + 4096) last.codes.shrink_to_fit();
+      for (;;) {
+        std::size_t total = 0;
+        LastLayout* oldest = nullptr;
+        for (LastLayout& slot : lastLayouts()) {
+          if (slot.font == 0) continue;
+          total += slot.bytes();
+          if (&slot != &last && (!oldest || slot.used < oldest->used)) oldest = &slot;
+        }
+        if (total <= kLastLayoutBytes || !oldest) break;
+        forgetLayout(*oldest);
+      }
     } else {
       last.font = 0;
       last.serial = 0;
