@@ -80,24 +80,22 @@ def main():
         goals.append(("paint at pixel ratio 2: at most 3x ratio 1 (1,000 chars)", r2 / r1, 3.0))
 
     print("\nKey press to painted frame, automatic on (a key event into the edit box)")
-    print("  floor: what Qt itself needs for the same frame: a bare line edit taking the same key, plus a bare")
-    print("  widget painting the same picture with plain painter calls; the bare window does both in one window")
-    print(f"{'length':>6} {'key press':>10} {'build':>10} {'bare edit':>10} {'bare paint':>10} {'floor':>10} "
-          f"{'bare window':>11} {'key/build':>9} {'(key-floor)/build':>17}")
+    print("  floor: a bare Qt window of the same widgets taking the same key and painting the same picture with")
+    print("  plain painter calls, building nothing; beside it its parts: the bare line edit and the bare view's paint")
+    print(f"{'length':>6} {'key press':>10} {'build':>10} {'floor':>10} {'bare edit':>10} {'bare paint':>10} "
+          f"{'key/build':>9} {'(key-floor)/build':>17}")
     for n in (100, 1000, 10000):
         key, build = times.get(f"BM_Keystroke/{n}"), times.get(f"ours/japanese/{n}")
-        bare = times.get(f"BM_Keystroke_BareLineEdit/{n}")
-        paint = times.get(f"BM_PaintView_Bare/{n}")
-        window = times.get(f"BM_Keystroke_BareWindow/{n}")
+        floor = times.get(f"BM_Keystroke_BareWindow/{n}")
+        bare, paint = times.get(f"BM_Keystroke_BareLineEdit/{n}"), times.get(f"BM_PaintView_Bare/{n}")
         if not (key and build):
             continue
-        floor = bare + paint if bare and paint else None
         over = f"{(key - floor) / build:.2f}" if floor else "-"
-        print(f"{n:>6} {fmt(key):>10} {fmt(build):>10} {fmt(bare):>10} {fmt(paint):>10} {fmt(floor):>10} "
-              f"{fmt(window):>11} {key / build:>9.2f} {over:>17}")
+        print(f"{n:>6} {fmt(key):>10} {fmt(build):>10} {fmt(floor):>10} {fmt(bare):>10} {fmt(paint):>10} "
+              f"{key / build:>9.2f} {over:>17}")
         goals.append((f"key press {n:,}: at most 2x the build alone", key / build, 2.0))
         if floor:
-            goals.append((f"key press {n:,}: at most the floor (bare edit + bare paint) + 2x the build (in builds)",
+            goals.append((f"key press {n:,}: at most the bare window + 2x the build (in builds)",
                           (key - floor) / build, 2.0))
 
     print("\nOne character edited in the middle of the line, against copying its point list")

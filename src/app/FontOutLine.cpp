@@ -110,7 +110,8 @@ void TFontOutLine::ReadPath() {
   if (FCount > 0) GetPath(DC(), FPoints.get(), FTypes.get(), FCount);
   ++reads_;
   ReadSources();
-  IndexPath();
+  restMinX_.clear();
+  indexed_ = false;
 }
 
 void TFontOutLine::ReadSources() {
@@ -135,51 +136,49 @@ const ext::PathSource* TFontOutLine::SourceOfPoint(int i) const {
   return i < it->firstPoint + it->pointCount ? &*it : nullptr;
 }
 
-void TFontOutLine::IndexPath() {
+void TFontOutLine::IndexPath() const {
+  indexed_ = true;
   restMinX_.clear();
   if (FCount <= 0) return;
   const int blocks = (FCount + kBlock - 1) / kBlock;
   restMinX_.assign(static_cast<std::size_t>(blocks), INT32_MAX);
-  // From the sources' least X when they cover every point and each knows its
-  // own: the points are then not read again. A stretch's least X counts for
-  // every block it touches, which is never above that block's own least X (it
-  // only lets a view draw a little more than it shows).
+  // From the sources' least X when they cover every point in order and each
+  // knows its own: the points are then not read again. A stretch's least X
+  // counts for every block it touches, which is never above that block's own
+  // least X (it only lets a view draw a little more than it shows). Most
+  // stretches lie within one block, and many in the same one: their least X is
+  // gathered in a register and stored once per block. Checked as it goes; the
+  // points are read when a source does not serve.
   bool fromSources = !sources_.empty();
-  int covered = 0;
-  for (const ext::PathSource& s : sources_) {
-    if (s.firstPoint != covered || s.pointCount <= 0 || s.minX == ext::PathSource::kUnknownMinX ||
-        s.pointCount > FCount - covered) {
-      fromSources = false;
-      break;
-    }
-    covered += s.pointCount;
-  }
-  if (fromSources && covered == FCount) {
-    // Most stretches lie within one block, and many in the same one: their
-    // least X is gathered in a register and stored once per block.
-    int block = -1;
+  {
+    unsigned covered = 0;
+    const auto count = static_cast<unsigned>(FCount);
+    unsigned block = 0;
     LONG least = INT32_MAX;
-    auto store = [&] {
-      if (block >= 0)
-        restMinX_[static_cast<std::size_t>(block)] = std::min(restMinX_[static_cast<std::size_t>(block)], least);
-    };
     for (const ext::PathSource& s : sources_) {
-      const int first = s.firstPoint / kBlock, last = (s.firstPoint + s.pointCount - 1) / kBlock;
+      if (static_cast<unsigned>(s.firstPoint) != covered || s.pointCount <= 0 ||
+          s.minX == ext::PathSource::kUnknownMinX || static_cast<unsigned>(s.pointCount) > count - covered) {
+        fromSources = false;
+        break;
+      }
+      covered += static_cast<unsigned>(s.pointCount);
+      const unsigned first = static_cast<unsigned>(s.firstPoint) / kBlock, last = (covered - 1) / kBlock;
       if (first != block) {
-        store();
+        restMinX_[block] = std::min(restMinX_[block], least);
         block = first;
         least = INT32_MAX;
       }
       least = std::min(least, s.minX);
-      if (last != first) {
-        store();
-        for (int b = first + 1; b <= last; ++b)
-          restMinX_[static_cast<std::size_t>(b)] = std::min(restMinX_[static_cast<std::size_t>(b)], s.minX);
-        block = -1;
-      }
+      for (unsigned b = first + 1; b <= last; ++b) restMinX_[b] = std::min(restMinX_[b], s.minX);
     }
-    store();
-  } else {
+    if (fromSources && covered == count) {
+      restMinX_[block] = std::min(restMinX_[block], least);
+    } else {
+      fromSources = false;
+    }
+  }
+  if (!fromSources) {
+    restMinX_.assign(static_cast<std::size_t>(blocks), INT32_MAX);
     const TPoint* p = FPoints.get();
     for (int b = 0; b < blocks; ++b) {
       // Four running minima, so that no comparison waits for the one before.
@@ -199,6 +198,7 @@ void TFontOutLine::IndexPath() {
 
 int TFontOutLine::VisibleCount(int right) const {
   if (FCount <= 0) return 0;
+  if (!indexed_) IndexPath();
   // A point at X shows nothing left of X - 1 (its marker); a curve stays
   // within its points. So a block whose rest lies at right + 1 or beyond ends
   // what can show, once the figure running into it is complete.

@@ -72,11 +72,14 @@ class TFontOutLine : public TObject {
   int capacity_ = 0;  // elements the current arrays hold (at least FCount)
   // For each block of kBlock points, the smallest X from that block to the end:
   // lets a view stop where the rest of a long line lies beyond its right edge.
+  // Made when a view first asks after a read (a build that nothing shows, as in
+  // outline-points, never needs it).
   static constexpr int kBlock = 256;
-  std::vector<LONG> restMinX_;
+  mutable std::vector<LONG> restMinX_;
+  mutable bool indexed_ = false;
   std::vector<ext::PathSource> sources_;
   unsigned reads_ = 0;  // point lists read so far
-  void IndexPath();
+  void IndexPath() const;
   void ReadSources();
 };
 

@@ -473,22 +473,46 @@ bool ValidatePath(const TPoint* points, const BYTE* types, int count) {
 namespace {
 
 // Moves n points within one array from index `from` to index `to` (the ranges
-// may overlap) and adds dx to every X. The caller has made sure every moved X
-// fits.
+// may overlap) and adds dx to every X, in one pass: two points at a time as
+// four 32-bit lanes (X, Y, X, Y), in the direction that reads every point
+// before it is overwritten. The caller has made sure every moved X fits.
 void movePointsBy(TPoint* points, std::size_t from, std::size_t to, std::size_t n, LONG dx) {
-  std::memmove(points + to, points + from, n * sizeof(TPoint));
+  static_assert(offsetof(TPoint, X) == 0 && offsetof(TPoint, Y) == 4);
+  // Two points; read and written where points lie (aligned to 4 bytes).
+  using Lanes = std::uint32_t __attribute__((vector_size(16), aligned(4), may_alias));
   const auto add = static_cast<std::uint32_t>(dx);
-  TPoint* p = points + to;
-  // Whole blocks in loops of a fixed length, which the compiler turns into
-  // vector code, then the rest.
-  constexpr std::size_t kBlock = 256;
-  std::size_t i = 0;
-  for (; i + kBlock <= n; i += kBlock) {
-    TPoint* block = p + i;
-    for (std::size_t k = 0; k < kBlock; ++k)
-      block[k].X = static_cast<LONG>(static_cast<std::uint32_t>(block[k].X) + add);
+  const Lanes shift = {add, 0, add, 0};
+  const auto* src = reinterpret_cast<const Lanes*>(points + from);
+  auto* dst = reinterpret_cast<Lanes*>(points + to);
+  const std::size_t pairs = n / 2;
+  if (to <= from) {
+    // Forward: what is stored lies below what is still to be read; four
+    // pairs are read before any of them is stored.
+    std::size_t k = 0;
+    for (; k + 4 <= pairs; k += 4) {
+      const Lanes a = src[k] + shift, b = src[k + 1] + shift, c = src[k + 2] + shift, d = src[k + 3] + shift;
+      dst[k] = a, dst[k + 1] = b, dst[k + 2] = c, dst[k + 3] = d;
+    }
+    for (; k < pairs; ++k) dst[k] = src[k] + shift;
+  } else if (n % 2 == 0) {
+    // Backward: what is stored lies above what is still to be read.
+    std::size_t k = pairs;
+    for (; k >= 4; k -= 4) {
+      const Lanes a = src[k - 1] + shift, b = src[k - 2] + shift, c = src[k - 3] + shift, d = src[k - 4] + shift;
+      dst[k - 1] = a, dst[k - 2] = b, dst[k - 3] = c, dst[k - 4] = d;
+    }
+    for (; k > 0; --k) dst[k - 1] = src[k - 1] + shift;
   }
-  for (; i < n; ++i) p[i].X = static_cast<LONG>(static_cast<std::uint32_t>(p[i].X) + add);
+  if (to > from && n % 2 != 0) {
+    // Backward with an odd count: the last point first, then the pairs of the
+    // rest, by the same rule.
+    points[to + n - 1] = TPoint{static_cast<LONG>(static_cast<std::uint32_t>(points[from + n - 1].X) + add),
+                                points[from + n - 1].Y};
+    movePointsBy(points, from, to, n - 1, dx);
+  } else if (to <= from && n % 2 != 0) {
+    const TPoint last = points[from + n - 1];
+    points[to + n - 1] = TPoint{static_cast<LONG>(static_cast<std::uint32_t>(last.X) + add), last.Y};
+  }
 }
 
 // The changed glyphs' figures while a line is spliced; storage beyond 1 MiB is
@@ -554,11 +578,20 @@ bool spliceGlyphFigures(const DeviceContext& dc, fontengine::RealizedFont& font,
     return v > std::numeric_limits<LONG>::min() && v < std::numeric_limits<LONG>::max();
   };
   const std::size_t tail = was.pointTo - resumeFrom, tailTo = keptTo + changed.size();
+  // The values to check span [lo, hi] (and the characters [firstChar,
+  // lastChar]): all of them stay inside when both ends do.
+  LONG lo = std::numeric_limits<LONG>::max(), hi = std::numeric_limits<LONG>::min();
+  int firstChar = std::numeric_limits<int>::max(), lastChar = std::numeric_limits<int>::min();
+  for (auto it = resumed; it != sources.end(); ++it) {
+    lo = std::min(lo, std::min(it->minX, it->penX));
+    hi = std::max(hi, std::max(it->maxX, it->penX));
+    firstChar = std::min(firstChar, it->charIndex);
+    lastChar = std::max(lastChar, it->charIndex);
+  }
   bool exact = tailTo + tail <= static_cast<std::size_t>(std::numeric_limits<int>::max()) && inside(sp.dx);
-  for (auto it = resumed; exact && it != sources.end(); ++it)
-    exact = inside(it->minX) && inside(it->maxX) && inside(it->minX + sp.dx) && inside(it->maxX + sp.dx) &&
-            inside(it->penX) && inside(it->penX + sp.dx) && it->charIndex + sp.clusterShift >= 0 &&
-            it->charIndex + sp.clusterShift <= std::numeric_limits<int>::max();
+  if (resumed != sources.end())
+    exact = exact && inside(lo) && inside(hi) && inside(std::int64_t{lo} + sp.dx) && inside(std::int64_t{hi} + sp.dx) &&
+            firstChar + sp.clusterShift >= 0 && lastChar + sp.clusterShift <= std::numeric_limits<int>::max();
 
   if (exact) {
     // The points and types after the change, moved to follow the changed glyphs.

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <list>
 #include <map>
@@ -351,9 +352,18 @@ class RealizedFontImpl final : public RealizedFont {
   bool spliceLine(std::string_view utf8, std::u32string& text, LastLayout& last) {
     const std::u32string& old = last.codes;
     const std::size_t m = old.size(), n = text.size(), common = std::min(m, n);
+    // Whole stretches of 16 characters compared at once, then one at a time.
+    constexpr std::size_t kStretch = 16;
     std::size_t prefix = 0;
+    while (prefix + kStretch <= common &&
+           std::memcmp(old.data() + prefix, text.data() + prefix, kStretch * sizeof(char32_t)) == 0)
+      prefix += kStretch;
     while (prefix < common && old[prefix] == text[prefix]) ++prefix;
     std::size_t suffix = 0;
+    while (suffix + kStretch <= common - prefix &&
+           std::memcmp(old.data() + m - suffix - kStretch, text.data() + n - suffix - kStretch,
+                       kStretch * sizeof(char32_t)) == 0)
+      suffix += kStretch;
     while (suffix < common - prefix && old[m - 1 - suffix] == text[n - 1 - suffix]) ++suffix;
     if (!leftToRightOnly(std::u32string_view(text).substr(prefix, n - suffix - prefix))) return false;
     if (n > UINT32_MAX / 2) return false;
