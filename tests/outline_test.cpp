@@ -90,8 +90,41 @@ TEST(TFontOutLine, RebuildsAreRepeatable) {
   const std::string first = listOf(o);
   o.SetText("AOB");
   EXPECT_EQ(listOf(o), first);
-  o.SetFont(&font);  // the font already in the canvas: rebuilt, same list
+  o.SetFont(&font);  // the font already in the canvas: same list
   EXPECT_EQ(listOf(o), first);
+}
+
+// The window sets the font after every build. The font the list was just
+// built in keeps the list as it is (the same arrays, not read again); another
+// font, or the same after a build that failed, builds again.
+TEST(TFontOutLine, SettingTheFontOfTheListKeepsTheList) {
+  TFont font;
+  TFontOutLine o;
+  o.SetFont(quadFont(font));
+  o.SetText("AOB");
+  const std::string list = listOf(o);
+  const PointListId id = o.ListId();
+  o.SetFont(&font);
+  EXPECT_TRUE(o.ListId() == id);
+  TFont red;
+  red.Assign(font);
+  red.SetColor(clRed);  // the colour draws nothing of an outline
+  o.SetFont(&red);
+  EXPECT_TRUE(o.ListId() == id);
+  EXPECT_EQ(listOf(o), list);
+
+  TFont larger;
+  o.SetFont(quadFont(larger, -2000));
+  EXPECT_FALSE(o.ListId() == id);
+  EXPECT_NE(listOf(o), list);
+
+  // A build that fails (a bitmap of over 2 GiB) leaves the list of the build
+  // before; the same font set again builds again, and fails again.
+  o.SetFont(quadFont(font));
+  const std::string before = listOf(o);
+  EXPECT_ANY_THROW(o.SetText(std::string(1100, 'A')));
+  EXPECT_ANY_THROW(o.SetFont(&font));
+  EXPECT_EQ(listOf(o), before);
 }
 
 TEST(TFontOutLine, BitmapFollowsTheMeasuredTextAlsoWhenItShrinks) {

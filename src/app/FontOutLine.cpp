@@ -23,6 +23,7 @@ TFontOutLine::~TFontOutLine() {
 
 void TFontOutLine::SetText(const std::string& S) {
   FText = S;
+  built_ = false;
   // One parameter record, zeroed but for its size, serves both passes: no tab
   // length, no margins.
   DRAWTEXTPARAMS params{};
@@ -49,9 +50,18 @@ void TFontOutLine::SetText(const std::string& S) {
 
   FreePath();
   ReadPath();
+  built_ = FCount >= 0;
 }
 
 void TFontOutLine::SetFont(TFont* Font) {
+  // The font the list was just built in, for the text it holds (the window
+  // sets the font after every build): building again would give the same list,
+  // so the list stays as it is.
+  TFont* canvasFont = FBitmap->Canvas()->Font();
+  if (built_ && canvasFont->LogFont() == Font->LogFont()) {
+    if (canvasFont->Color() != Font->Color()) canvasFont->Assign(*Font);
+    return;
+  }
   // A font the text cannot be built in (its extent overflows, or no bitmap can
   // hold it) does not stay in the canvas: the window builds the new text before
   // it sets the font, so a font left behind would fail every later build, even
@@ -213,6 +223,7 @@ int TFontOutLine::VisibleCount(int right) const {
 }
 
 void TFontOutLine::FreePath() {
+  built_ = false;
   if (FCount > 0) {
     sparePoints_ = std::move(FPoints);
     spareTypes_ = std::move(FTypes);

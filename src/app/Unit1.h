@@ -35,7 +35,8 @@ class TFontOutLine : public TObject {
 
   // Stores the text and rebuilds the point list in the current font.
   void SetText(const std::string& S);
-  // Copies the font into the work canvas and rebuilds the stored text in it.
+  // Copies the font into the work canvas and rebuilds the stored text in it;
+  // the font the list was just built in keeps the list as it is.
   void SetFont(TFont* Font);
   // Reads the recorded path into a new point list; count and arrays change together.
   void ReadPath();
@@ -79,6 +80,7 @@ class TFontOutLine : public TObject {
   mutable bool indexed_ = false;
   std::vector<ext::PathSource> sources_;
   unsigned reads_ = 0;  // point lists read so far
+  bool built_ = false;  // the list is FText built in the canvas's font
   void IndexPath() const;
   void ReadSources();
 };
