@@ -56,6 +56,27 @@ void paintView(benchmark::State& state, int ratio) {
 void BM_PaintView(benchmark::State& state) { paintView(state, 1); }
 void BM_PaintView_Ratio2(benchmark::State& state) { paintView(state, 2); }
 BENCHMARK(BM_PaintView)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// The view painted after every build of a line that changed at its start, so
+// that every paint is the first of what it shows (the outline stroked by the
+// painter, never written again from the last paint's pixels).
+void BM_PaintView_Changed(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  ViewFixture view(n, 1280, 200);
+  QWidget* box = Form1->PaintBox3->Widget();
+  QImage image(box->size(), QImage::Format_RGB32);
+  const std::string lines[2] = {japaneseLine(n), "字" + japaneseLine(n - 1)};
+  int k = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    k ^= 1;
+    FontOutLine->SetText(lines[k]);
+    state.ResumeTiming();
+    box->render(&image);
+  }
+  state.counters["drawn"] = FontOutLine->VisibleCount(Form1->PaintBox3->Width());
+}
+BENCHMARK(BM_PaintView_Changed)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PaintView_Ratio2)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 // One key press in automatic mode, as the user makes it: a key event into the

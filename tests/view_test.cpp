@@ -228,6 +228,50 @@ TEST_F(OutlineView, DirectFillsGiveThePaintersPixels) {
   }
 }
 
+// The same outline painted again at the same place has its stroke written from
+// the pixels the painter set (learnt on the second paint): the first, second
+// and third paint each give the painter's own pixels (an image format the
+// painter alone draws into), and so does a changed outline after them.
+TEST_F(OutlineView, RepeatedStrokesGiveThePaintersPixels) {
+  QWidget* box = Form1->PaintBox3->Widget();
+  struct Case {
+    const char* name;
+    const char* text;
+    QPoint offset;
+    QRegion part;  // empty: all of it
+    double ratio;
+  } cases[] = {
+      {"whole view", "ABEOABEO", {0, 0}, {}, 1},
+      {"at an offset", "OBOBOB", {7, 5}, {}, 1},
+      {"part of it", "ABEOABEO", {3, 2}, QRegion(QRect(10, 20, 93, 41)) + QRegion(QRect(150, 2, 31, 77)), 1},
+      {"pixel ratio 2", "EOEOA", {4, 1}, {}, 2},
+      {"pixel ratio 2, part", "ABEOABEO", {0, 0}, QRegion(QRect(11, 13, 64, 50)), 2},
+  };
+  auto render = [&](const Case& c, QImage::Format format) {
+    QImage img((box->size() + QSize(12, 12)) * c.ratio, format);
+    img.setDevicePixelRatio(c.ratio);
+    img.fill(Qt::green);
+    box->render(&img, c.offset, c.part);
+    return img.convertToFormat(QImage::Format_RGB32);
+  };
+  auto differing = [](const QImage& a, const QImage& b) {
+    int differ = 0;
+    for (int y = 0; y < a.height(); ++y)
+      for (int x = 0; x < a.width(); ++x) differ += a.pixel(x, y) != b.pixel(x, y);
+    return differ;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    build(c.text);
+    const QImage painter = render(c, QImage::Format_RGB888);
+    const std::uint64_t before = StrokesFromMemo();
+    for (int paint = 1; paint <= 3; ++paint) EXPECT_EQ(differing(render(c, QImage::Format_RGB32), painter), 0) << paint;
+    EXPECT_EQ(StrokesFromMemo(), before + 1);  // the third
+    build("BOA");
+    EXPECT_EQ(differing(render(c, QImage::Format_RGB32), render(c, QImage::Format_RGB888)), 0);
+  }
+}
+
 TEST(PointMarkRect, CoversThreeByThreeAndChecksOverflow) {
   struct Case {
     TPoint p;

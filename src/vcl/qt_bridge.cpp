@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <cwchar>
 #include <list>
 
 #include "win32/path.h"
@@ -142,8 +144,66 @@ QtSurface::QtSurface(QPainter& painter) : painter_(painter) {
   dx_ = static_cast<int>(t.dx());
   dy_ = static_cast<int>(t.dy());
   bytesPerLine_ = image->bytesPerLine();
+  imageSize_ = image->size();
   bits_ = image->bits();  // detached already: no copy
 }
+
+namespace {
+
+// Sets n 32-bit pixels: through the C library's wide-character fill, whose
+// wide stores outrun a plain loop over a view's rows.
+void fillPixels(std::uint32_t* pixels, std::size_t n, std::uint32_t value) {
+  static_assert(sizeof(wchar_t) == sizeof(std::uint32_t));
+  std::wmemset(reinterpret_cast<wchar_t*>(pixels), static_cast<wchar_t>(value), n);
+}
+
+// A colour as an opaque pixel of the 32-bit formats written directly.
+std::uint32_t devicePixel(COLORREF color) {
+  return 0xFF000000u | ((color & 0xFFu) << 16) | (color & 0xFF00u) | ((color >> 16) & 0xFFu);
+}
+
+// The last outline stroked straight into an image, and the pixels the painter
+// set for it. A view that paints the same outline again at the same place (the
+// start of a long line while the user types at its end) writes those pixels
+// rather than stroking every curve again. The pixels are learnt on the second
+// paint of the same outline, from the painter itself; the memo holds at most
+// kStrokeMemoKeyBytes of points and types and kStrokeMemoRunBytes of pixel
+// runs, and a stroke beyond either is always left to the painter.
+struct StrokeRun {
+  std::size_t at;        // byte offset of the run's first pixel in the image
+  std::uint32_t length;  // pixels
+};
+struct StrokeMemo {
+  // What the painter's pixels depend on: the figures, the pen, the painter's
+  // placement, clip and hints, and the image's geometry.
+  std::vector<TPoint> points;
+  std::vector<BYTE> types;
+  COLORREF color = 0;
+  int width = 0, scale = 0, dx = 0, dy = 0;
+  int hints = 0;
+  QSize size;
+  qsizetype bytesPerLine = 0;
+  std::vector<QRect> clip;
+  TRect bounds{};
+  // The pixels, once learnt; or the knowledge that this stroke cannot be kept.
+  bool learnt = false, unkeepable = false;
+  std::vector<StrokeRun> runs;
+};
+constexpr std::size_t kStrokeMemoKeyBytes = 256 * 1024;
+constexpr std::size_t kStrokeMemoRunBytes = 4u << 20;
+// The area saved while the pixels are learnt (device pixels of the clip).
+constexpr std::size_t kStrokeLearnBytes = 64u << 20;
+
+StrokeMemo& strokeMemo() {
+  static auto* memo = new StrokeMemo;
+  return *memo;
+}
+
+std::uint64_t strokesFromMemo = 0;
+
+}  // namespace
+
+std::uint64_t StrokesFromMemo() { return strokesFromMemo; }
 
 bool QtSurface::fillDirect(const TRect& r, COLORREF color) {
   if (!bits_) return false;
@@ -153,7 +213,7 @@ bool QtSurface::fillDirect(const TRect& r, COLORREF color) {
   for (const QRect& c : clip_) {
     if (left < c.left() || right > std::int64_t{c.right()} + 1 || top < c.top() || bottom > std::int64_t{c.bottom()} + 1)
       continue;
-    const std::uint32_t pixel = 0xFF000000u | ((color & 0xFFu) << 16) | (color & 0xFF00u) | ((color >> 16) & 0xFFu);
+    const std::uint32_t pixel = devicePixel(color);
     const auto width = static_cast<std::size_t>(right - left);
     unsigned char* line = bits_ + top * bytesPerLine_ + left * 4;
     if (width <= 8) {  // a marker: a few pixels a row
@@ -163,7 +223,7 @@ bool QtSurface::fillDirect(const TRect& r, COLORREF color) {
       }
     } else {
       for (std::int64_t y = top; y < bottom; ++y, line += bytesPerLine_)
-        std::fill_n(reinterpret_cast<std::uint32_t*>(line), width, pixel);
+        fillPixels(reinterpret_cast<std::uint32_t*>(line), width, pixel);
     }
     return true;
   }
@@ -215,6 +275,96 @@ QPainterPath toPainterPath(const TPoint* p, const BYTE* t, int count, const TRec
 }  // namespace
 
 void QtSurface::strokePath(const TPoint* points, const BYTE* types, int count, COLORREF color, int width) {
+  if (bits_ && count > 0 && strokeFromMemo(points, types, count, color, width)) return;
+  strokeWithPainter(points, types, count, color, width);
+}
+
+bool QtSurface::strokeFromMemo(const TPoint* points, const BYTE* types, int count, COLORREF color, int width) {
+  StrokeMemo& m = strokeMemo();
+  const auto n = static_cast<std::size_t>(count);
+  const int hints = static_cast<int>(painter_.renderHints());
+  if (n * (sizeof(TPoint) + 1) > kStrokeMemoKeyBytes) return false;
+  const bool same = m.points.size() == n && m.color == color && m.width == width && m.scale == scale_ &&
+                    m.dx == dx_ && m.dy == dy_ && m.hints == hints && m.size == imageSize_ &&
+                    m.bytesPerLine == bytesPerLine_ && m.clip == clip_ && m.bounds == bounds_ &&
+                    std::memcmp(m.points.data(), points, n * sizeof(TPoint)) == 0 &&
+                    std::memcmp(m.types.data(), types, n) == 0;
+  if (!same) {
+    // Noted; the painter strokes it. Its pixels are learnt if it comes again.
+    m.points.assign(points, points + n);
+    m.types.assign(types, types + n);
+    m.color = color, m.width = width, m.scale = scale_, m.dx = dx_, m.dy = dy_, m.hints = hints;
+    m.size = imageSize_, m.bytesPerLine = bytesPerLine_, m.clip = clip_, m.bounds = bounds_;
+    m.learnt = m.unkeepable = false;
+    m.runs.clear();
+    if (m.runs.capacity() * sizeof(StrokeRun) > kStrokeMemoRunBytes) m.runs.shrink_to_fit();
+    return false;
+  }
+  if (m.unkeepable) return false;
+  const std::uint32_t pen = devicePixel(color);
+  if (m.learnt) {
+    for (const StrokeRun& r : m.runs) std::fill_n(reinterpret_cast<std::uint32_t*>(bits_ + r.at), r.length, pen);
+    ++strokesFromMemo;
+    return true;
+  }
+
+  // Learning: the clip's pixels are saved and set to a colour unlike the pen
+  // in every channel, the painter strokes, and every pixel of the pen's colour
+  // is the stroke's. Every other pixel gets its saved value back. A pixel of
+  // any third value means the painter blended (the stroke is then not kept, and
+  // drawn again on the saved pixels).
+  std::size_t area = 0;
+  for (const QRect& c : clip_) area += static_cast<std::size_t>(c.width()) * static_cast<std::size_t>(c.height());
+  if (area * sizeof(std::uint32_t) > kStrokeLearnBytes) {
+    m.unkeepable = true;
+    return false;
+  }
+  const std::uint32_t unlike = pen ^ 0x00FFFFFFu;
+  std::vector<std::uint32_t> saved(area);
+  auto row = [&](const QRect& c, int y) {
+    return reinterpret_cast<std::uint32_t*>(bits_ + static_cast<qsizetype>(y) * bytesPerLine_) + c.left();
+  };
+  std::size_t k = 0;
+  for (const QRect& c : clip_)
+    for (int y = c.top(); y <= c.bottom(); ++y, k += static_cast<std::size_t>(c.width())) {
+      std::copy_n(row(c, y), c.width(), saved.data() + k);
+      std::fill_n(row(c, y), c.width(), unlike);
+    }
+  strokeWithPainter(points, types, count, color, width);
+  bool blended = false;
+  m.runs.clear();
+  k = 0;
+  for (const QRect& c : clip_)
+    for (int y = c.top(); y <= c.bottom(); ++y) {
+      std::uint32_t* line = row(c, y);
+      for (int x = 0; x < c.width(); ++x, ++k) {
+        if (line[x] == unlike) {
+          line[x] = saved[k];
+        } else if (line[x] != pen) {
+          blended = true;
+        } else if (!m.runs.empty() && m.runs.back().at + m.runs.back().length * sizeof(std::uint32_t) ==
+                                          static_cast<std::size_t>(reinterpret_cast<unsigned char*>(line + x) - bits_)) {
+          ++m.runs.back().length;
+        } else {
+          m.runs.push_back(StrokeRun{static_cast<std::size_t>(reinterpret_cast<unsigned char*>(line + x) - bits_), 1});
+        }
+      }
+    }
+  if (blended || m.runs.size() * sizeof(StrokeRun) > kStrokeMemoRunBytes) {
+    k = 0;
+    for (const QRect& c : clip_)
+      for (int y = c.top(); y <= c.bottom(); ++y, k += static_cast<std::size_t>(c.width()))
+        std::copy_n(saved.data() + k, c.width(), row(c, y));
+    m.unkeepable = true;
+    m.runs = std::vector<StrokeRun>();
+    strokeWithPainter(points, types, count, color, width);
+    return true;
+  }
+  m.learnt = true;
+  return true;
+}
+
+void QtSurface::strokeWithPainter(const TPoint* points, const BYTE* types, int count, COLORREF color, int width) {
   QPen pen(ToQColor(color));
   pen.setWidth(width <= 1 ? 0 : width);  // width 0 is Qt's cosmetic one-pixel pen
   pen.setCosmetic(true);
