@@ -206,6 +206,7 @@ void BM_Keystroke_BareWindow(benchmark::State& state) {
   QPushButton button1(&top), button2(&top);
   QCheckBox check(&top);
   BareView view(&panel);
+  int listCount = 0;  // what the window's point count shows
   panel.setAutoFillBackground(true);
   edit.setMaxLength(std::numeric_limits<int>::max());
   {
@@ -230,8 +231,9 @@ void BM_Keystroke_BareWindow(benchmark::State& state) {
     check.setText(QString::fromStdString(Form1->CheckBox1->Caption()));
     check.setChecked(true);
     view.showVisibleOutline();
+    listCount = FontOutLine->FCount;
   }
-  const QString count = QString::number(static_cast<qulonglong>(view.points.size()));
+  const QString count = QString::number(listCount);
   QObject::connect(&edit, &QLineEdit::textChanged, [&] {
     label2.setText(count);
     view.update();  // painted with the edit box, in one pass of the event loop

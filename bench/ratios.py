@@ -68,13 +68,24 @@ def main():
 
     print("\nPainting the view (1280 x 200)")
     for ratio in ("", "_Ratio2"):
-        row = [f"pixel ratio {2 if ratio else 1}:"]
+        row = [f"pixel ratio {2 if ratio else 1}, the same outline again:"]
         for n in lengths:
             row.append(f"{n}: {fmt(times.get(f'BM_PaintView{ratio}/{n}'))}")
         print("  ".join(row))
+    row = ["after a change (every paint the first of what it shows):"]
+    for n in (100, 10000):
+        row.append(f"{n}: {fmt(times.get(f'BM_PaintView_Changed/{n}'))}")
+    print("  ".join(row))
+    row = ["plain painter calls, the same picture (bare view):"]
+    for n in lengths:
+        row.append(f"{n}: {fmt(times.get(f'BM_PaintView_Bare/{n}'))}")
+    print("  ".join(row))
     p100, p10k = times.get("BM_PaintView/100"), times.get("BM_PaintView/10000")
     if p100 and p10k:
         goals.append(("paint 10,000 chars: at most 1.5x painting 100", p10k / p100, 1.5))
+    c100, c10k = times.get("BM_PaintView_Changed/100"), times.get("BM_PaintView_Changed/10000")
+    if c100 and c10k:
+        goals.append(("paint 10,000 chars after a change: at most 1.5x painting 100", c10k / c100, 1.5))
     r1, r2 = times.get("BM_PaintView/1000"), times.get("BM_PaintView_Ratio2/1000")
     if r1 and r2:
         goals.append(("paint at pixel ratio 2: at most 3x ratio 1 (1,000 chars)", r2 / r1, 3.0))
@@ -93,6 +104,10 @@ def main():
         over = f"{(key - floor) / build:.2f}" if floor else "-"
         print(f"{n:>6} {fmt(key):>10} {fmt(build):>10} {fmt(floor):>10} {fmt(bare):>10} {fmt(paint):>10} "
               f"{key / build:>9.2f} {over:>17}")
+        spliced = counters.get(f"BM_Keystroke/{n}", {})
+        if "spliced_layouts" in spliced:
+            print(f"{'':>6} per key press: {spliced['spliced_layouts']:.2f} layouts and "
+                  f"{spliced['spliced_paths']:.2f} paths spliced from the line before")
         goals.append((f"key press {n:,}: at most 2x the build alone", key / build, 2.0))
         if floor:
             goals.append((f"key press {n:,}: at most the bare window + 2x the build (in builds)",

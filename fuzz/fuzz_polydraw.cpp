@@ -1,4 +1,5 @@
-// PolyDraw with arbitrary types and points onto an offscreen canvas.
+// PolyDraw with arbitrary types and points onto an offscreen canvas; the same
+// drawing painted again gives the painter's own pixels.
 
 #include <QImage>
 #include <QPainter>
@@ -22,14 +23,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Mostly small coordinates, so that the drawing itself is exercised too.
   if (size % 2 == 0)
     for (TPoint& p : points) p.X %= 80, p.Y %= 80;
+  // Painted three times into a 32-bit image (drawn by the painter, then its
+  // pixels learnt, then written from what was learnt) and once into an image
+  // only the painter draws into: all four pictures must be the same.
+  auto paint = [&](QImage& image) {
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    QtSurface surface(painter);
+    HDC dc = CreateCompatibleDC(nullptr);
+    SetDCSurface(dc, &surface);
+    const BOOL ok = PolyDraw(dc, points.data(), types.data(), static_cast<int>(n));
+    if (ok != ValidatePath(points.data(), types.data(), static_cast<int>(n))) __builtin_trap();
+    DeleteDC(dc);
+  };
+  static QImage reference(64, 64, QImage::Format_RGB888);
+  paint(reference);
+  const QImage expected = reference.convertToFormat(QImage::Format_RGB32);
   static QImage image(64, 64, QImage::Format_RGB32);
-  image.fill(Qt::white);
-  QPainter painter(&image);
-  QtSurface surface(painter);
-  HDC dc = CreateCompatibleDC(nullptr);
-  SetDCSurface(dc, &surface);
-  const BOOL ok = PolyDraw(dc, points.data(), types.data(), static_cast<int>(n));
-  if (ok != ValidatePath(points.data(), types.data(), static_cast<int>(n))) __builtin_trap();
-  DeleteDC(dc);
+  for (int k = 0; k < 3; ++k) {
+    paint(image);
+    for (int y = 0; y < 64; ++y)
+      if (std::memcmp(image.constScanLine(y), expected.constScanLine(y), 64 * 4) != 0) __builtin_trap();
+  }
   return 0;
 }

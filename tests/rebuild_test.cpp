@@ -84,9 +84,12 @@ TEST_P(Rebuild, EditedLineEqualsAFreshBuild) {
   edited.SetText(e.after);
   edited.SetFont(&font_);
 
+  // A font keeps its last layout: the fresh builds lay out another text in it
+  // first, so that their line is laid out from nothing.
   TFontOutLine fresh;
-  fresh.SetText(e.after);
   fresh.SetFont(&font_);
+  fresh.SetText("");
+  fresh.SetText(e.after);
   ASSERT_GE(fresh.FCount, 0);
   expectSameList(edited, fresh);
 
@@ -95,6 +98,7 @@ TEST_P(Rebuild, EditedLineEqualsAFreshBuild) {
   edited.SetFont(&font_);
   TFontOutLine freshBefore;
   freshBefore.SetFont(&font_);
+  freshBefore.SetText("");
   freshBefore.SetText(e.before);
   expectSameList(edited, freshBefore);
 }

@@ -267,6 +267,10 @@ TEST_F(OutlineView, RepeatedStrokesGiveThePaintersPixels) {
     const std::uint64_t before = StrokesFromMemo();
     for (int paint = 1; paint <= 3; ++paint) EXPECT_EQ(differing(render(c, QImage::Format_RGB32), painter), 0) << paint;
     EXPECT_EQ(StrokesFromMemo(), before + 1);  // the third
+    // Learnt at one place, painted one pixel further: the painter's pixels there.
+    Case moved = c;
+    moved.offset += QPoint(1, 0);
+    EXPECT_EQ(differing(render(moved, QImage::Format_RGB32), render(moved, QImage::Format_RGB888)), 0);
     build("BOA");
     EXPECT_EQ(differing(render(c, QImage::Format_RGB32), render(c, QImage::Format_RGB888)), 0);
   }

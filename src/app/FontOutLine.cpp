@@ -119,9 +119,9 @@ void TFontOutLine::ReadPath() {
   capacity_ = capacity;
   if (FCount > 0) GetPath(DC(), FPoints.get(), FTypes.get(), FCount);
   ++reads_;
-  ReadSources();
   restMinX_.clear();
   indexed_ = false;
+  ReadSources();
 }
 
 void TFontOutLine::ReadSources() {

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <cwchar>
 #include <list>
+#include <new>
 
 #include "win32/path.h"
 #include "win32/syscolors.h"
@@ -284,20 +285,27 @@ bool QtSurface::strokeFromMemo(const TPoint* points, const BYTE* types, int coun
   const auto n = static_cast<std::size_t>(count);
   const int hints = static_cast<int>(painter_.renderHints());
   if (n * (sizeof(TPoint) + 1) > kStrokeMemoKeyBytes) return false;
-  const bool same = m.points.size() == n && m.color == color && m.width == width && m.scale == scale_ &&
+  const bool same = m.points.size() == n && m.types.size() == n && m.color == color && m.width == width && m.scale == scale_ &&
                     m.dx == dx_ && m.dy == dy_ && m.hints == hints && m.size == imageSize_ &&
                     m.bytesPerLine == bytesPerLine_ && m.clip == clip_ && m.bounds == bounds_ &&
                     std::memcmp(m.points.data(), points, n * sizeof(TPoint)) == 0 &&
                     std::memcmp(m.types.data(), types, n) == 0;
   if (!same) {
     // Noted; the painter strokes it. Its pixels are learnt if it comes again.
-    m.points.assign(points, points + n);
-    m.types.assign(types, types + n);
+    m.learnt = m.unkeepable = false;
+    m.points.clear();
+    m.types.clear();
+    m.runs.clear();
+    try {
+      m.points.assign(points, points + n);
+      m.types.assign(types, types + n);
+    } catch (const std::bad_alloc&) {
+      m.points.clear();
+      m.types.clear();
+      return false;
+    }
     m.color = color, m.width = width, m.scale = scale_, m.dx = dx_, m.dy = dy_, m.hints = hints;
     m.size = imageSize_, m.bytesPerLine = bytesPerLine_, m.clip = clip_, m.bounds = bounds_;
-    m.learnt = m.unkeepable = false;
-    m.runs.clear();
-    if (m.runs.capacity() * sizeof(StrokeRun) > kStrokeMemoRunBytes) m.runs.shrink_to_fit();
     return false;
   }
   if (m.unkeepable) return false;
@@ -320,7 +328,18 @@ bool QtSurface::strokeFromMemo(const TPoint* points, const BYTE* types, int coun
     return false;
   }
   const std::uint32_t unlike = pen ^ 0x00FFFFFFu;
-  std::vector<std::uint32_t> saved(area);
+  // The saved pixels and the runs' storage (at its bound) are made before
+  // anything is changed, so that nothing can fail while the clip holds the
+  // stand-in colour.
+  std::vector<std::uint32_t> saved;
+  try {
+    saved.resize(area);
+    m.runs.clear();
+    m.runs.reserve(kStrokeMemoRunBytes / sizeof(StrokeRun));
+  } catch (const std::bad_alloc&) {
+    m.unkeepable = true;
+    return false;
+  }
   auto row = [&](const QRect& c, int y) {
     return reinterpret_cast<std::uint32_t*>(bits_ + static_cast<qsizetype>(y) * bytesPerLine_) + c.left();
   };
@@ -331,26 +350,27 @@ bool QtSurface::strokeFromMemo(const TPoint* points, const BYTE* types, int coun
       std::fill_n(row(c, y), c.width(), unlike);
     }
   strokeWithPainter(points, types, count, color, width);
-  bool blended = false;
-  m.runs.clear();
+  bool blended = false, tooMany = false;
   k = 0;
   for (const QRect& c : clip_)
     for (int y = c.top(); y <= c.bottom(); ++y) {
       std::uint32_t* line = row(c, y);
       for (int x = 0; x < c.width(); ++x, ++k) {
+        const auto at = static_cast<std::size_t>(reinterpret_cast<unsigned char*>(line + x) - bits_);
         if (line[x] == unlike) {
           line[x] = saved[k];
         } else if (line[x] != pen) {
           blended = true;
-        } else if (!m.runs.empty() && m.runs.back().at + m.runs.back().length * sizeof(std::uint32_t) ==
-                                          static_cast<std::size_t>(reinterpret_cast<unsigned char*>(line + x) - bits_)) {
+        } else if (!m.runs.empty() && m.runs.back().at + m.runs.back().length * sizeof(std::uint32_t) == at) {
           ++m.runs.back().length;
+        } else if (m.runs.size() < m.runs.capacity()) {
+          m.runs.push_back(StrokeRun{at, 1});
         } else {
-          m.runs.push_back(StrokeRun{static_cast<std::size_t>(reinterpret_cast<unsigned char*>(line + x) - bits_), 1});
+          tooMany = true;
         }
       }
     }
-  if (blended || m.runs.size() * sizeof(StrokeRun) > kStrokeMemoRunBytes) {
+  if (blended || tooMany) {
     k = 0;
     for (const QRect& c : clip_)
       for (int y = c.top(); y <= c.bottom(); ++y, k += static_cast<std::size_t>(c.width()))
@@ -361,6 +381,7 @@ bool QtSurface::strokeFromMemo(const TPoint* points, const BYTE* types, int coun
     return true;
   }
   m.learnt = true;
+  if (m.runs.capacity() > 2 * m.runs.size() + 4096) m.runs.shrink_to_fit();
   return true;
 }
 

@@ -45,6 +45,9 @@ std::uint64_t StrokesFromMemo();
 // strokes it the first time, its pixels are learnt from the painter the
 // second time, and written from the third on. An outline the painter blends
 // (any pixel not exactly the pen's colour) is always stroked by the painter.
+// One memo for the process: at most 256 KiB of points and types and 4 MiB of
+// pixel runs kept; while learning, the clip's pixels are saved aside, for a
+// clip of at most 64 MiB of pixels (a larger one is always stroked).
 class QtSurface final : public Surface {
  public:
   explicit QtSurface(QPainter& painter);

@@ -478,30 +478,38 @@ namespace {
 // before it is overwritten. The caller has made sure every moved X fits.
 void movePointsBy(TPoint* points, std::size_t from, std::size_t to, std::size_t n, LONG dx) {
   static_assert(offsetof(TPoint, X) == 0 && offsetof(TPoint, Y) == 4);
-  // Two points; read and written where points lie (aligned to 4 bytes).
-  using Lanes = std::uint32_t __attribute__((vector_size(16), aligned(4), may_alias));
+  // Two points. Read and written through memcpy: points lie only 4-byte
+  // aligned, and an alignment given to a vector type is not kept alike by
+  // every compiler.
+  typedef std::uint32_t Lanes __attribute__((vector_size(16)));
   const auto add = static_cast<std::uint32_t>(dx);
   const Lanes shift = {add, 0, add, 0};
-  const auto* src = reinterpret_cast<const Lanes*>(points + from);
-  auto* dst = reinterpret_cast<Lanes*>(points + to);
+  const auto* src = reinterpret_cast<const unsigned char*>(points + from);
+  auto* dst = reinterpret_cast<unsigned char*>(points + to);
+  auto load = [&](std::size_t pair) {
+    Lanes v;
+    std::memcpy(&v, src + pair * sizeof v, sizeof v);
+    return v + shift;
+  };
+  auto store = [&](std::size_t pair, Lanes v) { std::memcpy(dst + pair * sizeof v, &v, sizeof v); };
   const std::size_t pairs = n / 2;
   if (to <= from) {
     // Forward: what is stored lies below what is still to be read; four
     // pairs are read before any of them is stored.
     std::size_t k = 0;
     for (; k + 4 <= pairs; k += 4) {
-      const Lanes a = src[k] + shift, b = src[k + 1] + shift, c = src[k + 2] + shift, d = src[k + 3] + shift;
-      dst[k] = a, dst[k + 1] = b, dst[k + 2] = c, dst[k + 3] = d;
+      const Lanes a = load(k), b = load(k + 1), c = load(k + 2), d = load(k + 3);
+      store(k, a), store(k + 1, b), store(k + 2, c), store(k + 3, d);
     }
-    for (; k < pairs; ++k) dst[k] = src[k] + shift;
+    for (; k < pairs; ++k) store(k, load(k));
   } else if (n % 2 == 0) {
     // Backward: what is stored lies above what is still to be read.
     std::size_t k = pairs;
     for (; k >= 4; k -= 4) {
-      const Lanes a = src[k - 1] + shift, b = src[k - 2] + shift, c = src[k - 3] + shift, d = src[k - 4] + shift;
-      dst[k - 1] = a, dst[k - 2] = b, dst[k - 3] = c, dst[k - 4] = d;
+      const Lanes a = load(k - 1), b = load(k - 2), c = load(k - 3), d = load(k - 4);
+      store(k - 1, a), store(k - 2, b), store(k - 3, c), store(k - 4, d);
     }
-    for (; k > 0; --k) dst[k - 1] = src[k - 1] + shift;
+    for (; k > 0; --k) store(k - 1, load(k - 1));
   }
   if (to > from && n % 2 != 0) {
     // Backward with an odd count: the last point first, then the pairs of the
@@ -578,22 +586,46 @@ bool spliceGlyphFigures(const DeviceContext& dc, fontengine::RealizedFont& font,
     return v > std::numeric_limits<LONG>::min() && v < std::numeric_limits<LONG>::max();
   };
   const std::size_t tail = was.pointTo - resumeFrom, tailTo = keptTo + changed.size();
-  // The values to check span [lo, hi] (and the characters [firstChar,
-  // lastChar]): all of them stay inside when both ends do.
-  LONG lo = std::numeric_limits<LONG>::max(), hi = std::numeric_limits<LONG>::min();
-  int firstChar = std::numeric_limits<int>::max(), lastChar = std::numeric_limits<int>::min();
-  for (auto it = resumed; it != sources.end(); ++it) {
-    lo = std::min(lo, std::min(it->minX, it->penX));
-    hi = std::max(hi, std::max(it->maxX, it->penX));
-    firstChar = std::min(firstChar, it->charIndex);
-    lastChar = std::max(lastChar, it->charIndex);
-  }
   bool exact = tailTo + tail <= static_cast<std::size_t>(std::numeric_limits<int>::max()) && inside(sp.dx);
-  if (resumed != sources.end())
-    exact = exact && inside(lo) && inside(hi) && inside(std::int64_t{lo} + sp.dx) && inside(std::int64_t{hi} + sp.dx) &&
-            firstChar + sp.clusterShift >= 0 && lastChar + sp.clusterShift <= std::numeric_limits<int>::max();
-
+  const std::size_t tailSources = sources.size() - resumeSource, tailSourcesTo = keptSources + changed.sources.size();
   if (exact) {
+    // The sources after the change, moved to follow the changed glyphs' and
+    // shifted, in wrapping arithmetic: the values they held span [lo, hi]
+    // (and the characters [firstChar, lastChar]), and every one of them stays
+    // exact when both ends do. A line that does not is placed anew below.
+    if (tailSourcesTo > resumeSource) sources.resize(tailSourcesTo + tailSources);
+    std::memmove(sources.data() + tailSourcesTo, sources.data() + resumeSource,
+                 tailSources * sizeof(fontengine::PathSource));
+    sources.resize(tailSourcesTo + tailSources);
+    LONG lo = std::numeric_limits<LONG>::max(), hi = std::numeric_limits<LONG>::min();
+    int firstChar = std::numeric_limits<int>::max(), lastChar = std::numeric_limits<int>::min();
+    const auto pointShift = static_cast<std::uint32_t>(tailTo - resumeFrom);
+    const auto dx = static_cast<std::uint32_t>(sp.dx);
+    const auto clusterShift = static_cast<std::uint32_t>(sp.clusterShift);
+    auto shifted = [](auto v, std::uint32_t by) {
+      return static_cast<decltype(v)>(static_cast<std::uint32_t>(v) + by);
+    };
+    for (std::size_t k = tailSourcesTo; k < sources.size(); ++k) {
+      fontengine::PathSource& s = sources[k];
+      lo = std::min(lo, std::min(s.minX, s.penX));
+      hi = std::max(hi, std::max(s.maxX, s.penX));
+      firstChar = std::min(firstChar, s.charIndex);
+      lastChar = std::max(lastChar, s.charIndex);
+      s.firstPoint = shifted(s.firstPoint, pointShift);
+      s.charIndex = shifted(s.charIndex, clusterShift);
+      s.minX = shifted(s.minX, dx);
+      s.maxX = shifted(s.maxX, dx);
+      s.penX = shifted(s.penX, dx);
+    }
+    exact = tailSources == 0 ||
+            (inside(lo) && inside(hi) && inside(std::int64_t{lo} + sp.dx) && inside(std::int64_t{hi} + sp.dx) &&
+             firstChar + sp.clusterShift >= 0 && lastChar + sp.clusterShift <= std::numeric_limits<int>::max());
+  }
+  if (exact) {
+    for (std::size_t k = 0; k < changed.sources.size(); ++k) {
+      sources[keptSources + k] = changed.sources[k];
+      sources[keptSources + k].firstPoint += static_cast<int>(keptTo);
+    }
     // The points and types after the change, moved to follow the changed glyphs.
     if (tailTo > resumeFrom) {
       path.points.resize(tailTo + tail);
@@ -605,28 +637,6 @@ bool spliceGlyphFigures(const DeviceContext& dc, fontengine::RealizedFont& font,
     path.types.resize(tailTo + tail);
     std::copy(changed.points.begin(), changed.points.end(), path.points.begin() + static_cast<std::ptrdiff_t>(keptTo));
     std::copy(changed.types.begin(), changed.types.end(), path.types.begin() + static_cast<std::ptrdiff_t>(keptTo));
-
-    // Their sources likewise.
-    const std::size_t tailSources = sources.size() - resumeSource, tailSourcesTo = keptSources + changed.sources.size();
-    if (tailSourcesTo > resumeSource) sources.resize(tailSourcesTo + tailSources);
-    std::memmove(sources.data() + tailSourcesTo, sources.data() + resumeSource,
-                 tailSources * sizeof(fontengine::PathSource));
-    sources.resize(tailSourcesTo + tailSources);
-    const auto pointShift = static_cast<int>(static_cast<std::int64_t>(tailTo) - static_cast<std::int64_t>(resumeFrom));
-    const auto dx = static_cast<LONG>(sp.dx);
-    const auto clusterShift = static_cast<int>(sp.clusterShift);
-    for (std::size_t k = tailSourcesTo; k < sources.size(); ++k) {
-      fontengine::PathSource& s = sources[k];
-      s.firstPoint += pointShift;
-      s.charIndex += clusterShift;
-      s.minX += dx;
-      s.maxX += dx;
-      s.penX += dx;
-    }
-    for (std::size_t k = 0; k < changed.sources.size(); ++k) {
-      sources[keptSources + k] = changed.sources[k];
-      sources[keptSources + k].firstPoint += static_cast<int>(keptTo);
-    }
   }
   if (changed.points.capacity() * sizeof(TPoint) > (1u << 20)) changed = fontengine::PathData();
   if (!exact) {

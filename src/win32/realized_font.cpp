@@ -82,9 +82,10 @@ struct LastLayout {
   bool spliceable = false;
   std::int64_t width = 0;
   LineLayout::Splice splice;
+  // What its storage takes.
   std::size_t bytes() const {
-    return text.size() + codes.size() * sizeof(char32_t) + glyphs.size() * sizeof(PlacedGlyph) +
-           splits.size() * sizeof(SplitPoint);
+    return text.capacity() + codes.capacity() * sizeof(char32_t) + glyphs.capacity() * sizeof(PlacedGlyph) +
+           splits.capacity() * sizeof(SplitPoint);
   }
 };
 
@@ -304,17 +305,21 @@ class RealizedFontImpl final : public RealizedFont {
     return LineLayout{&last.glyphs, last.width, last.font ? last.serial : 0, last.splice};
   }
 
-  // The layout just made is kept for the next call while it is within its
-  // bound, other fonts' layouts giving way, least recently used first;
-  // otherwise it serves this call only.
+  // The layout just made is kept for the next call while its storage is
+  // within the bound, other fonts' layouts giving way, least recently used
+  // first; otherwise it serves this call only. Slots no font holds give their
+  // storage back.
   void keepOrForget(LastLayout& last) {
+    // Storage a much longer line left behind is given back.
+    if (last.glyphs.capacity() > 2 * last.glyphs.size() + 4096) last.glyphs.shrink_to_fit();
+    if (last.text.capacity() > 2 * last.text.size() + 4096) last.text.shrink_to_fit();
+    if (last.codes.capacity() > 2 * last.codes.size() + 4096) last.codes.shrink_to_fit();
+    if (last.splits.capacity() > 2 * last.splits.size() + 4096) last.splits.shrink_to_fit();
+    for (LastLayout& slot : lastLayouts())
+      if (slot.font == 0 && &slot != &last) forgetLayout(slot);
     if (last.bytes() <= kLastLayoutBytes) {
       last.font = serial_;
       last.serial = nextLayoutSerial();
-      // Storage a much longer line left behind is given back.
-      if (last.glyphs.capacity() > 2 * last.glyphs.size() + 4096) last.glyphs.shrink_to_fit();
-      if (last.text.capacity() > 2 * last.text.size() + 4096) last.text.shrink_to_fit();
-      if (last.codes.capacity() > 2 * last.codes.size() + 4096) last.codes.shrink_to_fit();
       for (;;) {
         std::size_t total = 0;
         LastLayout* oldest = nullptr;
