@@ -127,6 +127,25 @@ TEST(TFontOutLine, SettingTheFontOfTheListKeepsTheList) {
   EXPECT_EQ(listOf(o), before);
 }
 
+// The point arrays are public: arrays put in their place from outside, of any
+// size, are let go at the next build and never written into.
+TEST(TFontOutLine, ArraysPutInPlaceFromOutsideAreNotReused) {
+  TFont font;
+  TFontOutLine o;
+  o.SetFont(quadFont(font));
+  o.SetText(std::string(40, 'A'));
+  o.FCount = 1;
+  o.FPoints = std::make_unique<TPoint[]>(1);
+  o.FTypes = std::make_unique<BYTE[]>(1);
+  o.FTypes[0] = PT_MOVETO;
+  o.SetText(std::string(39, 'A'));
+  TFontOutLine fresh;
+  fresh.SetFont(quadFont(font));
+  fresh.SetText(std::string(39, 'A'));
+  EXPECT_EQ(listOf(o), listOf(fresh));
+  EXPECT_EQ(o.FCount, 39 * 4);
+}
+
 TEST(TFontOutLine, BitmapFollowsTheMeasuredTextAlsoWhenItShrinks) {
   TFont font;
   TFontOutLine o;

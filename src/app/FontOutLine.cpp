@@ -117,6 +117,8 @@ void TFontOutLine::ReadPath() {
   FPoints = std::move(points);
   FTypes = std::move(types);
   capacity_ = capacity;
+  ownPoints_ = FPoints.get();
+  ownTypes_ = FTypes.get();
   if (FCount > 0) GetPath(DC(), FPoints.get(), FTypes.get(), FCount);
   ++reads_;
   restMinX_.clear();
@@ -224,12 +226,16 @@ int TFontOutLine::VisibleCount(int right) const {
 
 void TFontOutLine::FreePath() {
   built_ = false;
-  if (FCount > 0) {
+  // Only the arrays this object made are kept for reuse, at the size it made
+  // them: arrays put in their place from outside may be of any size.
+  if (FCount > 0 && capacity_ > 0 && FPoints.get() == ownPoints_ && FTypes.get() == ownTypes_) {
     sparePoints_ = std::move(FPoints);
     spareTypes_ = std::move(FTypes);
     spareCapacity_ = capacity_;
-    capacity_ = 0;
   }
+  capacity_ = 0;
+  ownPoints_ = nullptr;
+  ownTypes_ = nullptr;
 }
 
 // ---------------------------------------------------------------------------

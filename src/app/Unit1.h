@@ -71,6 +71,9 @@ class TFontOutLine : public TObject {
   std::unique_ptr<BYTE[]> spareTypes_;
   int spareCapacity_ = 0;
   int capacity_ = 0;  // elements the current arrays hold (at least FCount)
+  // The arrays the last read made, to tell them from arrays put in their place.
+  const TPoint* ownPoints_ = nullptr;
+  const BYTE* ownTypes_ = nullptr;
   // For each block of kBlock points, the smallest X from that block to the end:
   // lets a view stop where the rest of a long line lies beyond its right edge.
   // Made when a view first asks after a read (a build that nothing shows, as in
