@@ -19,8 +19,10 @@
 
 #include "Unit1.h"
 #include "texts.h"
+#include "vcl/qt_bridge.h"
 #include "win32/ext.h"
 #include "win32/font_engine.h"
+#include "win32/path.h"
 
 namespace {
 
@@ -173,25 +175,25 @@ class BareView : public QWidget {
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.fillRect(rect(), palette().color(QPalette::Window));
+    // The figures and the markers as the window draws them, through the
+    // segment walker and the marker rules the window uses.
+    struct Builder {
+      QPainterPath& path;
+      void moveTo(const TPoint& p) { path.moveTo(p.X, p.Y); }
+      void lineTo(const TPoint& p) { path.lineTo(p.X, p.Y); }
+      void cubicTo(const TPoint& a, const TPoint& b, const TPoint& p) { path.cubicTo(a.X, a.Y, b.X, b.Y, p.X, p.Y); }
+      void close() { path.closeSubpath(); }
+    };
     QPainterPath path;
-    for (std::size_t i = 0; i < points.size(); ++i) {
-      const BYTE t = types[i] & ~PT_CLOSEFIGURE;
-      if (t == PT_MOVETO) {
-        path.moveTo(points[i].X, points[i].Y);
-      } else if (t == PT_BEZIERTO && i + 2 < points.size()) {
-        path.cubicTo(points[i].X, points[i].Y, points[i + 1].X, points[i + 1].Y, points[i + 2].X, points[i + 2].Y);
-        i += 2;
-      } else {
-        path.lineTo(points[i].X, points[i].Y);
-      }
-      if (types[i] & PT_CLOSEFIGURE) path.closeSubpath();
-    }
+    pathform::forEachSegment(points.data(), types.data(), static_cast<int>(points.size()), Builder{path});
     p.setPen(QPen(Qt::black, 0));
     p.drawPath(path);
     for (std::size_t i = 0; i < points.size(); ++i) {
-      const BYTE t = types[i] & ~PT_CLOSEFIGURE;
-      const QColor c = t == PT_LINETO ? Qt::red : t == PT_BEZIERTO ? Qt::blue : Qt::black;
-      p.fillRect(QRect(points[i].X - 1, points[i].Y - 1, 3, 3), c);
+      TColor color;
+      if (!PointMarkColor(types[i], color)) continue;
+      TRect r;
+      PointMarkRect(points[i], r);
+      p.fillRect(QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top), ToQColor(color));
     }
   }
 };

@@ -9,8 +9,10 @@
 #include <QTest>
 #include <QWidget>
 #include <climits>
+#include <iterator>
 #include <map>
 #include <sstream>
+#include <vector>
 
 #include "export/export.h"
 #include "Unit1.h"
@@ -50,6 +52,39 @@ class OutlineView : public ::testing::Test {
   }
   QImage view() { return Form1->PaintBox3->Widget()->grab().toImage(); }
   COLORREF face() const { return ColorToRGB(clBtnFace); }
+
+  // Where the box is rendered into an image a little larger than itself: an
+  // offset, a part of it (all of it when empty) and a pixel ratio.
+  struct Placement {
+    const char* name;
+    QPoint offset;
+    QRegion part;
+    double ratio;
+  };
+  static std::vector<Placement> placements() {
+    return {
+        {"whole view", {0, 0}, {}, 1},
+        {"at an offset", {7, 5}, {}, 1},
+        {"part of it", {3, 2}, QRegion(QRect(10, 20, 93, 41)) + QRegion(QRect(150, 2, 31, 77)), 1},
+        {"pixel ratio 2", {4, 1}, {}, 2},
+        {"pixel ratio 2, part", {0, 0}, QRegion(QRect(11, 13, 64, 50)), 2},
+    };
+  }
+  // The box rendered so into a green image of the format, as 32-bit pixels.
+  static QImage render(const Placement& at, QImage::Format format) {
+    QWidget* box = Form1->PaintBox3->Widget();
+    QImage img((box->size() + QSize(12, 12)) * at.ratio, format);
+    img.setDevicePixelRatio(at.ratio);
+    img.fill(Qt::green);
+    box->render(&img, at.offset, at.part);
+    return img.convertToFormat(QImage::Format_RGB32);
+  }
+  static int differing(const QImage& a, const QImage& b) {
+    int differ = 0;
+    for (int y = 0; y < a.height(); ++y)
+      for (int x = 0; x < a.width(); ++x) differ += a.pixel(x, y) != b.pixel(x, y);
+    return differ;
+  }
 
   void expectMarker(const QImage& img, int x, int y, COLORREF color) {
     for (int dy = -1; dy <= 1; ++dy)
@@ -197,34 +232,9 @@ TEST_F(OutlineView, BuildPaintsTheViewIntoTheWindowAtOnce) {
 // 2, and with only part of the view asked for.
 TEST_F(OutlineView, DirectFillsGiveThePaintersPixels) {
   build("ABEOABEO");
-  QWidget* box = Form1->PaintBox3->Widget();
-  struct Case {
-    const char* name;
-    QPoint offset;
-    QRegion part;  // empty: all of it
-    double ratio;
-  } cases[] = {
-      {"whole view", {0, 0}, {}, 1},
-      {"at an offset", {7, 5}, {}, 1},
-      {"part of it", {3, 2}, QRegion(QRect(10, 20, 93, 41)) + QRegion(QRect(150, 2, 31, 77)), 1},
-      {"pixel ratio 2", {4, 1}, {}, 2},
-      {"pixel ratio 2, part", {0, 0}, QRegion(QRect(11, 13, 64, 50)), 2},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    QImage images[2];
-    const QImage::Format formats[2] = {QImage::Format_RGB32, QImage::Format_RGB888};
-    for (int k = 0; k < 2; ++k) {
-      QImage img((box->size() + QSize(12, 12)) * c.ratio, formats[k]);
-      img.setDevicePixelRatio(c.ratio);
-      img.fill(Qt::green);
-      box->render(&img, c.offset, c.part);
-      images[k] = img.convertToFormat(QImage::Format_RGB32);
-    }
-    int differ = 0;
-    for (int y = 0; y < images[0].height(); ++y)
-      for (int x = 0; x < images[0].width(); ++x) differ += images[0].pixel(x, y) != images[1].pixel(x, y);
-    EXPECT_EQ(differ, 0);
+  for (const Placement& at : placements()) {
+    SCOPED_TRACE(at.name);
+    EXPECT_EQ(differing(render(at, QImage::Format_RGB32), render(at, QImage::Format_RGB888)), 0);
   }
 }
 
@@ -233,46 +243,22 @@ TEST_F(OutlineView, DirectFillsGiveThePaintersPixels) {
 // and third paint each give the painter's own pixels (an image format the
 // painter alone draws into), and so does a changed outline after them.
 TEST_F(OutlineView, RepeatedStrokesGiveThePaintersPixels) {
-  QWidget* box = Form1->PaintBox3->Widget();
-  struct Case {
-    const char* name;
-    const char* text;
-    QPoint offset;
-    QRegion part;  // empty: all of it
-    double ratio;
-  } cases[] = {
-      {"whole view", "ABEOABEO", {0, 0}, {}, 1},
-      {"at an offset", "OBOBOB", {7, 5}, {}, 1},
-      {"part of it", "ABEOABEO", {3, 2}, QRegion(QRect(10, 20, 93, 41)) + QRegion(QRect(150, 2, 31, 77)), 1},
-      {"pixel ratio 2", "EOEOA", {4, 1}, {}, 2},
-      {"pixel ratio 2, part", "ABEOABEO", {0, 0}, QRegion(QRect(11, 13, 64, 50)), 2},
-  };
-  auto render = [&](const Case& c, QImage::Format format) {
-    QImage img((box->size() + QSize(12, 12)) * c.ratio, format);
-    img.setDevicePixelRatio(c.ratio);
-    img.fill(Qt::green);
-    box->render(&img, c.offset, c.part);
-    return img.convertToFormat(QImage::Format_RGB32);
-  };
-  auto differing = [](const QImage& a, const QImage& b) {
-    int differ = 0;
-    for (int y = 0; y < a.height(); ++y)
-      for (int x = 0; x < a.width(); ++x) differ += a.pixel(x, y) != b.pixel(x, y);
-    return differ;
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    build(c.text);
-    const QImage painter = render(c, QImage::Format_RGB888);
+  const char* texts[] = {"ABEOABEO", "OBOBOB", "ABEOABEO", "EOEOA", "ABEOABEO"};
+  const std::vector<Placement> all = placements();
+  for (std::size_t k = 0; k < all.size(); ++k) {
+    const Placement& at = all[k];
+    SCOPED_TRACE(at.name);
+    build(texts[k % std::size(texts)]);
+    const QImage painter = render(at, QImage::Format_RGB888);
     const std::uint64_t before = StrokesFromMemo();
-    for (int paint = 1; paint <= 3; ++paint) EXPECT_EQ(differing(render(c, QImage::Format_RGB32), painter), 0) << paint;
+    for (int paint = 1; paint <= 3; ++paint) EXPECT_EQ(differing(render(at, QImage::Format_RGB32), painter), 0) << paint;
     EXPECT_EQ(StrokesFromMemo(), before + 1);  // the third
     // Learnt at one place, painted one pixel further: the painter's pixels there.
-    Case moved = c;
+    Placement moved = at;
     moved.offset += QPoint(1, 0);
     EXPECT_EQ(differing(render(moved, QImage::Format_RGB32), render(moved, QImage::Format_RGB888)), 0);
     build("BOA");
-    EXPECT_EQ(differing(render(c, QImage::Format_RGB32), render(c, QImage::Format_RGB888)), 0);
+    EXPECT_EQ(differing(render(at, QImage::Format_RGB32), render(at, QImage::Format_RGB888)), 0);
   }
 }
 

@@ -13,6 +13,7 @@
 #include <cwchar>
 #include <list>
 #include <new>
+#include <utility>
 
 #include "win32/path.h"
 #include "win32/syscolors.h"
@@ -174,11 +175,9 @@ struct StrokeRun {
   std::size_t at;        // byte offset of the run's first pixel in the image
   std::uint32_t length;  // pixels
 };
-struct StrokeMemo {
-  // What the painter's pixels depend on: the figures, the pen, the painter's
-  // placement, clip and hints, and the image's geometry.
-  std::vector<TPoint> points;
-  std::vector<BYTE> types;
+// What the painter's pixels depend on besides the figures: the pen, the
+// painter's placement, clip and hints, and the image's geometry.
+struct StrokeSetting {
   COLORREF color = 0;
   int width = 0, scale = 0, dx = 0, dy = 0;
   int hints = 0;
@@ -186,6 +185,12 @@ struct StrokeMemo {
   qsizetype bytesPerLine = 0;
   std::vector<QRect> clip;
   TRect bounds{};
+  bool operator==(const StrokeSetting&) const = default;
+};
+struct StrokeMemo {
+  std::vector<TPoint> points;
+  std::vector<BYTE> types;
+  StrokeSetting setting;
   // The pixels, once learnt; or the knowledge that this stroke cannot be kept.
   bool learnt = false, unkeepable = false;
   std::vector<StrokeRun> runs;
@@ -283,11 +288,10 @@ void QtSurface::strokePath(const TPoint* points, const BYTE* types, int count, C
 bool QtSurface::strokeFromMemo(const TPoint* points, const BYTE* types, int count, COLORREF color, int width) {
   StrokeMemo& m = strokeMemo();
   const auto n = static_cast<std::size_t>(count);
-  const int hints = static_cast<int>(painter_.renderHints());
   if (n * (sizeof(TPoint) + 1) > kStrokeMemoKeyBytes) return false;
-  const bool same = m.points.size() == n && m.types.size() == n && m.color == color && m.width == width && m.scale == scale_ &&
-                    m.dx == dx_ && m.dy == dy_ && m.hints == hints && m.size == imageSize_ &&
-                    m.bytesPerLine == bytesPerLine_ && m.clip == clip_ && m.bounds == bounds_ &&
+  StrokeSetting setting{color, width, scale_, dx_, dy_, static_cast<int>(painter_.renderHints()),
+                        imageSize_, bytesPerLine_, clip_, bounds_};
+  const bool same = m.points.size() == n && m.types.size() == n && m.setting == setting &&
                     std::memcmp(m.points.data(), points, n * sizeof(TPoint)) == 0 &&
                     std::memcmp(m.types.data(), types, n) == 0;
   if (!same) {
@@ -304,8 +308,7 @@ bool QtSurface::strokeFromMemo(const TPoint* points, const BYTE* types, int coun
       m.types.clear();
       return false;
     }
-    m.color = color, m.width = width, m.scale = scale_, m.dx = dx_, m.dy = dy_, m.hints = hints;
-    m.size = imageSize_, m.bytesPerLine = bytesPerLine_, m.clip = clip_, m.bounds = bounds_;
+    m.setting = std::move(setting);
     return false;
   }
   if (m.unkeepable) return false;

@@ -492,34 +492,32 @@ void movePointsBy(TPoint* points, std::size_t from, std::size_t to, std::size_t 
     return v + shift;
   };
   auto store = [&](std::size_t pair, Lanes v) { std::memcpy(dst + pair * sizeof v, &v, sizeof v); };
+  // The odd last point, alone.
+  auto last = [&] {
+    const TPoint p = points[from + n - 1];
+    points[to + n - 1] = TPoint{static_cast<LONG>(static_cast<std::uint32_t>(p.X) + add), p.Y};
+  };
   const std::size_t pairs = n / 2;
   if (to <= from) {
     // Forward: what is stored lies below what is still to be read; four
-    // pairs are read before any of them is stored.
+    // pairs are read before any of them is stored; the odd point last.
     std::size_t k = 0;
     for (; k + 4 <= pairs; k += 4) {
       const Lanes a = load(k), b = load(k + 1), c = load(k + 2), d = load(k + 3);
       store(k, a), store(k + 1, b), store(k + 2, c), store(k + 3, d);
     }
     for (; k < pairs; ++k) store(k, load(k));
-  } else if (n % 2 == 0) {
-    // Backward: what is stored lies above what is still to be read.
+    if (n % 2 != 0) last();
+  } else {
+    // Backward: what is stored lies above what is still to be read; the odd
+    // point first.
+    if (n % 2 != 0) last();
     std::size_t k = pairs;
     for (; k >= 4; k -= 4) {
       const Lanes a = load(k - 1), b = load(k - 2), c = load(k - 3), d = load(k - 4);
       store(k - 1, a), store(k - 2, b), store(k - 3, c), store(k - 4, d);
     }
     for (; k > 0; --k) store(k - 1, load(k - 1));
-  }
-  if (to > from && n % 2 != 0) {
-    // Backward with an odd count: the last point first, then the pairs of the
-    // rest, by the same rule.
-    points[to + n - 1] = TPoint{static_cast<LONG>(static_cast<std::uint32_t>(points[from + n - 1].X) + add),
-                                points[from + n - 1].Y};
-    movePointsBy(points, from, to, n - 1, dx);
-  } else if (to <= from && n % 2 != 0) {
-    const TPoint last = points[from + n - 1];
-    points[to + n - 1] = TPoint{static_cast<LONG>(static_cast<std::uint32_t>(last.X) + add), last.Y};
   }
 }
 

@@ -9,10 +9,10 @@
 // the last layouts made by the last few realised fonts (kLastLayoutSlots, one
 // per font), together holding at most kLastLayoutBytes (text, glyphs and split
 // points): measuring and drawing the same text come in pairs, and a window that
-// measures a label between two builds of its line keeps the line's layout. Each realised font also keeps two small
-// fixed tables (kGlyphMemoSlots entries of a few pointers, kCharMemoSlots of a
-// few bytes): the glyph cache entries it used last and what it found out about
-// the characters it saw last.
+// measures a label between two builds of its line keeps the line's layout.
+// Each realised font also keeps two small fixed tables (kGlyphMemoSlots entries
+// of a few pointers, kCharMemoSlots of a few bytes): the glyph cache entries it
+// used last and what it found out about the characters it saw last.
 
 #include <hb.h>
 
@@ -332,13 +332,12 @@ class RealizedFontImpl final : public RealizedFont {
         forgetLayout(*oldest);
       }
     } else {
-      last.font = 0;
-      last.serial = 0;
-      last.splice = LineLayout::Splice{};
-      last.spliceable = false;
-      last.text = std::string();
-      last.codes = std::u32string();
-      last.splits = std::vector<SplitPoint>();
+      // Its glyphs and width serve this call; the rest goes.
+      std::vector<PlacedGlyph> glyphs = std::move(last.glyphs);
+      const std::int64_t width = last.width;
+      forgetLayout(last);
+      last.glyphs = std::move(glyphs);
+      last.width = width;
     }
   }
 
