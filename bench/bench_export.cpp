@@ -9,6 +9,14 @@
 // command-line run builds) and of the floor: x_cached_build, x_fresh_build,
 // x_floor. The builds and the floor are timed in the same process, medians of
 // processor time.
+//
+// And the same as the user runs it: outline-points started as a new process
+// on the line in a text file, writing each format to a file (--output, which
+// replaces the file whole: written, flushed to the disk, renamed) or to
+// standard output (a pipe this process reads to its end), against a process
+// that does what outline-points does before it writes (probe_build: the text
+// read, the line built, the writers' view made) and exits. Wall time from the
+// start of the process to its exit; the processor time is the counter cpu_ms.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -20,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "child_process.h"
 #include "export/capture.h"
 #include "export/export.h"
 #include "export/output.h"
@@ -121,6 +130,7 @@ BuildTimes buildTimes(int length) {
   std::size_t shift = 0;
   t.fresh = medianSeconds(11, [&] {
     fontengine::clearGlyphCache();
+    fontengine::clearShapeCache();
     const std::string text = longer.substr(shift++ % 64, static_cast<std::size_t>(length));
     capture.line(text, built);
     benchmark::DoNotOptimize(built.points.data());
@@ -162,6 +172,7 @@ void BM_Export_FirstBuild(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     fontengine::clearGlyphCache();
+    fontengine::clearShapeCache();
     const std::string line = text.substr(shift++ % 64, static_cast<std::size_t>(state.range(0)));
     state.ResumeTiming();
     capture.line(line, built);
@@ -250,6 +261,49 @@ void BM_Export_Union(benchmark::State& state) {
   state.counters["figures"] = static_cast<double>(figures);
 }
 
+// The line in a text file, written once for the command runs.
+const std::string& commandTextFile(int length) {
+  static std::string path;
+  if (path.empty()) {
+    char name[] = "/tmp/tressalt-bench-text-XXXXXX";
+    const int fd = mkstemp(name);
+    if (fd < 0) return path;
+    const std::string text = latinLine(length);
+    const bool whole = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    close(fd);
+    if (whole) path = name;
+  }
+  return path;
+}
+
+const char* const kCommandFormats[] = {"build", "text", "json", "csv"};
+
+// Argument 1: 0 the build alone (probe_build), else outline-points writing a
+// format; argument 2: 0 to a file, 1 to standard output.
+void BM_Export_Command(benchmark::State& state) {
+  const int length = static_cast<int>(state.range(0));
+  const std::string format = kCommandFormats[state.range(1)];
+  const bool toFile = state.range(2) == 0;
+  const std::string& textFile = commandTextFile(length);
+  if (textFile.empty()) return state.SkipWithError("no temporary file");
+  const std::string output = toFile ? "/tmp/tressalt-bench-command." + format : "-";
+  const std::vector<std::string> args =
+      format == "build" ? std::vector<std::string>{PROBE_BUILD, "DejaVu Sans", "-160", textFile}
+                        : std::vector<std::string>{OUTLINE_POINTS, "--face", "DejaVu Sans", "--height", "-160",
+                                                   "--text-file", textFile, "--format", format, "--output", output};
+  double cpu = 0;
+  for (auto _ : state) {
+    const double cpuBefore = childCpuSeconds();
+    ChildRun run;
+    if (!runChild(args, ChildOutput::All, run) || !run.exitedWithZero) return state.SkipWithError("the command failed");
+    state.SetIterationTime(secondsSince(run.startNs));
+    cpu += childCpuSeconds() - cpuBefore;
+  }
+  if (toFile) unlink(output.c_str());
+  state.counters["cpu_ms"] = cpu * 1000.0 / static_cast<double>(state.iterations());
+  state.SetLabel(format == "build" ? format : format + (toFile ? " to a file" : " to standard output"));
+}
+
 BENCHMARK(BM_Export_Build)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Export_FirstBuild)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Export_Json)->Arg(10000)->Unit(benchmark::kMillisecond);
@@ -258,5 +312,11 @@ BENCHMARK(BM_Export_Text)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Export_Floor)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Export_JsonThroughDocument)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Export_Union)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Export_Command)
+    ->Args({10000, 0, 0})
+    ->ArgsProduct({{10000}, {1, 2, 3}, {0, 1}})
+    ->UseManualTime()
+    ->Iterations(15)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -3,7 +3,6 @@
 // whole run of outline-points on a short line, from start to exit.
 
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <cstdio>
 #include <ctime>
@@ -35,14 +34,6 @@ void startUp(benchmark::State& state, const char* exe) {
   state.counters["peak_kb"] = static_cast<double>(peakKb);
 }
 
-// Processor time of the children waited for so far, in seconds.
-double childCpuSeconds() {
-  rusage use{};
-  getrusage(RUSAGE_CHILDREN, &use);
-  return static_cast<double>(use.ru_utime.tv_sec + use.ru_stime.tv_sec) +
-         static_cast<double>(use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e6;
-}
-
 // outline-points on two characters in the default font, the text format: the
 // time is the wall time from the start of the process to its exit; the
 // processor time it used is the counter cpu_ms.
@@ -55,9 +46,7 @@ void outlinePointsRun(benchmark::State& state) {
       state.SkipWithError("outline-points failed");
       return;
     }
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    state.SetIterationTime(static_cast<double>(now.tv_sec * 1000000000LL + now.tv_nsec - run.startNs) / 1e9);
+    state.SetIterationTime(secondsSince(run.startNs));
     cpu += childCpuSeconds() - cpuBefore;
   }
   state.counters["cpu_ms"] = cpu * 1000.0 / static_cast<double>(state.iterations());

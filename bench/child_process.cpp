@@ -1,6 +1,7 @@
 #include "child_process.h"
 
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -67,4 +68,17 @@ bool runChild(const std::vector<std::string>& args, ChildOutput output, ChildRun
   int status = 0;
   run.exitedWithZero = waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
   return true;
+}
+
+double childCpuSeconds() {
+  rusage use{};
+  getrusage(RUSAGE_CHILDREN, &use);
+  return static_cast<double>(use.ru_utime.tv_sec + use.ru_stime.tv_sec) +
+         static_cast<double>(use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e6;
+}
+
+double secondsSince(long long startNs) {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<double>(now.tv_sec * 1000000000LL + now.tv_nsec - startNs) / 1e9;
 }

@@ -23,3 +23,9 @@ struct ChildRun {
 // reads its standard output as `output` says and waits for it to end. False when
 // it could not be started.
 bool runChild(const std::vector<std::string>& args, ChildOutput output, ChildRun& run);
+
+// Processor time of the children waited for so far, in seconds.
+double childCpuSeconds();
+
+// Wall time from a CLOCK_MONOTONIC instant in nanoseconds (a run's startNs) to now.
+double secondsSince(long long startNs);

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Prints the benchmark ratios from Google Benchmark's JSON output (medians when
 the run had repetitions) and says which goals are met. Standard library only.
-Times are processor times, but for start-up, which is wall time to the first
-paint."""
+Times are processor times, but for start-up (wall time to the first paint) and
+the export commands (wall time from start to exit)."""
 import json
 import sys
 
@@ -25,7 +25,7 @@ def load(path):
         # Processor time of the measuring thread for what runs in this process (a
         # loaded machine stretches wall time, not that); the start-up probes are
         # timed by hand as wall time until the first paint.
-        key = "real_time" if name.startswith("startUp/") else "cpu_time"
+        key = "real_time" if name.startswith(("startUp/", "BM_Export_Command/")) else "cpu_time"
         times[name] = b[key] * scale
         counters[name] = b
     return times, counters
@@ -141,6 +141,45 @@ def main():
               f"peak {peak['peak_kb'] / 1024:.1f} MB, {peak['bytes_per_point']:.1f} bytes a point")
         if fmt_index in ("0", None):
             goals.append(("outline-points 40,000 chars: at most 16 bytes a point at peak", peak["bytes_per_point"], 16.0))
+
+    export_rows = [(f, counters.get(f"BM_Export_{f}/10000")) for f in ("Json", "Csv", "Text")]
+    if any(c for _, c in export_rows):
+        print("\nExporting 10,000 characters in the process (the engine's list written to a file), against a build"
+              " of the line with glyphs and shaping cached, a fresh build, and the floor of writing as many bytes")
+        for f, c in export_rows:
+            if not c:
+                continue
+            print(f"  {f.lower():5} {fmt(times[f'BM_Export_{f}/10000'])}, {c['bytes'] / 1e6:.1f} MB: "
+                  f"{c['x_cached_build']:.1f}x cached build, {c['x_fresh_build']:.1f}x fresh build, "
+                  f"{c['x_floor']:.2f}x the floor ({c['floor_ms']:.2f} ms)")
+            if f != "Text":
+                goals.append((f"{f.lower()} 10,000 in the process: at most 2x a fresh build", c["x_fresh_build"], 2.0))
+    union = times.get("BM_Export_Union/1000")
+    if union:
+        print(f"  --union of 1,000 characters ({counters['BM_Export_Union/1000'].get('figures', 0):.0f} figures after): "
+              f"{fmt(union)}")
+
+    def command(fmt_index, to):
+        key = next((k for k in times if k.startswith(f"BM_Export_Command/10000/{fmt_index}/{to}/")), None)
+        return (times[key], counters[key].get("cpu_ms", 0) / 1e3) if key else (None, None)
+
+    build_wall, build_cpu = command(0, 0)
+    if build_wall:
+        print("\noutline-points on 10,000 characters as the user runs it (a new process, wall time start to exit;"
+              " processor time after it), against a process that builds the line as outline-points does and exits")
+        print(f"  build alone: {fmt(build_wall)} ({fmt(build_cpu)})")
+        for fmt_index, name in ((1, "text"), (2, "json"), (3, "csv")):
+            for to, where in ((0, "to a file"), (1, "to standard output")):
+                wall, cpu = command(fmt_index, to)
+                if not wall:
+                    continue
+                print(f"  {name:4} {where:18}: {fmt(wall)} ({fmt(cpu)}), {wall / build_wall:.2f}x the build "
+                      f"({cpu / build_cpu:.2f}x in processor time)")
+                if name != "text":
+                    goals.append((f"outline-points {name} 10,000 {where}: at most 2x the build (wall time)",
+                                  wall / build_wall, 2.0))
+                    goals.append((f"outline-points {name} 10,000 {where}: at most 2x the build (processor time)",
+                                  cpu / build_cpu, 2.0))
 
     op = next((k for k in times if k.startswith("startUp/outline_points")), None)
     if op:
