@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -334,24 +335,62 @@ TEST(Unite, MergesOverlapsAndKeepsHoles) {
   }
 }
 
-TEST(Orient, OuterFiguresCounterClockwiseHolesClockwise) {
-  for (bool unite : {false, true})
-    for (bool yUp : {true, false}) {
-      SCOPED_TRACE(std::string(unite ? "united " : "") + (yUp ? "y up" : "y down"));
-      Built b = buildInFontUnits("Tressalt Quad", "O8A", yUp);
-      if (unite) Unite(b.doc, 0);
-      Orient(b.doc, 0);
-      // Counter-clockwise as seen: positive shoelace area with y up, negative with y down.
-      const double seen = yUp ? 1 : -1;
-      int outer = 0, inner = 0;
-      for (const Figure& f : b.doc.lines[0].figures) {
-        const double a = polygonArea(f) * seen;
-        (a > 0 ? outer : inner)++;
-      }
-      EXPECT_EQ(outer, 3);
-      EXPECT_EQ(inner, 3);
-      EXPECT_NEAR(Measure(b.doc).area, 320000.0 + 400000 + 250000, 1);
+// Clean SVG paths after a union: each united shape is one path, its holes with
+// it (a hole alone in a path of its own would be filled).
+TEST(Unite, SvgPathKeepsEachShapeWithItsHoles) {
+  struct Case {
+    const char* text;
+    std::vector<std::size_t> subpaths;  // per path element, with one path per glyph
+  } cases[] = {
+      {"O", {2}},
+      {"8", {3}},
+      {"XO8B", {1, 2, 3, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    Built b = buildInFontUnits("Tressalt Quad", c.text);
+    Unite(b.doc, 0);
+    std::string svg;
+    WriteSvgPath(b.doc, svg);
+    std::vector<std::size_t> subpaths;
+    for (std::size_t at = svg.find(" d=\""); at != std::string::npos; at = svg.find(" d=\"", at + 1)) {
+      const std::string d = svg.substr(at, svg.find('"', at + 4) - at);
+      subpaths.push_back(static_cast<std::size_t>(std::count(d.begin(), d.end(), 'M')));
     }
+    EXPECT_EQ(subpaths, c.subpaths);
+  }
+}
+
+TEST(Orient, OuterFiguresCounterClockwiseHolesClockwise) {
+  struct Case {
+    const char* text;
+    int outer, inner;  // after orienting, as built / after a union
+    int unitedOuter, unitedInner;
+    double area, unitedArea;  // font units squared
+  } cases[] = {
+      {"O8A", 3, 3, 3, 3, 320000.0 + 400000 + 250000, 320000.0 + 400000 + 250000},
+      // Two strokes of one glyph crossing, turned the same way: both outer
+      // (the overlap counts twice until a union merges them).
+      {"X", 2, 0, 1, 0, 320000.0, 280000.0},
+  };
+  for (const Case& c : cases)
+    for (bool unite : {false, true})
+      for (bool yUp : {true, false}) {
+        SCOPED_TRACE(std::string(c.text) + (unite ? " united " : " ") + (yUp ? "y up" : "y down"));
+        Built b = buildInFontUnits("Tressalt Quad", c.text, yUp);
+        if (unite) Unite(b.doc, 0);
+        Orient(b.doc, 0);
+        // Counter-clockwise as seen: positive shoelace area with y up, negative with y down.
+        const double seen = yUp ? 1 : -1;
+        int outer = 0, inner = 0;
+        for (const Figure& f : b.doc.lines[0].figures) {
+          const double a = polygonArea(f) * seen;
+          (a > 0 ? outer : inner)++;
+        }
+        EXPECT_EQ(outer, unite ? c.unitedOuter : c.outer);
+        EXPECT_EQ(inner, unite ? c.unitedInner : c.inner);
+        EXPECT_NEAR(Measure(b.doc).area, unite ? c.unitedArea : c.area, 1);
+      }
 }
 
 TEST(Orient, ReversingAFigureKeepsItsCurves) {

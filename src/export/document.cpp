@@ -303,13 +303,20 @@ void areaAndLength(const std::vector<Point>& flat, double& area, double& length)
   area /= 2;
 }
 
-bool insidePolygon(double x, double y, const std::vector<Point>& poly) {
-  bool inside = false;
+// How many times a flattened figure, closed, winds around (x, y): positive
+// counter-clockwise as its shoelace area is, 0 outside it.
+int windingNumber(double x, double y, const std::vector<Point>& poly) {
+  int w = 0;
   for (std::size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
-    const Point &a = poly[i], &b = poly[j];
-    if ((a.y > y) != (b.y > y) && x < (b.x - a.x) * (y - a.y) / (b.y - a.y) + a.x) inside = !inside;
+    const Point &a = poly[j], &b = poly[i];
+    const double side = (b.x - a.x) * (y - a.y) - (x - a.x) * (b.y - a.y);  // > 0: the point left of a to b
+    if (a.y <= y) {
+      if (b.y > y && side > 0) ++w;
+    } else if (b.y <= y && side < 0) {
+      --w;
+    }
   }
-  return inside;
+  return w;
 }
 
 // The figure run backwards from the same start point. Segments, the closing
@@ -411,7 +418,7 @@ namespace {
 
 // Unites one cluster of figures (indices into figures) and appends the result.
 void uniteCluster(const std::vector<Figure>& figures, const std::vector<std::size_t>& cluster,
-                  const std::vector<Path>& paths, double scale, double tol, std::vector<Figure>& out) {
+                  const std::vector<Path>& paths, double scale, double tol, int& shapes, std::vector<Figure>& out) {
   std::map<std::vector<std::pair<cInt, cInt>>, std::size_t> unchanged;  // vertex set -> figure
   ClipperLib::Clipper clipper;
   clipper.PreserveCollinear(true);
@@ -422,7 +429,10 @@ void uniteCluster(const std::vector<Figure>& figures, const std::vector<std::siz
   ClipperLib::PolyTree tree;
   if (!clipper.Execute(ClipperLib::ctUnion, tree, ClipperLib::pftNonZero, ClipperLib::pftNonZero))
     throw std::runtime_error("the union of the figures failed");
+  // The tree is walked depth first, so every united shape's figures follow its
+  // outer figure (a child of the tree's root) before the next shape begins.
   for (ClipperLib::PolyNode* node = tree.GetFirst(); node; node = node->GetNext()) {
+    if (node->Parent == &tree) ++shapes;
     const Path& c = node->Contour;
     if (c.size() < 3) continue;
     Figure f;
@@ -442,6 +452,7 @@ void uniteCluster(const std::vector<Figure>& figures, const std::vector<std::siz
     }
     f.source = -1;
     f.hole = node->IsHole() ? 1 : 0;
+    f.shape = shapes - 1;
     out.push_back(std::move(f));
   }
 }
@@ -471,15 +482,16 @@ void Unite(Document& doc, double tol) {
     std::vector<Figure> merged;
     std::vector<std::size_t> cluster;
     cInt reach = 0;
+    int shapes = 0;
     for (std::size_t i : order) {
       if (!cluster.empty() && spanX[i].first > reach) {
-        uniteCluster(line.figures, cluster, paths, scale, tol, merged);
+        uniteCluster(line.figures, cluster, paths, scale, tol, shapes, merged);
         cluster.clear();
       }
       reach = cluster.empty() ? spanX[i].second : std::max(reach, spanX[i].second);
       cluster.push_back(i);
     }
-    if (!cluster.empty()) uniteCluster(line.figures, cluster, paths, scale, tol, merged);
+    if (!cluster.empty()) uniteCluster(line.figures, cluster, paths, scale, tol, shapes, merged);
     line.figures = std::move(merged);
   }
 }
@@ -495,21 +507,25 @@ void Orient(Document& doc, double tol) {
   for (Line& line : doc.lines) {
     std::vector<std::vector<Point>> flat(line.figures.size());
     for (std::size_t i = 0; i < line.figures.size(); ++i) flat[i] = flattened(line.figures[i], tol);
-    // Figures of one glyph are nested against each other; a glyph has few.
+    // Figures of one glyph are weighed against each other; a glyph has few.
     std::unordered_map<int, std::vector<std::size_t>> bySource;
     for (std::size_t i = 0; i < line.figures.size(); ++i)
       if (line.figures[i].hole < 0 && line.figures[i].source >= 0) bySource[line.figures[i].source].push_back(i);
     for (std::size_t i = 0; i < line.figures.size(); ++i) {
       Figure& f = line.figures[i];
       bool hole = f.hole == 1;
-      if (f.hole < 0 && f.source >= 0 && !flat[i].empty()) {
-        int depth = 0;
-        for (std::size_t j : bySource[f.source])
-          if (j != i && flat[j].size() > 2 && insidePolygon(flat[i][0].x, flat[i][0].y, flat[j])) ++depth;
-        hole = depth % 2 == 1;
-      }
       double area = 0, length = 0;
       areaAndLength(flat[i], area, length);
+      if (f.hole < 0 && f.source >= 0 && !flat[i].empty() && area != 0) {
+        // Filled around its start and empty inside it (non-zero rule): the
+        // other figures' winding there is undone by this one's. A figure that
+        // overlaps another turned the same way (a stroke of an X, the
+        // overlapping parts of a variable font's glyph) adds to the fill.
+        int around = 0;
+        for (std::size_t j : bySource[f.source])
+          if (j != i && flat[j].size() > 2) around += windingNumber(flat[i][0].x, flat[i][0].y, flat[j]);
+        hole = around != 0 && around + (area > 0 ? 1 : -1) == 0;
+      }
       const double want = hole ? -outerSign : outerSign;
       if (area * want < 0) f.points = reversed(f);
     }

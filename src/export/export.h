@@ -111,6 +111,8 @@ struct Figure {
   int faceId = -1;         // -1 when not from one glyph
   int source = -1;         // the source stretch of its line it came from; -1 for none
   int hole = -1;           // after Unite: 1 a hole, 0 an outer figure; -1 not known
+  int shape = -1;          // after Unite: the united shape it belongs to (an outer figure, its
+                           // holes and what lies in them), numbered along its line; -1 none
   bool closed() const { return !points.empty() && (points.back().type & PT_CLOSEFIGURE); }
 };
 
@@ -195,8 +197,10 @@ void Flatten(Document& doc, double tol);
 // source (charIndex -1).
 void Unite(Document& doc, double tol);
 // Outer figures counter-clockwise, holes clockwise, as the picture is seen. A
-// figure is a hole when it lies inside an odd number of figures of its glyph
-// (after Unite: of its line).
+// figure is a hole when it cuts an unfilled area out of its glyph's filled one:
+// the glyph's other figures wind around its first point (non-zero rule) as often
+// as it winds the other way. Overlapping figures of one glyph are all outer
+// figures. After Unite the union says which figures are holes.
 void Orient(Document& doc, double tol);
 
 struct Stats {

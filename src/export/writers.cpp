@@ -590,8 +590,13 @@ void WriteSvgPath(const Document& doc, std::string& out) {
     for (std::size_t i = 0; i < l.figures.size(); ++i) {
       const Figure& f = l.figures[i];
       appendPathData(d, f, doc.decimals);
-      // One glyph's figures are consecutive and share its source.
-      const bool glyphEnds = i + 1 == l.figures.size() || f.source < 0 || l.figures[i + 1].source != f.source;
+      // One glyph's figures are consecutive and share its source; after a
+      // union, one united shape's figures (outer, holes and what lies in them)
+      // are consecutive and share their shape, and must stay in one path for
+      // its holes to show.
+      const Figure* next = i + 1 < l.figures.size() ? &l.figures[i + 1] : nullptr;
+      const bool glyphEnds = !next || (f.source >= 0 ? next->source != f.source
+                                                     : f.shape < 0 || next->source >= 0 || next->shape != f.shape);
       if (doc.options.group == Group::Glyph && glyphEnds) flush("glyph", glyphs++);
     }
     flush("line", li);

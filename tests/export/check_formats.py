@@ -12,6 +12,7 @@ usage: check_formats.py OUTLINE_POINTS FONT_DIR [--update]
   pdf       renders with pdftoppm: ink inside the glyphs, none in the O's hole
   svg       renders with rsvg-convert: the view's picture, markers on the points
   svg-path  renders with rsvg-convert: ink inside the glyphs, none in the hole
+            (also after --union, as PDF)
 """
 import csv
 import io
@@ -300,6 +301,12 @@ def main():
                 fail("svg: no marker on the first point")
             if px[0] < 150:
                 fail("svg: the background is not the view's light colour")
+
+    # After --union the pictures keep the O's hole empty (its figures no longer
+    # come from one glyph); the ink is looked for where the plain build has it.
+    plain = json.loads(run([*BASE, "--format", "json", "--units", "mm"]).stdout)
+    for fmt, render in (("svg-path", lambda b: pgm(svg_to_pdf(b), 300)), ("pdf", lambda b: pgm(b, 300))):
+        check_ink(fmt + " --union", render(run([*BASE, "--format", fmt, "--units", "mm", "--union"]).stdout), plain)
 
     # The cubic face: a Bezier segment survives into every vector format.
     doc = json.loads(run(["--font-file", CUBIC, "--height", "-100", "--format", "json"], text="A").stdout)
