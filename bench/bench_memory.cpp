@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "child_process.h"
 #include "texts.h"
@@ -30,17 +31,16 @@ bool pointsOf(const std::string& head, long lines, const std::string& format, lo
   return true;
 }
 
-// Runs outline-points on the text in a format; false when it does not end well.
-bool runOutlinePoints(const std::string& text, const char* format, long& points, long& peakKb) {
+// Runs outline-points with the arguments under /usr/bin/time; false when it
+// does not end well.
+bool runMeasured(const std::vector<std::string>& args, ChildRun& run, long& peakKb) {
   char peakFile[] = "/tmp/tressalt-bench-peak-XXXXXX";
   const int peakFd = mkstemp(peakFile);
   if (peakFd < 0) return false;
   close(peakFd);
-  // At 80 pixels: at the default 160 the work bitmap of so long a line would pass
-  // the 2 GiB a bitmap may have, and the tool refuses it.
-  ChildRun run;
-  if (!runChild({"/usr/bin/time", "-f", "%M", "-o", peakFile, OUTLINE_POINTS, "--height", "-80", "--format", format, "--", text},
-                ChildOutput::All, run)) {
+  std::vector<std::string> command{"/usr/bin/time", "-f", "%M", "-o", peakFile, OUTLINE_POINTS};
+  command.insert(command.end(), args.begin(), args.end());
+  if (!runChild(command, ChildOutput::All, run)) {
     unlink(peakFile);
     return false;
   }
@@ -48,7 +48,15 @@ bool runOutlinePoints(const std::string& text, const char* format, long& points,
   const bool gotPeak = peak && std::fscanf(peak, "%ld", &peakKb) == 1;
   if (peak) std::fclose(peak);
   unlink(peakFile);
-  if (!run.exitedWithZero || !gotPeak) return false;
+  return run.exitedWithZero && gotPeak;
+}
+
+// Runs outline-points on the text in a format; false when it does not end well.
+bool runOutlinePoints(const std::string& text, const char* format, long& points, long& peakKb) {
+  // At 80 pixels: at the default 160 the work bitmap of so long a line would pass
+  // the 2 GiB a bitmap may have, and the tool refuses it.
+  ChildRun run;
+  if (!runMeasured({"--height", "-80", "--format", format, "--", text}, run, peakKb)) return false;
   return pointsOf(run.head, run.lines, format, points) && points > 0;
 }
 
@@ -66,6 +74,43 @@ void BM_OutlinePointsPeak(benchmark::State& state) {
   state.counters["bytes_per_point"] = static_cast<double>(peakKb) * 1024.0 / static_cast<double>(points);
   state.SetLabel(kFormats[state.range(1)]);
 }
+// A temporary file holding text; empty when it could not be written.
+std::string textFileOf(const std::string& text) {
+  char name[] = "/tmp/tressalt-bench-lines-XXXXXX";
+  const int fd = mkstemp(name);
+  if (fd < 0) return {};
+  const bool whole = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  close(fd);
+  if (whole) return name;
+  unlink(name);
+  return {};
+}
+
+// Many short lines stacked (--multiline, two characters a line, JSON): the
+// peak above that of one such line, per line.
+void BM_OutlinePointsPeak_Lines(benchmark::State& state) {
+  const int lines = static_cast<int>(state.range(0));
+  std::string stacked;
+  for (int i = 0; i < lines; ++i) stacked += japaneseLine(2) + "\n";
+  const std::string stackedFile = textFileOf(stacked), oneLineFile = textFileOf(japaneseLine(2));
+  long peakKb = 0, oneLineKb = 0;
+  for (auto _ : state) {
+    ChildRun run, one;
+    if (stackedFile.empty() || oneLineFile.empty() ||
+        !runMeasured({"--height", "-80", "--format", "json", "--multiline", "--text-file", stackedFile}, run, peakKb) ||
+        !runMeasured({"--height", "-80", "--format", "json", "--text-file", oneLineFile}, one, oneLineKb)) {
+      state.SkipWithError("outline-points failed");
+      break;
+    }
+  }
+  if (!stackedFile.empty()) unlink(stackedFile.c_str());
+  if (!oneLineFile.empty()) unlink(oneLineFile.c_str());
+  state.counters["peak_kb"] = static_cast<double>(peakKb);
+  state.counters["one_line_peak_kb"] = static_cast<double>(oneLineKb);
+  state.counters["bytes_per_line"] = static_cast<double>(peakKb - oneLineKb) * 1024.0 / lines;
+}
+BENCHMARK(BM_OutlinePointsPeak_Lines)->Arg(50000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 BENCHMARK(BM_OutlinePointsPeak)
     ->Args({40000, 0})
     ->Args({40000, 1})

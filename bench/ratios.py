@@ -142,6 +142,11 @@ def main():
         if fmt_index in ("0", None):
             goals.append(("outline-points 40,000 chars: at most 16 bytes a point at peak", peak["bytes_per_point"], 16.0))
 
+    lines = next((c for k, c in counters.items() if k.startswith("BM_OutlinePointsPeak_Lines/")), None)
+    if lines and "bytes_per_line" in lines:
+        print(f"outline-points, 50,000 stacked lines of two kanji (--multiline, json): peak "
+              f"{lines['peak_kb'] / 1024:.1f} MB, {lines['bytes_per_line']:.0f} bytes a line above one such line")
+
     export_rows = [(f, counters.get(f"BM_Export_{f}/10000")) for f in ("Json", "Csv", "Text")]
     if any(c for _, c in export_rows):
         print("\nExporting 10,000 characters in the process (the engine's list written to a file), against a build"

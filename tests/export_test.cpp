@@ -7,6 +7,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -914,10 +915,13 @@ TEST(Output, ASignalThatEndsTheProgramRemovesTheTemporaryFile) {
   struct Case {
     int sig;
     bool existing;
-    bool ignored;  // the program ignores the signal: the write goes on
+    bool ignored;    // the program ignores the signal: the write goes on
+    bool sizeLimit;  // sent by the system: the file passes the process's size limit
   } cases[] = {
-      {SIGTERM, false, false}, {SIGTERM, true, false}, {SIGINT, false, false},
-      {SIGHUP, true, false},   {SIGPIPE, false, false}, {SIGHUP, false, true},
+      {SIGTERM, false, false, false}, {SIGTERM, true, false, false}, {SIGINT, false, false, false},
+      {SIGHUP, true, false, false},   {SIGPIPE, false, false, false}, {SIGHUP, false, true, false},
+      {SIGQUIT, false, false, false}, {SIGALRM, true, false, false},  {SIGXCPU, false, false, false},
+      {SIGXFSZ, false, false, true},  {SIGXFSZ, true, false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(strsignal(c.sig)) + (c.existing ? ", existing" : "") + (c.ignored ? ", ignored" : ""));
@@ -928,12 +932,18 @@ TEST(Output, ASignalThatEndsTheProgramRemovesTheTemporaryFile) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+      const rlimit noCore{0, 0};
+      setrlimit(RLIMIT_CORE, &noCore);  // several of these signals dump core by default
       signal(c.sig, c.ignored ? SIG_IGN : SIG_DFL);
+      if (c.sizeLimit) {
+        const rlimit size{4096, 4096};
+        setrlimit(RLIMIT_FSIZE, &size);
+      }
       FileOutput out;
       std::string error;
       if (!out.open(target, error)) _exit(3);
       out.append(std::string(Output::kBufferBytes + 10, 'x'));  // bytes in the file already
-      raise(c.sig);
+      if (!c.sizeLimit) raise(c.sig);
       _exit(out.finish(error) ? 0 : 4);
     }
     int status = 0;

@@ -127,14 +127,17 @@ std::string temporaryPattern(const std::string& path) {
 // ---------------------------------------------------------------------------
 // Removing temporary files when a signal ends the program
 //
-// While a temporary file exists, SIGINT, SIGTERM, SIGHUP and SIGPIPE (those
-// whose action is the default one, which ends the program) go first to a
+// While a temporary file exists, the signals that end the program from outside
+// it (those whose action is the default one: a terminal's, a kill, a closed
+// pipe, a timer, and the limits on processor time and file size) go first to a
 // handler that unlinks it, puts the default action back and raises the signal
-// again. The handler only reads fixed buffers and calls unlink, sigaction and
+// again. Faults the program itself makes (SIGSEGV, SIGABRT and the like) are
+// left to whatever handles them. The handler only reads fixed buffers and calls unlink, sigaction and
 // raise, which are async-signal-safe. A signal the program ignores or handles
 // itself is left alone.
 
-constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+constexpr int kSignals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGPIPE,   SIGQUIT, SIGALRM, SIGUSR1,
+                            SIGUSR2, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF};
 constexpr int kSlots = 8;  // temporary files open at once that are guarded
 
 // 0 free, 1 being filled or emptied, 2 holding a path the handler unlinks.

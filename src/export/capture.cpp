@@ -180,8 +180,16 @@ CapturedText CaptureText(const LOGFONTA& font, const ext::FontOptions& options, 
   t.lines.reserve(lines.size());
   for (const std::string& line : lines) {
     t.lines.push_back(capture.line(line));
-    if (HasClampedPoints(t.lines.back()))
+    CapturedLine& l = t.lines.back();
+    if (HasClampedPoints(l))
       throw EngineError(kDoesNotFit);
+    // Storage is reserved for a long line; lines kept together give back what
+    // theirs left unused (a few KiB each, which many short lines add up to).
+    if (lines.size() > 1) {
+      l.points.shrink_to_fit();
+      l.types.shrink_to_fit();
+      l.sources.shrink_to_fit();
+    }
   }
   t.metrics = capture.metrics();
   t.faceName = capture.faceName();

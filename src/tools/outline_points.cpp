@@ -102,6 +102,8 @@ const char kUsage[] =
     "that cannot be written; 2 an error of the outline engine.\n";
 
 constexpr std::size_t kMaxTextBytes = std::size_t{64} << 20;
+// The most lines --multiline stacks.
+constexpr std::size_t kMaxLines = 1000000;
 
 // A failure with its exit status.
 struct Failure {
@@ -450,6 +452,14 @@ std::vector<std::string> splitLines(std::string&& text, bool multiline) {
     lines.push_back(std::move(text));
     return lines;
   }
+  // Every stacked line costs a few hundred bytes and some microseconds even
+  // when empty; a text of nothing but line breaks would otherwise run for
+  // minutes into many gigabytes.
+  const std::size_t count = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+  if (count > kMaxLines)
+    usageError("--multiline: the text has " + std::to_string(count) + " lines; at most " +
+               std::to_string(kMaxLines) + " can be stacked");
+  lines.reserve(count);
   std::size_t start = 0;
   for (;;) {
     const std::size_t nl = text.find('\n', start);

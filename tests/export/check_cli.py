@@ -126,6 +126,10 @@ rows = multi.stdout.decode().split("\n")
 if not (rows[0] == "count 8" and rows[1] != rows[5] and rows[1].split()[0] == rows[5].split()[0]):
     failures.append("--multiline stacks the second line below the first")
     print("FAIL --multiline stacks the second line below the first", rows[:9])
+# One final line break is dropped: 1,000,001 breaks leave 1,000,001 lines.
+check("more lines than can be stacked",
+      run(["--font-file", QUAD, "--multiline", "--text-file", file("breaks.txt", b"\n" * 1000001)]), 1,
+      "--multiline: the text has 1000001 lines; at most 1000000")
 
 # ---------------------------------------------------------------------------
 # Fonts

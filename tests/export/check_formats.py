@@ -308,6 +308,14 @@ def main():
     for fmt, render in (("svg-path", lambda b: pgm(svg_to_pdf(b), 300)), ("pdf", lambda b: pgm(b, 300))):
         check_ink(fmt + " --union", render(run([*BASE, "--format", fmt, "--units", "mm", "--union"]).stdout), plain)
 
+    # A text without ink (empty, spaces) still makes pictures the readers open.
+    for text in ("", "  "):
+        for fmt, render in (("svg-path", lambda b: pgm(svg_to_pdf(b), 72)), ("pdf", lambda b: pgm(b, 72))):
+            try:
+                render(run([*BASE, "--format", fmt], text=text).stdout)
+            except subprocess.CalledProcessError as e:
+                fail(f"{fmt} of {text!r}: the reader refuses it ({e})")
+
     # The cubic face: a Bezier segment survives into every vector format.
     doc = json.loads(run(["--font-file", CUBIC, "--height", "-100", "--format", "json"], text="A").stdout)
     types = [p["type"] for f in doc["lines"][0]["figures"] for p in f["points"]]
