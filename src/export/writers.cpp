@@ -268,10 +268,41 @@ const Piece& jsonType(BYTE type) {
   return table[type];
 }
 
+// The faces the figures were drawn from (the font's own and any that stood in
+// for characters it lacks), each once, in the order of first use.
+class Faces {
+ public:
+  explicit Faces(const Document& doc) {
+    for (const Line& l : doc.lines)
+      for (const Figure& f : l.figures) add(f.faceId);
+  }
+  explicit Faces(const DocumentView& view) {
+    for (const InputLine& l : view.input().lines)
+      for (const ext::PathSource& s : l.sources) add(s.faceId);
+  }
+  const std::vector<int>& ids() const { return ids_; }
+  // The face's place in ids(); -1 for none.
+  int indexOf(int faceId) const {
+    if (faceId < 0) return -1;
+    const auto it = std::find(ids_.begin(), ids_.end(), faceId);
+    return it == ids_.end() ? -1 : static_cast<int>(it - ids_.begin());
+  }
+
+ private:
+  void add(int faceId) {
+    if (faceId < 0 || faceId == last_) return;
+    last_ = faceId;
+    if (std::find(ids_.begin(), ids_.end(), faceId) == ids_.end()) ids_.push_back(faceId);
+  }
+  std::vector<int> ids_;
+  int last_ = -1;
+};
+
 template <class Source>
 void writeJson(const Source& src, Output& out) {
   const Document& doc = headerOf(src);
   const int d = doc.decimals;
+  const Faces faces(src);
   out.append(R"({"format":"tressalt-outline","formatVersion":1,"engine":{"name":"Tressalt","version":)");
   putJsonString(out, doc.options.engineVersion);
   out.append(R"(},"font":{"file":)");
@@ -292,7 +323,23 @@ void writeJson(const Source& src, Output& out) {
   putJsonNumber(out, doc.descent, d);
   out.append(R"(,"lineSpacing":)");
   putJsonNumber(out, doc.lineSpacing, d);
-  out.append(R"(},"units":")");
+  out.append(R"(},"faces":[)");
+  for (std::size_t i = 0; i < faces.ids().size(); ++i) {
+    ext::FaceInfo info;
+    ext::GetFaceInfo(faces.ids()[i], info);
+    out.append(i == 0 ? R"({"file":)" : R"(,{"file":)");
+    putJsonString(out, info.file);
+    out.append(R"(,"faceIndex":)");
+    putInt(out, info.index);
+    out.append(R"(,"family":)");
+    putJsonString(out, info.family);
+    out.append(R"(,"style":)");
+    putJsonString(out, info.style);
+    out.append(R"(,"variation":)");
+    putJsonString(out, info.variation);
+    out.put('}');
+  }
+  out.append(R"(],"units":")");
   out.append(UnitsName(doc.options.units));
   out.append(R"(","dpi":)");
   putJsonNumber(out, doc.options.dpi, 6);
@@ -324,6 +371,7 @@ void writeJson(const Source& src, Output& out) {
   struct Figures {
     Output& out;
     int d;
+    const Faces& faces;
     std::size_t figures = 0;
     Counter points{};
     bool firstFigure = true, firstPoint = true;
@@ -353,6 +401,11 @@ void writeJson(const Source& src, Output& out) {
       } else {
         head += R"(null,"codePoint":null)";
       }
+      head += R"(,"face":)";
+      if (const int face = faces.indexOf(f.faceId); face >= 0)
+        appendInt(head, face);
+      else
+        head += "null";
       head += R"(,"glyph":)";
       if (f.faceId >= 0) {
         appendInt(head, f.glyph);
@@ -382,7 +435,7 @@ void writeJson(const Source& src, Output& out) {
     }
     void endFigure() { out.append("]}"); }
     void endLine() { out.append("]}"); }
-  } figures{out, d};
+  } figures{out, d, faces};
   walkFigures(src, figures);
   out.append("]}\n");
 }

@@ -231,17 +231,28 @@ def check_shaping():
         if got != want:
             fail(f"{name}: {got} != {want}")
 
-    # The same ligature font packed as WOFF gives the same points.
+    # The same ligature font packed as WOFF and WOFF2 gives the same points.
     from fontTools.ttLib import TTFont
     with tempfile.TemporaryDirectory() as d:
-        woff = Path(d) / "liga.woff"
-        f = TTFont(liga)
-        f.flavor = "woff"
-        f.save(str(woff))
         a, _ = points(["--font-file", liga, "--features", "liga"], "fi")
-        b, doc = points(["--font-file", str(woff), "--features", "liga"], "fi")
-        if a != b or doc["font"]["file"] != str(woff):
-            fail(f"WOFF: {b} from {doc['font']['file']} != {a}")
+        for flavor in ("woff", "woff2"):
+            packed = Path(d) / f"liga.{flavor}"
+            f = TTFont(liga)
+            f.flavor = flavor
+            f.save(str(packed))
+            b, doc = points(["--font-file", str(packed), "--features", "liga"], "fi")
+            if a != b or doc["font"]["file"] != str(packed):
+                fail(f"{flavor}: {b} from {doc['font']['file']} != {a}")
+
+    # Every figure names the face that drew it: the variable face with its
+    # axis values, and a face standing in for characters the font lacks.
+    _, doc = points(["--font-file", var, "--var", "wght=900"])
+    if [(f["file"], f["variation"]) for f in doc["faces"]] != [(var, "wght=900,wdth=100")]:
+        fail(f"faces of the variable font: {doc['faces']}")
+    _, doc = points(["--font-file", liga], "A\u9e1e")
+    faces = [doc["faces"][f["face"]]["file"] for f in doc["lines"][0]["figures"]]
+    if len(doc["faces"]) != 2 or faces[0] != liga or faces[-1] == liga:
+        fail(f"faces of a text with a character the font lacks: {doc['faces']}, figures from {faces}")
 
     info = run(["--font-file", var, "--info"], text="").stdout.decode()
     for want in ("axis: wght 100 400 900 Weight", "instance: Bold (700 100)", "units per em: 1000"):
