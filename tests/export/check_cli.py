@@ -177,6 +177,15 @@ option_cases = [
 for name, args, message in option_cases:
     check(name, run([*args, "A"]), 1, message)
 
+# An axis value beyond the axis is used at its nearest end, with a warning.
+for value, used in (("2000", "900"), ("50", "100")):
+    beyond = run(["--font-file", VAR, "--var", f"wght={value}", "A"])
+    check(f"axis value {value} beyond the axis", beyond, 0,
+          rf"warning: --var wght={value} is outside the axis's range \(100 to 900\); {used} is used")
+    if beyond.stdout != run(["--font-file", VAR, "--var", f"wght={used}", "A"]).stdout:
+        failures.append(f"axis value {value} is used as {used}")
+        print(f"FAIL axis value {value} is used as {used}")
+
 check("outline beyond 32-bit device coordinates", run(["--font-file", HUGE, "--height", "-2000000", "A"]), 2,
       "does not fit")
 check("outline within device coordinates", run(["--font-file", HUGE, "--height", "-100", "A"]), 0)
