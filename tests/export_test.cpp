@@ -505,10 +505,11 @@ std::string written(void (*write)(const DocumentView&, Output&), const DocumentV
 TEST(DocumentView, WritesTheSameBytesAsTheDocument) {
   testing_support::registerTestFonts();
   // Two lines of glyphs with holes, curves and a second face's fallback, an
-  // empty line, and a line of figures without sources (boxes drawn under
-  // OPAQUE and PolyDraw's figures have none).
-  const CapturedText quad =
-      CaptureText(testing_support::testFont("Tressalt Quad", -100), {}, {"ABO8 X", "", "O鸞A"});
+  // empty line, a line whose only fallback character draws nothing (an
+  // ideographic space: its face draws no figure), and a line of figures
+  // without sources (boxes drawn under OPAQUE and PolyDraw's figures have none).
+  const CapturedText quad = CaptureText(testing_support::testFont("Tressalt Quad", -100), {},
+                                        {"ABO8 X", "", "O鸞A", "A\u3000A"});
   const CapturedText cubic = CaptureText(testing_support::testFont("Tressalt Cubic", -37), {}, {"AAZ"});
   const TPoint loose[] = {{0, 0}, {5, 0}, {9, 9}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {-7, 3}};
   const BYTE looseTypes[] = {PT_MOVETO, PT_LINETO, PT_LINETO | PT_CLOSEFIGURE, PT_MOVETO, PT_BEZIERTO,
