@@ -336,6 +336,39 @@ TEST(Unite, MergesOverlapsAndKeepsHoles) {
   }
 }
 
+// Figures without area (a small glyph's points rounded onto one line) make no
+// ink: the union leaves them out, also when nothing else is left to unite.
+TEST(Unite, FiguresWithoutAreaAreLeftOut) {
+  auto figure = [](std::vector<std::pair<double, double>> at) {
+    Figure f;
+    for (const auto& [x, y] : at) f.points.push_back(Point{x, y, f.points.empty() ? PT_MOVETO : PT_LINETO});
+    f.points.back().type |= PT_CLOSEFIGURE;
+    return f;
+  };
+  const Figure flat = figure({{2, 6}, {2, 3}, {1, 3}, {2, 3}, {2, 6}, {2, 7}, {1, 7}, {2, 7}});  // folds onto itself
+  const Figure line = figure({{2, 1}, {2, 2}, {2, 3}});
+  const Figure square = figure({{10, 0}, {20, 0}, {20, 10}, {10, 10}});
+  struct Case {
+    const char* name;
+    std::vector<Figure> figures;
+    std::size_t left;
+    double area;
+  } cases[] = {
+      {"only figures without area", {flat, line}, 0, 0},
+      {"beside a square", {flat, square, line}, 1, 100},
+      {"overlapping a square", {figure({{10, 5}, {15, 5}, {20, 5}}), square}, 1, 100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Document doc;
+    doc.em = 10;
+    doc.lines.push_back(Line{c.figures});
+    ASSERT_NO_THROW(Unite(doc, 0));
+    EXPECT_EQ(doc.lines[0].figures.size(), c.left);
+    EXPECT_NEAR(std::fabs(Measure(doc).area), c.area, 1e-6);
+  }
+}
+
 // Clean SVG paths after a union: each united shape is one path, its holes with
 // it (a hole alone in a path of its own would be filled).
 TEST(Unite, SvgPathKeepsEachShapeWithItsHoles) {

@@ -422,10 +422,15 @@ void uniteCluster(const std::vector<Figure>& figures, const std::vector<std::siz
   std::map<std::vector<std::pair<cInt, cInt>>, std::size_t> unchanged;  // vertex set -> figure
   ClipperLib::Clipper clipper;
   clipper.PreserveCollinear(true);
+  bool anyArea = false;
   for (std::size_t i : cluster) {
     unchanged.emplace(vertexKey(paths[i]), i);
-    clipper.AddPath(paths[i], ClipperLib::ptSubject, true);
+    // Clipper leaves out a figure without area (a small glyph's points
+    // rounded onto one line); with nothing left it has nothing to unite and
+    // says it failed, though the union is plainly empty.
+    anyArea |= clipper.AddPath(paths[i], ClipperLib::ptSubject, true);
   }
+  if (!anyArea) return;
   ClipperLib::PolyTree tree;
   if (!clipper.Execute(ClipperLib::ctUnion, tree, ClipperLib::pftNonZero, ClipperLib::pftNonZero))
     throw std::runtime_error("the union of the figures failed");

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include <rapidjson/internal/dtoa.h>
-#include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
 #include "export/export.h"
@@ -241,12 +240,24 @@ void WriteText(const Document& doc, std::string& out) {
 
 namespace {
 
+// rapidjson's writer putting its characters straight into a string. Its own
+// string buffer is not used: that buffer's first reservation offsets a null
+// pointer (undefined behaviour that clang's sanitizer reports).
+struct StringStream {
+  using Ch = char;
+  std::string& s;
+  void Put(char c) { s += c; }
+  void Flush() {}
+};
+
 std::string jsonString(const std::string& text) {
   const std::string s = validUtf8(text);
-  rapidjson::StringBuffer buffer;
-  rapidjson::Writer<rapidjson::StringBuffer> w(buffer);
+  std::string out;
+  out.reserve(s.size() + 2);
+  StringStream stream{out};
+  rapidjson::Writer<StringStream> w(stream);
   w.String(s.data(), static_cast<rapidjson::SizeType>(s.size()));
-  return std::string(buffer.GetString(), buffer.GetSize());
+  return out;
 }
 
 void putJsonNumber(Output& out, double v, int decimals) {
