@@ -336,6 +336,34 @@ TEST(Unite, MergesOverlapsAndKeepsHoles) {
   }
 }
 
+// A clean SVG's size is the ink's box, however small the unit makes it; a
+// picture without ink is one unit each way (readers refuse one without size).
+TEST(SvgPath, SizeIsTheInksBox) {
+  struct Case {
+    const char* name;
+    std::vector<Point> points;
+    const char* size;  // the svg element's width, height and viewBox
+  } cases[] = {
+      {"under one unit", {{0.1, 0.2, PT_MOVETO}, {0.3, 0.2, PT_LINETO}, {0.3, 0.8, PT_LINETO | PT_CLOSEFIGURE}},
+       R"(width="0.2" height="0.6" viewBox="0.1 0.2 0.2 0.6")"},
+      {"over one unit", {{0, 0, PT_MOVETO}, {30, 0, PT_LINETO}, {30, 12.5, PT_LINETO | PT_CLOSEFIGURE}},
+       R"(width="30" height="12.5" viewBox="0 0 30 12.5")"},
+      {"flat", {{2, 5, PT_MOVETO}, {7, 5, PT_LINETO | PT_CLOSEFIGURE}}, R"(width="5" height="1" viewBox="2 5 5 1")"},
+      {"no ink", {}, R"(width="1" height="1" viewBox="0 0 1 1")"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Document doc;
+    doc.options.units = Units::Em;
+    Line line;
+    if (!c.points.empty()) line.figures.push_back(Figure{c.points});
+    doc.lines.push_back(line);
+    std::string svg;
+    WriteSvgPath(doc, svg);
+    EXPECT_NE(svg.find(c.size), std::string::npos) << svg;
+  }
+}
+
 // Figures without area (a small glyph's points rounded onto one line) make no
 // ink: the union leaves them out, also when nothing else is left to unite.
 TEST(Unite, FiguresWithoutAreaAreLeftOut) {

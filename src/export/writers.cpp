@@ -620,12 +620,12 @@ std::string svgLength(const Document& doc, double v) {
 void WriteSvgPath(const Document& doc, std::string& out) {
   double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
   if (!doc.bounds(x0, y0, x1, y1)) x0 = y0 = x1 = y1 = 0;
-  // The picture's box: the outline's bounds, as the picture is seen; at least
-  // one unit each way, as readers refuse a picture without size (an empty
-  // text, a line of spaces).
+  // The picture's box: the outline's bounds, as the picture is seen. Without
+  // ink (an empty text, a line of spaces) it is one unit each way, as readers
+  // refuse a picture without size.
   const bool up = doc.options.yUp;
   const double top = up ? -y1 : y0;
-  const double w = std::max(1.0, x1 - x0), h = std::max(1.0, y1 - y0);
+  const double w = x1 > x0 ? x1 - x0 : 1, h = y1 > y0 ? y1 - y0 : 1;
   std::string box;
   appendNumber(box, x0, doc.decimals);
   box += ' ';
