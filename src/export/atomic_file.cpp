@@ -129,10 +129,10 @@ std::string temporaryPattern(const std::string& path) {
 //
 // While a temporary file exists, the signals that end the program from outside
 // it (those whose action is the default one: a terminal's, a kill, a closed
-// pipe, a timer, and the limits on processor time and file size) go first to a
-// handler that unlinks it, puts the default action back and raises the signal
-// again. Faults the program itself makes (SIGSEGV, SIGABRT and the like) are
-// left to whatever handles them. The handler only reads fixed buffers and calls unlink, sigaction and
+// pipe, a timer, and the limits on processor time and file size) go first to
+// a handler that unlinks it, puts the default action back and raises the
+// signal again. Faults the program itself makes (SIGSEGV, SIGABRT and the
+// like) are left to whatever handles them. The handler only reads fixed buffers and calls unlink, sigaction and
 // raise, which are async-signal-safe. A signal the program ignores or handles
 // itself is left alone.
 

@@ -473,29 +473,17 @@ std::vector<std::string> splitLines(std::string&& text, bool multiline) {
 }
 
 // Axis values beyond an axis's range are used at its nearest end, as variable
-// fonts are; the user hears of it rather than finding a different outline.
+// fonts are; the user hears of it rather than finding a different outline. The
+// settings are read as the engine reads them, the last of each axis counting.
 void warnOfClampedAxes(const std::string& variations, const std::vector<ext::FontAxis>& axes) {
-  std::size_t start = 0;
-  while (start <= variations.size()) {
-    std::size_t end = variations.find(',', start);
-    if (end == std::string::npos) end = variations.size();
-    const std::string item = variations.substr(start, end - start);
-    start = end + 1;
-    const std::size_t eq = item.find('=');
-    if (eq == std::string::npos) continue;  // a named instance
-    std::string tag = item.substr(0, eq);
-    tag.erase(0, tag.find_first_not_of(" \t\"'"));
-    tag.erase(tag.find_last_not_of(" \t\"'") + 1);
-    const char* number = item.c_str() + eq + 1;
-    char* rest = nullptr;
-    const double value = std::strtod(number, &rest);
-    if (rest == number) continue;
-    for (const ext::FontAxis& axis : axes) {
-      if (axis.tag != tag || (value >= axis.minimum && value <= axis.maximum)) continue;
-      std::fprintf(stderr, "outline-points: warning: --var %s=%s is outside the axis's range (%s to %s); %s is used\n",
-                   tag.c_str(), shortNumber(value).c_str(), shortNumber(axis.minimum).c_str(),
-                   shortNumber(axis.maximum).c_str(), shortNumber(axis.value).c_str());
-    }
+  const std::vector<ext::AxisSetting> settings = ext::AxisSettings(variations);
+  for (const ext::FontAxis& axis : axes) {
+    const auto last = std::find_if(settings.rbegin(), settings.rend(),
+                                   [&](const ext::AxisSetting& setting) { return setting.tag == axis.tag; });
+    if (last == settings.rend() || (last->value >= axis.minimum && last->value <= axis.maximum)) continue;
+    std::fprintf(stderr, "outline-points: warning: --var %s=%s is outside the axis's range (%s to %s); %s is used\n",
+                 axis.tag.c_str(), shortNumber(last->value).c_str(), shortNumber(axis.minimum).c_str(),
+                 shortNumber(axis.maximum).c_str(), shortNumber(axis.value).c_str());
   }
 }
 

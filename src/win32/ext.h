@@ -21,6 +21,7 @@ using fontengine::FontError;
 using fontengine::FontErrorCode;
 using fontengine::FontDetails;
 using fontengine::FontAxis;
+using fontengine::AxisSetting;
 using fontengine::FontInstance;
 using fontengine::InstalledFace;
 
@@ -58,6 +59,10 @@ HFONT CreateFontWithOptions(const LOGFONTA* lf, const FontOptions& options, Font
 // The names, metrics, axes, named instances and feature tags of the primary face
 // of the context's font; false for an invalid context or a font without faces.
 bool GetFontDetails(HDC dc, FontDetails& details);
+// The axis settings a variations text names, as CreateFontWithOptions reads them.
+inline std::vector<AxisSetting> AxisSettings(const std::string& variations) {
+  return fontengine::axisSettings(variations);
+}
 
 // Every scalable face fontconfig knows, sorted by family, style, file and index.
 std::vector<InstalledFace> ListInstalledFaces();

@@ -121,6 +121,15 @@ std::string joined(const std::vector<std::string>& items) {
   return s;
 }
 
+// A variations text names a named instance when it has no '=' at all.
+bool namesInstance(std::string_view text) { return text.find('=') == std::string_view::npos; }
+
+// One item of a variations text as an axis setting; false when it is none.
+bool readSetting(std::string_view item, hb_variation_t& v) {
+  return !item.empty() && hb_variation_from_string(item.data(), static_cast<int>(item.size()), &v) &&
+         std::isfinite(v.value);
+}
+
 // Design coordinates for a variations text: every axis at its default, then the
 // axes the text names (clamped to their range), or a named instance's coordinates.
 bool parseVariations(const Face& face, std::string_view text, std::vector<float>& coords, FontError& error) {
@@ -135,7 +144,7 @@ bool parseVariations(const Face& face, std::string_view text, std::vector<float>
   std::vector<std::string> axisTags;
   for (const auto& a : axes) axisTags.push_back(tagText(a.tag));
 
-  if (text.find('=') == std::string_view::npos) {
+  if (namesInstance(text)) {
     const std::string_view name = trim(text);
     const unsigned count = hb_ot_var_get_named_instance_count(face.hbFace());
     std::vector<std::string> names;
@@ -152,8 +161,7 @@ bool parseVariations(const Face& face, std::string_view text, std::vector<float>
   }
   return eachItem(text, [&](std::string_view item) {
     hb_variation_t v;
-    if (item.empty() || !hb_variation_from_string(item.data(), static_cast<int>(item.size()), &v) ||
-        !std::isfinite(v.value)) {
+    if (!readSetting(item, v)) {
       error = failure(FontErrorCode::BadVariation, quoted(item) + " is not an axis setting (tag=number)");
       return false;
     }
@@ -292,6 +300,17 @@ std::shared_ptr<const FontSetup> makeFontSetup(const LOGFONTA& lf, const FontOpt
   if (setup->direction != HB_DIRECTION_INVALID) key += "direction=" + std::string(hb_direction_to_string(setup->direction)) + ";";
   setup->serial = serialOf(key);
   return setup;
+}
+
+std::vector<AxisSetting> axisSettings(std::string_view text) {
+  std::vector<AxisSetting> settings;
+  if (trim(text).empty() || namesInstance(text)) return settings;
+  eachItem(text, [&](std::string_view item) {
+    hb_variation_t v;
+    if (readSetting(item, v)) settings.push_back(AxisSetting{tagText(v.tag), v.value});
+    return true;
+  });
+  return settings;
 }
 
 bool faceDetails(int faceId, FontDetails& d) {

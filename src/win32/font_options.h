@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "win32/wintypes.h"
@@ -123,6 +124,16 @@ struct FontSetup;
 // features, finds the axes or the named instance. Null with the error set when
 // anything is wrong.
 std::shared_ptr<const FontSetup> makeFontSetup(const LOGFONTA& logfont, const FontOptions& options, FontError& error);
+
+// One axis setting of a variations text, as the engine reads it.
+struct AxisSetting {
+  std::string tag;
+  double value = 0;
+};
+// The axis settings a variations text names (the shaper's syntax: "wght=650",
+// "wdth 80"), in order, repeats kept (the last one counts); empty for a named
+// instance. Items that are not settings are left out (the engine refuses them).
+std::vector<AxisSetting> axisSettings(std::string_view text);
 
 // The details of a face by its id (the id PathSource records carry).
 bool faceDetails(int faceId, FontDetails& details);

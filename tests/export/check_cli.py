@@ -177,14 +177,23 @@ option_cases = [
 for name, args, message in option_cases:
     check(name, run([*args, "A"]), 1, message)
 
-# An axis value beyond the axis is used at its nearest end, with a warning.
-for value, used in (("2000", "900"), ("50", "100")):
-    beyond = run(["--font-file", VAR, "--var", f"wght={value}", "A"])
-    check(f"axis value {value} beyond the axis", beyond, 0,
-          rf"warning: --var wght={value} is outside the axis's range \(100 to 900\); {used} is used")
-    if beyond.stdout != run(["--font-file", VAR, "--var", f"wght={used}", "A"]).stdout:
-        failures.append(f"axis value {value} is used as {used}")
-        print(f"FAIL axis value {value} is used as {used}")
+# An axis value beyond the axis is used at its nearest end, with a warning;
+# settings are read as the engine reads them (the last of an axis counts).
+clamp_cases = [
+    # (--var, the warning or None, the same outline's --var)
+    ("wght=2000", r"--var wght=2000 is outside the axis's range \(100 to 900\); 900 is used", "wght=900"),
+    ("wght=50", r"--var wght=50 is outside the axis's range \(100 to 900\); 100 is used", "wght=100"),
+    ("wght=400,wdth 30", r"--var wdth=30 is outside the axis's range \(50 to 100\); 50 is used", "wdth=50"),
+    ("wght=500,wght=5000", r"--var wght=5000 .*; 900 is used", "wght=900"),
+    ("wght=5000,wght=500", None, "wght=500"),
+]
+for var, warning, same in clamp_cases:
+    p = run(["--font-file", VAR, "--var", var, "A"])
+    check(f"--var {var}", p, 0, warning)
+    warned = b"warning" in p.stderr
+    if warned != (warning is not None) or p.stdout != run(["--font-file", VAR, "--var", same, "A"]).stdout:
+        failures.append(f"--var {var} is used as {same}, warned: {warned}")
+        print(f"FAIL --var {var} is used as {same}, warned: {warned}")
 
 check("outline beyond 32-bit device coordinates", run(["--font-file", HUGE, "--height", "-2000000", "A"]), 2,
       "does not fit")
