@@ -51,6 +51,15 @@ std::string figureString(const Figure& f) {
   return s;
 }
 
+// A closed figure of line segments through the points, from the source given.
+Figure polygon(const std::vector<std::pair<double, double>>& at, int source = -1) {
+  Figure f;
+  for (const auto& [x, y] : at) f.points.push_back(Point{x, y, f.points.empty() ? PT_MOVETO : PT_LINETO});
+  f.points.back().type |= PT_CLOSEFIGURE;
+  f.source = source;
+  return f;
+}
+
 // Shoelace area of a figure's points taken as a polygon.
 double polygonArea(const Figure& f) {
   double a = 0;
@@ -367,15 +376,9 @@ TEST(SvgPath, SizeIsTheInksBox) {
 // Figures without area (a small glyph's points rounded onto one line) make no
 // ink: the union leaves them out, also when nothing else is left to unite.
 TEST(Unite, FiguresWithoutAreaAreLeftOut) {
-  auto figure = [](std::vector<std::pair<double, double>> at) {
-    Figure f;
-    for (const auto& [x, y] : at) f.points.push_back(Point{x, y, f.points.empty() ? PT_MOVETO : PT_LINETO});
-    f.points.back().type |= PT_CLOSEFIGURE;
-    return f;
-  };
-  const Figure flat = figure({{2, 6}, {2, 3}, {1, 3}, {2, 3}, {2, 6}, {2, 7}, {1, 7}, {2, 7}});  // folds onto itself
-  const Figure line = figure({{2, 1}, {2, 2}, {2, 3}});
-  const Figure square = figure({{10, 0}, {20, 0}, {20, 10}, {10, 10}});
+  const Figure flat = polygon({{2, 6}, {2, 3}, {1, 3}, {2, 3}, {2, 6}, {2, 7}, {1, 7}, {2, 7}});  // folds onto itself
+  const Figure line = polygon({{2, 1}, {2, 2}, {2, 3}});
+  const Figure square = polygon({{10, 0}, {20, 0}, {20, 10}, {10, 10}});
   struct Case {
     const char* name;
     std::vector<Figure> figures;
@@ -384,7 +387,7 @@ TEST(Unite, FiguresWithoutAreaAreLeftOut) {
   } cases[] = {
       {"only figures without area", {flat, line}, 0, 0},
       {"beside a square", {flat, square, line}, 1, 100},
-      {"overlapping a square", {figure({{10, 5}, {15, 5}, {20, 5}}), square}, 1, 100},
+      {"overlapping a square", {polygon({{10, 5}, {15, 5}, {20, 5}}), square}, 1, 100},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -453,6 +456,28 @@ TEST(Orient, OuterFiguresCounterClockwiseHolesClockwise) {
         EXPECT_EQ(inner, unite ? c.unitedInner : c.inner);
         EXPECT_NEAR(Measure(b.doc).area, unite ? c.unitedArea : c.area, 1);
       }
+}
+
+// A counter whose start lies under another stroke of its glyph (as in an
+// "Ø" whose slash crosses the counter's corner) is still a hole: the glyph is
+// empty inside it along the rest of its outline.
+TEST(Orient, ACounterPartlyUnderAStrokeIsAHole) {
+  const Figure outer = polygon({{0, 0}, {100, 0}, {100, 100}, {0, 100}}, 0);
+  const Figure counter = polygon({{70, 70}, {70, 30}, {30, 30}, {30, 70}}, 0);  // turned against the outer one
+  const Figure stroke = polygon({{60, 60}, {80, 60}, {80, 80}, {60, 80}}, 0);   // over the counter's start
+  for (bool yUp : {true, false}) {
+    SCOPED_TRACE(yUp ? "y up" : "y down");
+    Document doc;
+    doc.em = 100;
+    doc.options.yUp = yUp;
+    doc.lines.push_back(Line{{outer, counter, stroke}});
+    Orient(doc, 0);
+    const double seen = yUp ? 1 : -1;  // counter-clockwise as seen: this sign of shoelace area
+    const std::vector<Figure>& f = doc.lines[0].figures;
+    EXPECT_GT(polygonArea(f[0]) * seen, 0);
+    EXPECT_LT(polygonArea(f[1]) * seen, 0);
+    EXPECT_GT(polygonArea(f[2]) * seen, 0);
+  }
 }
 
 TEST(Orient, ReversingAFigureKeepsItsCurves) {

@@ -504,35 +504,99 @@ void Unite(Document& doc, double tol) {
 // ---------------------------------------------------------------------------
 // Orientation
 
+namespace {
+
+// A flattened figure with its box, for asking whether a point is inside.
+struct Outline {
+  const std::vector<Point>* points = nullptr;
+  double minX = 0, minY = 0, maxX = 0, maxY = 0;
+};
+
+Outline outlineOf(const std::vector<Point>& flat) {
+  Outline o;
+  o.points = &flat;
+  if (flat.empty()) return o;
+  o.minX = o.maxX = flat[0].x;
+  o.minY = o.maxY = flat[0].y;
+  for (const Point& p : flat) {
+    o.minX = std::min(o.minX, p.x), o.maxX = std::max(o.maxX, p.x);
+    o.minY = std::min(o.minY, p.y), o.maxY = std::max(o.maxY, p.y);
+  }
+  return o;
+}
+
+// Whether a glyph's figures fill (x, y) by the non-zero rule, as glyphs fill.
+bool filledAt(double x, double y, const std::vector<Outline>& glyph) {
+  int w = 0;
+  for (const Outline& o : glyph)
+    if (o.points->size() > 2 && y >= o.minY && y <= o.maxY && x <= o.maxX) w += windingNumber(x, y, *o.points);
+  return w != 0;
+}
+
+// Whether figure `self` of a glyph is a hole: along its outline, the glyph is
+// filled just outside it and empty just inside. Up to 16 places along it are
+// asked (the midpoints of evenly spread segments), a hair's breadth each way;
+// places where both sides are filled (under another stroke) or both empty say
+// nothing. When no place says anything, a figure turned against the glyph's
+// largest is a hole, as fonts turn them.
+bool isHole(std::size_t self, const std::vector<Outline>& glyph, const std::vector<double>& areas, double hair) {
+  const std::vector<Point>& p = *glyph[self].points;
+  const double inward = areas[self] > 0 ? 1 : -1;  // interior on the left of a positive figure
+  const std::size_t n = p.size();
+  const std::size_t step = std::max<std::size_t>(1, n / 16);
+  int votes = 0;
+  for (std::size_t k = 0; k < n; k += step) {
+    const Point& a = p[k];
+    const Point& b = p[(k + 1) % n];
+    const double dx = b.x - a.x, dy = b.y - a.y, length = std::hypot(dx, dy);
+    if (!(length > 0)) continue;
+    const double d = std::min(hair, length / 4);
+    const double nx = -dy / length * inward * d, ny = dx / length * inward * d;
+    const double mx = (a.x + b.x) / 2, my = (a.y + b.y) / 2;
+    const bool in = filledAt(mx + nx, my + ny, glyph), out = filledAt(mx - nx, my - ny, glyph);
+    votes += (!in && out) - (in && !out);
+  }
+  if (votes != 0) return votes > 0;
+  std::size_t largest = self;
+  for (std::size_t j = 0; j < areas.size(); ++j)
+    if (std::fabs(areas[j]) > std::fabs(areas[largest])) largest = j;
+  return (areas[self] > 0) != (areas[largest] > 0);
+}
+
+}  // namespace
+
 void Orient(Document& doc, double tol) {
   if (!(tol > 0)) tol = DefaultTolerance(doc);
   // Counter-clockwise as seen: a positive shoelace area when y runs upwards, a
   // negative one when it runs downwards.
   const double outerSign = doc.options.yUp ? 1 : -1;
   for (Line& line : doc.lines) {
-    std::vector<std::vector<Point>> flat(line.figures.size());
-    for (std::size_t i = 0; i < line.figures.size(); ++i) flat[i] = flattened(line.figures[i], tol);
-    // Figures of one glyph are weighed against each other; a glyph has few.
+    const std::size_t n = line.figures.size();
+    std::vector<std::vector<Point>> flat(n);
+    std::vector<double> areas(n);
+    for (std::size_t i = 0; i < n; ++i) {
+      flat[i] = flattened(line.figures[i], tol);
+      double length = 0;
+      areaAndLength(flat[i], areas[i], length);
+    }
+    // Which figures are holes is decided before any is turned. Figures of one
+    // glyph are weighed against each other; a glyph has few.
+    std::vector<char> hole(n);
     std::unordered_map<int, std::vector<std::size_t>> bySource;
-    for (std::size_t i = 0; i < line.figures.size(); ++i)
+    for (std::size_t i = 0; i < n; ++i) {
+      hole[i] = line.figures[i].hole == 1;
       if (line.figures[i].hole < 0 && line.figures[i].source >= 0) bySource[line.figures[i].source].push_back(i);
-    for (std::size_t i = 0; i < line.figures.size(); ++i) {
-      Figure& f = line.figures[i];
-      bool hole = f.hole == 1;
-      double area = 0, length = 0;
-      areaAndLength(flat[i], area, length);
-      if (f.hole < 0 && f.source >= 0 && !flat[i].empty() && area != 0) {
-        // Filled around its start and empty inside it (non-zero rule): the
-        // other figures' winding there is undone by this one's. A figure that
-        // overlaps another turned the same way (a stroke of an X, the
-        // overlapping parts of a variable font's glyph) adds to the fill.
-        int around = 0;
-        for (std::size_t j : bySource[f.source])
-          if (j != i && flat[j].size() > 2) around += windingNumber(flat[i][0].x, flat[i][0].y, flat[j]);
-        hole = around != 0 && around + (area > 0 ? 1 : -1) == 0;
-      }
-      const double want = hole ? -outerSign : outerSign;
-      if (area * want < 0) f.points = reversed(f);
+    }
+    for (const auto& [source, members] : bySource) {
+      std::vector<Outline> glyph;
+      std::vector<double> glyphAreas;
+      for (std::size_t i : members) glyph.push_back(outlineOf(flat[i])), glyphAreas.push_back(areas[i]);
+      for (std::size_t k = 0; k < members.size(); ++k)
+        if (areas[members[k]] != 0 && flat[members[k]].size() > 2) hole[members[k]] = isHole(k, glyph, glyphAreas, tol / 4);
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+      const double want = hole[i] ? -outerSign : outerSign;
+      if (areas[i] * want < 0) line.figures[i].points = reversed(line.figures[i]);
     }
   }
 }

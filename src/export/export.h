@@ -197,10 +197,10 @@ void Flatten(Document& doc, double tol);
 // source (charIndex -1).
 void Unite(Document& doc, double tol);
 // Outer figures counter-clockwise, holes clockwise, as the picture is seen. A
-// figure is a hole when it cuts an unfilled area out of its glyph's filled one:
-// the glyph's other figures wind around its first point (non-zero rule) as often
-// as it winds the other way. Overlapping figures of one glyph are all outer
-// figures. After Unite the union says which figures are holes.
+// figure is a hole when, along most of its outline, its glyph (filled by the
+// non-zero rule) is empty just inside it and filled just outside; parts of it
+// under another stroke of the glyph do not count. Overlapping strokes of one
+// glyph are outer figures. After Unite the union says which figures are holes.
 void Orient(Document& doc, double tol);
 
 struct Stats {
