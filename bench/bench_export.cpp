@@ -261,31 +261,6 @@ void BM_Export_Union(benchmark::State& state) {
   state.counters["figures"] = static_cast<double>(figures);
 }
 
-// A line of the length in a text file, written once for the command runs and
-// removed when the benchmarks end.
-std::string commandTextFile(int length) {
-  struct Files {
-    std::vector<std::pair<int, std::string>> paths;
-    ~Files() {
-      for (const auto& [n, path] : paths) unlink(path.c_str());
-    }
-  };
-  static Files files;
-  for (const auto& [n, path] : files.paths)
-    if (n == length) return path;
-  char name[] = "/tmp/tressalt-bench-text-XXXXXX";
-  const int fd = mkstemp(name);
-  std::string path;
-  if (fd >= 0) {
-    const std::string text = latinLine(length);
-    const bool whole = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-    close(fd);
-    if (whole) path = name;
-    else unlink(name);
-  }
-  return files.paths.emplace_back(length, path).second;
-}
-
 const char* const kCommandFormats[] = {"build", "text", "json", "csv"};
 
 // Argument 1: 0 the build alone (probe_build), else outline-points writing a
@@ -294,7 +269,8 @@ void BM_Export_Command(benchmark::State& state) {
   const int length = static_cast<int>(state.range(0));
   const std::string format = kCommandFormats[state.range(1)];
   const bool toFile = state.range(2) == 0;
-  const std::string textFile = commandTextFile(length);
+  const TextFile text(latinLine(length));
+  const std::string& textFile = text.path();
   if (textFile.empty()) return state.SkipWithError("no temporary file");
   const std::string output = toFile ? "/tmp/tressalt-bench-command." + format : "-";
   const std::vector<std::string> args =

@@ -74,37 +74,24 @@ void BM_OutlinePointsPeak(benchmark::State& state) {
   state.counters["bytes_per_point"] = static_cast<double>(peakKb) * 1024.0 / static_cast<double>(points);
   state.SetLabel(kFormats[state.range(1)]);
 }
-// A temporary file holding text; empty when it could not be written.
-std::string textFileOf(const std::string& text) {
-  char name[] = "/tmp/tressalt-bench-lines-XXXXXX";
-  const int fd = mkstemp(name);
-  if (fd < 0) return {};
-  const bool whole = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-  close(fd);
-  if (whole) return name;
-  unlink(name);
-  return {};
-}
-
 // Many short lines stacked (--multiline, two characters a line, JSON): the
 // peak above that of one such line, per line.
 void BM_OutlinePointsPeak_Lines(benchmark::State& state) {
   const int lines = static_cast<int>(state.range(0));
   std::string stacked;
   for (int i = 0; i < lines; ++i) stacked += japaneseLine(2) + "\n";
-  const std::string stackedFile = textFileOf(stacked), oneLineFile = textFileOf(japaneseLine(2));
+  const TextFile stackedFile(stacked), oneLineFile(japaneseLine(2));
   long peakKb = 0, oneLineKb = 0;
   for (auto _ : state) {
     ChildRun run, one;
-    if (stackedFile.empty() || oneLineFile.empty() ||
-        !runMeasured({"--height", "-80", "--format", "json", "--multiline", "--text-file", stackedFile}, run, peakKb) ||
-        !runMeasured({"--height", "-80", "--format", "json", "--text-file", oneLineFile}, one, oneLineKb)) {
+    if (stackedFile.path().empty() || oneLineFile.path().empty() ||
+        !runMeasured({"--height", "-80", "--format", "json", "--multiline", "--text-file", stackedFile.path()}, run,
+                     peakKb) ||
+        !runMeasured({"--height", "-80", "--format", "json", "--text-file", oneLineFile.path()}, one, oneLineKb)) {
       state.SkipWithError("outline-points failed");
       break;
     }
   }
-  if (!stackedFile.empty()) unlink(stackedFile.c_str());
-  if (!oneLineFile.empty()) unlink(oneLineFile.c_str());
   state.counters["peak_kb"] = static_cast<double>(peakKb);
   state.counters["one_line_peak_kb"] = static_cast<double>(oneLineKb);
   state.counters["bytes_per_line"] = static_cast<double>(peakKb - oneLineKb) * 1024.0 / lines;

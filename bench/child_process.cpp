@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <ctime>
 
 extern char** environ;
@@ -81,4 +82,20 @@ double secondsSince(long long startNs) {
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
   return static_cast<double>(now.tv_sec * 1000000000LL + now.tv_nsec - startNs) / 1e9;
+}
+
+TextFile::TextFile(const std::string& text) {
+  char name[] = "/tmp/tressalt-bench-text-XXXXXX";
+  const int fd = mkstemp(name);
+  if (fd < 0) return;
+  const bool whole = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  close(fd);
+  if (whole)
+    path_ = name;
+  else
+    unlink(name);
+}
+
+TextFile::~TextFile() {
+  if (!path_.empty()) unlink(path_.c_str());
 }

@@ -29,3 +29,17 @@ double childCpuSeconds();
 
 // Wall time from a CLOCK_MONOTONIC instant in nanoseconds (a run's startNs) to now.
 double secondsSince(long long startNs);
+
+// A temporary file holding some text, removed when it goes; path() is empty
+// when it could not be written.
+class TextFile {
+ public:
+  explicit TextFile(const std::string& text);
+  ~TextFile();
+  TextFile(const TextFile&) = delete;
+  TextFile& operator=(const TextFile&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};

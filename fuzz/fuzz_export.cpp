@@ -16,6 +16,7 @@
 #include "export/capture.h"
 #include "export/export.h"
 #include "export/output.h"
+#include "figure_area.h"
 
 namespace {
 
@@ -42,16 +43,6 @@ struct Totals : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Totals> {
   }
   bool Default() { return true; }
 };
-
-double shoelace(const Figure& f) {
-  double a = 0;
-  for (std::size_t i = 0; i < f.points.size(); ++i) {
-    const Point& p = f.points[i];
-    const Point& q = f.points[(i + 1) % f.points.size()];
-    a += p.x * q.y - q.x * p.y;
-  }
-  return a / 2;
-}
 
 }  // namespace
 
@@ -127,7 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         lastShape = f.shape;
         if (!orient || f.points.size() < 3) continue;
         // Oriented: holes turn against outer figures.
-        const double a = shoelace(f);
+        const double a = polygonArea(f);
         if (a == 0) continue;
         const double sign = (a > 0) == (f.hole == 0) ? 1 : -1;
         if (outerSign == 0) outerSign = sign;

@@ -29,6 +29,7 @@
 #include "export/export.h"
 #include "export/numbers.h"
 #include "export/output.h"
+#include "figure_area.h"
 #include "support.h"
 
 using namespace exporter;
@@ -60,16 +61,6 @@ Figure polygon(const std::vector<std::pair<double, double>>& at, int source = -1
   return f;
 }
 
-// Shoelace area of a figure's points taken as a polygon.
-double polygonArea(const Figure& f) {
-  double a = 0;
-  for (std::size_t i = 0; i < f.points.size(); ++i) {
-    const Point& p = f.points[i];
-    const Point& q = f.points[(i + 1) % f.points.size()];
-    a += p.x * q.y - q.x * p.y;
-  }
-  return a / 2;
-}
 
 // The text in a test family built at one pixel per font unit (1000 units/em),
 // as a Document in font units.

@@ -132,9 +132,9 @@ std::string temporaryPattern(const std::string& path) {
 // pipe, a timer, and the limits on processor time and file size) go first to
 // a handler that unlinks it, puts the default action back and raises the
 // signal again. Faults the program itself makes (SIGSEGV, SIGABRT and the
-// like) are left to whatever handles them. The handler only reads fixed buffers and calls unlink, sigaction and
-// raise, which are async-signal-safe. A signal the program ignores or handles
-// itself is left alone.
+// like) are left to whatever handles them. The handler only reads fixed
+// buffers and calls unlink, sigaction and raise, which are async-signal-safe.
+// A signal the program ignores or handles itself is left alone.
 
 constexpr int kSignals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGPIPE,   SIGQUIT, SIGALRM, SIGUSR1,
                             SIGUSR2, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF};

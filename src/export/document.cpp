@@ -591,8 +591,10 @@ void Orient(Document& doc, double tol) {
       std::vector<Outline> glyph;
       std::vector<double> glyphAreas;
       for (std::size_t i : members) glyph.push_back(outlineOf(flat[i])), glyphAreas.push_back(areas[i]);
-      for (std::size_t k = 0; k < members.size(); ++k)
-        if (areas[members[k]] != 0 && flat[members[k]].size() > 2) hole[members[k]] = isHole(k, glyph, glyphAreas, tol / 4);
+      for (std::size_t k = 0; k < members.size(); ++k) {
+        const std::size_t i = members[k];
+        if (areas[i] != 0 && flat[i].size() > 2) hole[i] = isHole(k, glyph, glyphAreas, tol / 4);
+      }
     }
     for (std::size_t i = 0; i < n; ++i) {
       const double want = hole[i] ? -outerSign : outerSign;

@@ -311,6 +311,19 @@ class Faces {
   int last_ = -1;
 };
 
+// The members naming a face, as the font and each of the faces have them.
+void putFaceMembers(Output& out, const std::string& file, int faceIndex, const std::string& family,
+                    const std::string& style) {
+  out.append(R"("file":)");
+  putJsonString(out, file);
+  out.append(R"(,"faceIndex":)");
+  putInt(out, faceIndex);
+  out.append(R"(,"family":)");
+  putJsonString(out, family);
+  out.append(R"(,"style":)");
+  putJsonString(out, style);
+}
+
 template <class Source>
 void writeJson(const Source& src, Output& out) {
   const Document& doc = headerOf(src);
@@ -318,14 +331,8 @@ void writeJson(const Source& src, Output& out) {
   const Faces faces(src);
   out.append(R"({"format":"tressalt-outline","formatVersion":1,"engine":{"name":"Tressalt","version":)");
   putJsonString(out, doc.options.engineVersion);
-  out.append(R"(},"font":{"file":)");
-  putJsonString(out, doc.font.file);
-  out.append(R"(,"faceIndex":)");
-  putInt(out, doc.font.faceIndex);
-  out.append(R"(,"family":)");
-  putJsonString(out, doc.font.family);
-  out.append(R"(,"style":)");
-  putJsonString(out, doc.font.style);
+  out.append(R"(},"font":{)");
+  putFaceMembers(out, doc.font.file, doc.font.faceIndex, doc.font.family, doc.font.style);
   out.append(R"(,"unitsPerEm":)");
   putInt(out, doc.font.unitsPerEm);
   out.append(R"(,"size":)");
@@ -340,14 +347,8 @@ void writeJson(const Source& src, Output& out) {
   for (std::size_t i = 0; i < faces.ids().size(); ++i) {
     ext::FaceInfo info;
     ext::GetFaceInfo(faces.ids()[i], info);
-    out.append(i == 0 ? R"({"file":)" : R"(,{"file":)");
-    putJsonString(out, info.file);
-    out.append(R"(,"faceIndex":)");
-    putInt(out, info.index);
-    out.append(R"(,"family":)");
-    putJsonString(out, info.family);
-    out.append(R"(,"style":)");
-    putJsonString(out, info.style);
+    out.append(i == 0 ? "{" : ",{");
+    putFaceMembers(out, info.file, info.index, info.family, info.style);
     out.append(R"(,"variation":)");
     putJsonString(out, info.variation);
     out.put('}');
