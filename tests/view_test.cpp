@@ -11,6 +11,7 @@
 #include <climits>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <vector>
 
@@ -18,6 +19,8 @@
 #include "Unit1.h"
 #include "support.h"
 #include "vcl/qt_bridge.h"
+#include "vcl/stroke_memo.h"
+#include "win32/shortcuts.h"
 
 namespace {
 
@@ -259,6 +262,41 @@ TEST_F(OutlineView, RepeatedStrokesGiveThePaintersPixels) {
     EXPECT_EQ(differing(render(moved, QImage::Format_RGB32), render(moved, QImage::Format_RGB888)), 0);
     build("BOA");
     EXPECT_EQ(differing(render(at, QImage::Format_RGB32), render(at, QImage::Format_RGB888)), 0);
+  }
+}
+
+// The view's speed shortcuts switched off one at a time and together: every
+// paint (the first, the one that would learn the stroke, the one that would
+// replay it) gives the same pixels as with both on, and the painter's own
+// pixels; a stroke memo that is off writes no stroke.
+TEST_F(OutlineView, ShortcutsOffGiveTheSamePixels) {
+  using shortcuts::Shortcut;
+  const struct {
+    const char* name;
+    bool memoOff, directOff;
+  } runs[] = {
+      {"stroke memo off", true, false},
+      {"direct painting off", false, true},
+      {"both off", true, true},
+  };
+  build("ABEOABEO");
+  for (const Placement& at : placements()) {
+    SCOPED_TRACE(at.name);
+    QImage on;
+    for (int paint = 1; paint <= 3; ++paint) on = render(at, QImage::Format_RGB32);
+    const QImage painter = render(at, QImage::Format_RGB888);
+    ASSERT_EQ(differing(on, painter), 0);
+    for (const auto& run : runs) {
+      SCOPED_TRACE(run.name);
+      std::optional<shortcuts::PlainScope> memo, direct;
+      if (run.memoOff) memo.emplace(Shortcut::StrokeMemo);
+      if (run.directOff) direct.emplace(Shortcut::DirectPaint);
+      const std::uint64_t before = StrokesFromMemo();
+      for (int paint = 1; paint <= 3; ++paint) EXPECT_EQ(differing(render(at, QImage::Format_RGB32), on), 0) << paint;
+      if (run.memoOff) {
+        EXPECT_EQ(StrokesFromMemo(), before);
+      }
+    }
   }
 }
 
