@@ -93,7 +93,7 @@ void BM_IndexList(benchmark::State& state) {
     PointGrid grid;
     grid.Build(FontOutLine->FPoints.get(), FontOutLine->FCount);
     FigureIndex figures;
-    figures.Build(FontOutLine->FPoints.get(), FontOutLine->FTypes.get(), FontOutLine->FCount, FontOutLine->Sources());
+    figures.Build(FontOutLine->FPoints.get(), FontOutLine->FTypes.get(), FontOutLine->FCount);
     benchmark::DoNotOptimize(figures.Figures().data());
   }
   state.counters["points"] = FontOutLine->FCount;

@@ -92,31 +92,7 @@ class Inspect : public ::testing::Test {
 // ---------------------------------------------------------------------------
 // Navigation
 
-TEST(ViewTransform, ZoomAtKeepsTheOutlinePointUnderTheCursor) {
-  const struct {
-    ViewTransform start;
-    double factor;
-    double x, y;
-    double scale;  // expected, after clamping
-  } cases[] = {
-      {{1, 0, 0}, 2, 10, 30, 2},
-      {{1, 0, 0}, 0.5, 300, 100, 0.5},
-      {{4, -120, 35}, 1.5, 655, 198, 6},
-      {{0.25, 40, -8}, 1 / 3.0, 0, 0, 1 / 12.0},
-      {{1, 0, 0}, 1000, 17, 17, 64},          // clamped at the largest scale
-      {{1, 0, 0}, 1e-6, 600, 50, 1.0 / 16},   // and at the smallest
-      {{64, 3, 3}, 2, 100, 100, 64},          // already at the top: nothing moves
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::to_string(c.factor) + " at " + std::to_string(c.x) + "," + std::to_string(c.y));
-    ViewTransform t = c.start;
-    const double ox = t.ToOutlineX(c.x), oy = t.ToOutlineY(c.y);
-    t.ZoomAt(t.Scale * c.factor, c.x, c.y);
-    EXPECT_DOUBLE_EQ(t.Scale, c.scale);
-    EXPECT_NEAR(t.ToOutlineX(c.x), ox, 1e-9);
-    EXPECT_NEAR(t.ToOutlineY(c.y), oy, 1e-9);
-  }
-}
+// The transform itself, without the window: view_geometry_test.
 
 TEST_F(Inspect, WheelZoomKeepsTheMarkerUnderTheMouseOnItsPixel) {
   build("A");

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <new>
 
+#include "MarkerStyle.h"
 #include "Unit1.h"
 
 // ---------------------------------------------------------------------------
@@ -242,12 +243,10 @@ void TFontOutLine::FreePath() {
 // Point markers
 
 bool PointMarkColor(BYTE type, TColor& color) {
-  switch (type & ~PT_CLOSEFIGURE) {
-    case PT_LINETO: color = clRed; return true;
-    case PT_BEZIERTO: color = clBlue; return true;
-    case PT_MOVETO: color = clBlack; return true;
-    default: return false;
-  }
+  const MarkerStyle marker = MarkerOf(type, false);
+  if (marker.shape == MarkerShape::None) return false;
+  color = static_cast<TColor>(marker.color);
+  return true;
 }
 
 void PointMarkRect(const TPoint& P, TRect& R) {

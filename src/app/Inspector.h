@@ -1,8 +1,12 @@
-// Reading the points of the outline view: zoom and pan, the point under the
-// mouse with where it came from, overlays, and saving or copying the view.
-// With everything at its default the view paints as PaintBox3Paint always did;
-// the inspector paints only once the user zooms, pans, points or turns an
-// overlay on.
+// The outline view's inspector: zoom and pan, the point under the mouse with
+// where it came from, overlays, and saving or copying the view. With
+// everything at its default the view paints as PaintBox3Paint always did; the
+// inspector paints only once the user zooms, pans, points or turns an overlay
+// on. Its jobs live in files of their own: Inspector.cpp (state, navigation,
+// indexes), InspectorInput.cpp (mouse and keys), InspectorPaint.cpp (the view
+// and its overlays), InspectorSave.cpp (saving and copying), InspectorMenu.cpp
+// (the pop-up menu); the transform, the indexes and the read-out's text are
+// ViewTransform.h, PointIndex.h and PointReadout.h.
 #pragma once
 
 #include <cstdint>
@@ -12,111 +16,12 @@
 #include <string>
 #include <vector>
 
+#include "Overlays.h"
+#include "PointIndex.h"
+#include "PointReadout.h"
 #include "Unit1.h"
+#include "ViewTransform.h"
 #include "vcl/menus.h"
-
-// Where outline coordinates land in the view, in the view's logical pixels:
-// view = outline * Scale + Offset.
-struct ViewTransform {
-  double Scale = 1;
-  double OffsetX = 0;
-  double OffsetY = 0;
-
-  static constexpr double kMinScale = 1.0 / 16;
-  static constexpr double kMaxScale = 64;
-
-  bool IsIdentity() const { return Scale == 1 && OffsetX == 0 && OffsetY == 0; }
-  double ToViewX(double x) const { return x * Scale + OffsetX; }
-  double ToViewY(double y) const { return y * Scale + OffsetY; }
-  double ToOutlineX(double x) const { return (x - OffsetX) / Scale; }
-  double ToOutlineY(double y) const { return (y - OffsetY) / Scale; }
-  // Changes the scale (clamped to kMinScale..kMaxScale) so that the outline
-  // point under view point (x, y) stays under it.
-  void ZoomAt(double scale, double x, double y);
-};
-
-// A uniform grid over a point list for finding the point nearest a place.
-// Memory: 4 bytes per point plus 4 per cell, and there are at most 4 cells per
-// point (about 20 bytes a point at most); built once per list.
-class PointGrid {
- public:
-  void Build(const TPoint* points, int count);
-  void Clear();
-  // The point nearest (x, y) within radius (both in outline units), the later
-  // one on a tie since its marker lies on top; -1 when none is that close.
-  int Nearest(const TPoint* points, double x, double y, double radius) const;
-  std::size_t Bytes() const { return (start_.capacity() + order_.capacity()) * sizeof(int); }
-
- private:
-  std::int64_t left_ = 0, top_ = 0;
-  double cell_ = 1;
-  int cols_ = 0, rows_ = 0;
-  std::vector<int> start_;  // cols_ * rows_ + 1 offsets into order_
-  std::vector<int> order_;  // point indexes, cell by cell
-};
-
-// One figure of a point list: its points, bounds and turning sense.
-struct FigureInfo {
-  int first = 0;
-  int count = 0;
-  LONG left = 0, top = 0, right = 0, bottom = 0;
-  // An inner figure (a counter, a hole) turns against the largest figure of
-  // its glyph; outer figures turn with it.
-  bool inner = false;
-};
-
-// The figures of a point list, found by the rectangle they meet. Memory: about
-// 36 bytes per figure; built once per list.
-class FigureIndex {
- public:
-  void Build(const TPoint* points, const BYTE* types, int count, const std::vector<ext::PathSource>& sources);
-  void Clear();
-  const std::vector<FigureInfo>& Figures() const { return figures_; }
-  // Figures whose bounds meet [left, right] x [top, bottom] (outline units),
-  // in point order.
-  void Query(double left, double top, double right, double bottom, std::vector<int>& out) const;
-  // The figure holding point i; -1 when none.
-  int FigureOfPoint(int i) const;
-
- private:
-  std::vector<FigureInfo> figures_;
-  std::vector<int> byLeft_;       // figure numbers by left edge
-  std::vector<LONG> lefts_;       // their left edges, ascending
-  std::vector<LONG> reachRight_;  // largest right edge among byLeft_[0..k]
-};
-
-// Overlays of the view, each off by default.
-enum TOverlay : unsigned {
-  ovPointNumbers = 1,    // each point's index beside it, where it plainly labels that point alone
-  ovFigureStarts = 2,    // an arrow along each figure's first segment, outer and inner coloured apart
-  ovHandles = 4,         // lines from on-curve points to their Bezier control points
-  ovMetrics = 8,         // baseline, ascent and descent lines and each glyph's advance box
-  ovSafeMarkers = 16,    // markers told apart by shape as well as colour
-};
-
-// Colours the overlays draw in (platform colour values, 0x00BBGGRR).
-namespace overlay_colors {
-constexpr COLORREF kNumber = 0x008000;       // green
-constexpr COLORREF kOuterStart = 0x0078E6;   // orange
-constexpr COLORREF kInnerStart = 0xC800A0;   // purple
-constexpr COLORREF kHandle = 0x808080;       // grey
-constexpr COLORREF kBaseline = 0xA0A000;     // teal
-constexpr COLORREF kAscentDescent = 0xD2D296;  // light teal
-constexpr COLORREF kGlyphBox = 0xB4B4B4;     // light grey
-constexpr COLORREF kPinned = 0xFF00FF;       // magenta ring
-constexpr COLORREF kHovered = 0xFFA000;      // sky blue ring
-constexpr COLORREF kReadoutBack = 0xE1FFFF;  // pale yellow
-// The colour-blind-safe set (Okabe and Ito's palette), each kind its own shape:
-// move-to a hollow 5 x 5 square, line point a filled 3 x 3 square, Bezier
-// point a 5 x 5 cross.
-constexpr COLORREF kSafeMove = 0x000000;
-constexpr COLORREF kSafeLine = 0x005ED5;     // vermilion
-constexpr COLORREF kSafeBezier = 0xB27200;   // blue
-}  // namespace overlay_colors
-
-// What the read-out says about point i of an outline: index, figure and kind;
-// position; character; glyph and face. One string per line.
-std::vector<std::string> PointReadout(const TFontOutLine& outline, int figure, int i);
 
 // The outline view's inspector: binds itself to the paint box's input events
 // and pop-up menu, and paints the view whenever it is not plain.
@@ -199,9 +104,6 @@ class TInspector : public TComponent {
   bool KeyDown(WORD key, TShiftState shift);
 
  private:
-  struct GlyphBox {
-    LONG left, right;
-  };
   void Changed();
   void EnsureIndexed() const;
   void Index() const;
@@ -244,8 +146,11 @@ class TInspector : public TComponent {
   mutable std::optional<PointListId> indexed_;
   mutable PointGrid grid_;
   mutable FigureIndex figures_;
-  mutable std::vector<GlyphBox> glyphBoxes_;  // by left edge
-  mutable std::vector<LONG> glyphReach_;      // largest right edge among glyphBoxes_[0..k]
+  mutable GlyphBoxIndex glyphBoxes_;
+  // Which figures are holes, for the figure-start arrows: worked out at the
+  // first paint that shows them, once per list.
+  mutable std::vector<bool> holes_;
+  mutable bool holesKnown_ = false;
   mutable LONG ascent_ = 0, descent_ = 0;
 
   // Scratch of one paint: the visible figures, their points in device pixels

@@ -1,6 +1,7 @@
 // The main window (Unit1.cpp) and the outline object (FontOutLine.cpp, no toolkit).
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -88,6 +89,9 @@ class TFontOutLine : public TObject {
   void ReadSources();
 };
 
+// The points of a list that can be read: none while its arrays are missing.
+inline int PointsOf(const TFontOutLine& o) { return o.FPoints && o.FTypes ? std::max(0, o.FCount) : 0; }
+
 // The main window: the text, the font chooser, the build button, the automatic
 // check box, the point count and the outline view.
 class TForm1 : public TForm {
@@ -123,8 +127,9 @@ class TForm1 : public TForm {
   static const TPublished& Published();
 };
 
-// The marker colour of a point type, its close bit cleared: red for a line point,
-// blue for a Bezier point, black for a move-to; false for any other type.
+// The plain marker colour of a point type (MarkerOf in MarkerStyle.h), its close
+// bit cleared: red for a line point, blue for a Bezier point, black for a
+// move-to; false for any other type.
 bool PointMarkColor(BYTE type, TColor& color);
 // The 3 x 3 marker rectangle centred on a point (right and bottom exclusive).
 void PointMarkRect(const TPoint& P, TRect& R);

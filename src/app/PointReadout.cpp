@@ -1,0 +1,72 @@
+// The read-out of one point: its index, figure and kind, position, character,
+// glyph and face, as the lines the view shows beside the point.
+#include "PointReadout.h"
+
+#include <cstdio>
+
+#include "win32/path.h"
+#include "win32/utf8.h"
+
+namespace {
+
+// The kind of point i: move, line, or a Bezier control or end point, read
+// by walking its figure; "type N" for a point the walk cannot read.
+std::string pointKind(const TFontOutLine& o, int first, int end, int i) {
+  struct Kind {
+    const TPoint* base;
+    int i;
+    const char* kind = nullptr;
+    void at(const TPoint& q, const char* k) {
+      if (&q - base == i) kind = k;
+    }
+    void moveTo(const TPoint& q) { at(q, "move"); }
+    void lineTo(const TPoint& q) { at(q, "line"); }
+    void cubicTo(const TPoint& c1, const TPoint& c2, const TPoint& q) {
+      at(c1, "Bézier control");
+      at(c2, "Bézier control");
+      at(q, "Bézier end");
+    }
+    void close() {}
+  } kind{o.FPoints.get(), i};  // addresses stay those of the whole list
+  pathform::forEachSegment(o.FPoints.get() + first, o.FTypes.get() + first, end - first, kind);
+  std::string text = kind.kind ? kind.kind : "type " + std::to_string(o.FTypes[i]);
+  if (kind.kind && (o.FTypes[i] & PT_CLOSEFIGURE)) text += ", closes the figure";
+  return text;
+}
+
+}  // namespace
+
+std::vector<std::string> PointReadout(const TFontOutLine& o, int figure, int i) {
+  std::vector<std::string> lines;
+  if (i < 0 || i >= PointsOf(o)) return lines;
+  // The figure around i: from its move to the next one.
+  const int n = PointsOf(o);
+  int first = i, end = i + 1;
+  while (first > 0 && o.FTypes[first] != PT_MOVETO) --first;
+  while (end < n && o.FTypes[end] != PT_MOVETO) ++end;
+  char buf[160];
+  std::snprintf(buf, sizeof buf, "#%d  figure %d  ", i, figure);
+  lines.push_back(buf + pointKind(o, first, end, i));
+  std::snprintf(buf, sizeof buf, "x %ld  y %ld", static_cast<long>(o.FPoints[i].X), static_cast<long>(o.FPoints[i].Y));
+  lines.emplace_back(buf);
+  const ext::PathSource* s = o.SourceOfPoint(i);
+  if (!s || s->charIndex < 0) {
+    lines.emplace_back("no character (a drawn box)");
+    return lines;
+  }
+  std::snprintf(buf, sizeof buf, "U+%04X", static_cast<unsigned>(s->codePoint));
+  std::string ch = buf;
+  // The character itself where it prints on its own.
+  if (s->codePoint > 0x20 && s->codePoint != 0x7F && !(s->codePoint >= 0x80 && s->codePoint < 0xA0)) {
+    ch += ' ';
+    AppendUtf8(ch, s->codePoint);
+  }
+  lines.push_back(ch + "  character " + std::to_string(s->charIndex));
+  std::string glyph = "glyph " + std::to_string(s->glyph);
+  const std::string name = ext::GetGlyphName(s->faceId, s->glyph);
+  if (!name.empty()) glyph += " " + name;
+  ext::FaceInfo face;
+  if (ext::GetFaceInfo(s->faceId, face)) glyph += "  " + face.family + (face.style.empty() ? "" : " " + face.style);
+  lines.push_back(glyph);
+  return lines;
+}
