@@ -89,6 +89,18 @@ check("help", p, 0)
 if b"exit status" not in p.stdout:
     failures.append("help names the exit status")
 
+# The manual page has an entry for every option --help lists (both come from
+# the tool's one table of options) and names no option the tool lacks.
+MANUAL = Path(__file__).resolve().parents[2] / "doc" / "outline-points.1"
+page = MANUAL.read_text()
+help_options = set(re.findall(r"^  (--[a-z][a-z-]*)", p.stdout.decode(), re.M))
+entries = {m.replace("\\-", "-") for m in re.findall(r"^\.TP\n\.B[IR]? (\\-\\-[a-z](?:[a-z]|\\-)*)", page, re.M)}
+named = {m.replace("\\-", "-") for m in re.findall(r"\\-\\-[a-z](?:[a-z]|\\-)*", page)}
+if not help_options or entries != help_options or not named <= help_options:
+    failures.append("the manual page documents the options --help lists")
+    print(f"FAIL manual page: no entry for {sorted(help_options - entries)}, "
+          f"entries for unknown {sorted(entries - help_options)}, names unknown {sorted(named - help_options)}")
+
 # ---------------------------------------------------------------------------
 # Text
 
