@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # End to end: the real Tressalt in a real X server (Xvfb, the xcb platform),
 # driven with real pointer clicks and keys, checked on screenshots.
-#   tressalt_e2e.sh TRESSALT OUTLINE_POINTS XCLOSE WORKDIR
+#   tressalt_e2e.sh TRESSALT OUTLINE_POINTS XCLOSE WORKDIR VERSION
 set -euo pipefail
 # shellcheck source=lib.sh source-path=SCRIPTDIR
 . "$(dirname "$0")/lib.sh"
 
 run_in_xvfb "$@"
 shift
-tressalt=$1 outline_points=$2 xclose=$3 work=$4
+tressalt=$1 outline_points=$2 xclose=$3 work=$4 version=$5
 mkdir -p "$work"
 cd "$work"
 export QT_QPA_PLATFORM=xcb
@@ -16,7 +16,7 @@ export QT_QPA_PLATFORM=xcb
 "$tressalt" &
 pid=$!
 
-caption="Tressalt Ver.0.5.12.28 - Form1"
+caption="Tressalt Ver.$version - Form1"
 wait_for_window "$caption"
 [ "$(xdotool getwindowname "$wid")" = "$caption" ] || fail "caption is \"$(xdotool getwindowname "$wid")\""
 [ "$WIDTH" = 658 ] && [ "$HEIGHT" = 274 ] || fail "client area is ${WIDTH}x$HEIGHT, not 658x274"
