@@ -3,8 +3,8 @@
 #   - the desktop entry and the AppStream metainfo under one application id
 #   - manual pages, the copyright file and the changelog, gzipped as Debian wants
 #   - CPack's DEB generator: `cpack -G DEB` in a release build (scripts/package)
-# The version comes from the program's own version description; the release
-# date and notes from the top entry of packaging/changelog.
+# The version is the project's (CMakeLists.txt); the release date and notes
+# come from the top entry of packaging/changelog.
 include(GNUInstallDirs)
 
 set(TRESSALT_APP_ID io.github.tressalt.Tressalt)
@@ -19,30 +19,39 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
 # ---------------------------------------------------------------------------
-# Version and release (read here, so an edit of either file configures again)
+# Release (read here, so an edit of the changelog configures again)
 
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-             ${PROJECT_SOURCE_DIR}/src/app/Tressalt.version ${_packaging}/changelog)
-
-file(STRINGS ${PROJECT_SOURCE_DIR}/src/app/Tressalt.version _file_version REGEX "^[ \t]*FileVersion[ \t]")
-string(REGEX REPLACE "^[ \t]*FileVersion[ \t]+\"([^\"]*)\".*$" "\\1" TRESSALT_VERSION "${_file_version}")
-if(NOT TRESSALT_VERSION STREQUAL PROJECT_VERSION)
-  message(FATAL_ERROR "src/app/Tressalt.version says ${TRESSALT_VERSION}, the project says ${PROJECT_VERSION}")
-endif()
-
-# The top entry of the changelog: "tressalt (VERSION) ...", bullet lines, then
-# " -- NAME <ADDRESS>  Day, DD Mon YYYY hh:mm:ss +zzzz".
-# Semicolons are held aside while the text is a CMake list of lines.
-file(READ ${_packaging}/changelog _changelog)
-string(REPLACE ";" "<semicolon>" _changelog "${_changelog}")
-string(REPLACE "\n" ";" _changelog "${_changelog}")
-list(GET _changelog 0 _head)
-if(NOT _head MATCHES "^tressalt \\(([^)]+)\\)")
+# The version is the project's; the changelog's top entry must be its release,
+# and gives the release its date and notes. dpkg-parsechangelog reads the
+# changelog as Debian's tools do.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_packaging}/changelog)
+find_program(DPKG_PARSECHANGELOG dpkg-parsechangelog REQUIRED)
+function(_tressalt_changelog field out)
+  execute_process(COMMAND ${DPKG_PARSECHANGELOG} -l ${_packaging}/changelog -S ${field}
+                  OUTPUT_VARIABLE _value OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+  set(${out} "${_value}" PARENT_SCOPE)
+endfunction()
+_tressalt_changelog(Source _source)
+_tressalt_changelog(Version _version)
+if(NOT _source STREQUAL "tressalt")
   message(FATAL_ERROR "packaging/changelog does not start with a tressalt entry")
 endif()
-if(NOT CMAKE_MATCH_1 STREQUAL TRESSALT_VERSION)
-  message(FATAL_ERROR "packaging/changelog's top entry is ${CMAKE_MATCH_1}, the program is ${TRESSALT_VERSION}")
+if(NOT _version STREQUAL PROJECT_VERSION)
+  message(FATAL_ERROR "packaging/changelog's top entry is ${_version}, the project is ${PROJECT_VERSION}")
 endif()
+# The entry's time as a date: string(TIMESTAMP) formats SOURCE_DATE_EPOCH when
+# it is set.
+_tressalt_changelog(Timestamp _timestamp)
+set(_saved_epoch "$ENV{SOURCE_DATE_EPOCH}")
+set(ENV{SOURCE_DATE_EPOCH} ${_timestamp})
+string(TIMESTAMP TRESSALT_RELEASE_DATE "%Y-%m-%d" UTC)
+set(ENV{SOURCE_DATE_EPOCH} "${_saved_epoch}")
+# The entry's changes: its heading, then bullet lines ("  * ") and their
+# continuations ("    "). Semicolons are held aside while the text is a CMake
+# list of lines.
+_tressalt_changelog(Changes _changes)
+string(REPLACE ";" "<semicolon>" _changes "${_changes}")
+string(REPLACE "\n" ";" _changes "${_changes}")
 # Each bullet of the entry, its continuation lines joined, becomes one item of
 # the release in the metainfo.
 function(_tressalt_note_item note out)
@@ -54,13 +63,8 @@ function(_tressalt_note_item note out)
 endfunction()
 set(TRESSALT_RELEASE_NOTES "")
 set(_note "")
-foreach(_line IN LISTS _changelog)
-  if(_line MATCHES "^ -- .*  [A-Z][a-z][a-z], ([0-9]+) ([A-Z][a-z][a-z]) ([0-9][0-9][0-9][0-9]) ")
-    set(_day ${CMAKE_MATCH_1})
-    set(_month ${CMAKE_MATCH_2})
-    set(_year ${CMAKE_MATCH_3})
-    break()
-  elseif(_line MATCHES "^  \\* (.*)$")
+foreach(_line IN LISTS _changes)
+  if(_line MATCHES "^  \\* (.*)$")
     set(_text "${CMAKE_MATCH_1}")
     if(NOT _note STREQUAL "")
       _tressalt_note_item("${_note}" TRESSALT_RELEASE_NOTES)
@@ -75,24 +79,6 @@ if(NOT _note STREQUAL "")
 endif()
 string(STRIP "${TRESSALT_RELEASE_NOTES}" TRESSALT_RELEASE_NOTES)
 set(TRESSALT_RELEASE_NOTES "          ${TRESSALT_RELEASE_NOTES}")
-if(NOT DEFINED _year)
-  message(FATAL_ERROR "packaging/changelog's top entry has no trailer line with a date")
-endif()
-set(_months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
-list(FIND _months ${_month} _month_index)
-if(_month_index LESS 0)
-  message(FATAL_ERROR "packaging/changelog: unknown month ${_month}")
-endif()
-math(EXPR _month_number "${_month_index} + 1")
-string(LENGTH "${_month_number}" _len)
-if(_len EQUAL 1)
-  set(_month_number 0${_month_number})
-endif()
-string(LENGTH "${_day}" _len)
-if(_len EQUAL 1)
-  set(_day 0${_day})
-endif()
-set(TRESSALT_RELEASE_DATE ${_year}-${_month_number}-${_day})
 # ---------------------------------------------------------------------------
 # Generated files
 
@@ -145,7 +131,7 @@ install(FILES ${_packaging}/copyright ${_out}/changelog.gz
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tressalt)
-set(CPACK_PACKAGE_VERSION ${TRESSALT_VERSION})
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "The Tressalt developers")
 set(CPACK_PACKAGE_CONTACT "${TRESSALT_MAINTAINER}")
 set(CPACK_PACKAGE_HOMEPAGE_URL https://github.com/tressalt/tressalt)

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
 #include <cstdio>
 #include <random>
 #include <string>
@@ -33,7 +32,6 @@ TEST(Soak, MemorySettlesOverManyRandomBuilds) {
   std::mt19937 random(20261215);
   TFontOutLine o;
   TFont font;
-  std::u32string dummy;
   std::vector<std::string> text;
   long settled = 0;
   for (int i = 0; i < kBuilds; ++i) {

@@ -18,6 +18,8 @@ using testing_support::writeTempFile;
 
 namespace {
 
+// A description shaped like the program's, with a fixed version of its own: the
+// crafted files below are checked byte by byte against it.
 VersionDescription tressaltDescription(const char* tableKey = "041103A4") {
   VersionDescription d;
   const WORD v[4] = {0, 5, 12, 28};
@@ -77,7 +79,7 @@ TEST(VersionInfo, FileVersionOfFilesOfEveryKind) {
   symlink(loop.c_str(), loop.c_str());
 
   const FileCase cases[] = {
-      {"built executable", TRESSALT_EXE, "0.5.12.28"},
+      {"built executable", TRESSALT_EXE, TRESSALT_VERSION},
       {"crafted file", writeTempFile("good.elf", elfWithSection(kVersionSectionName, good)), "0.5.12.28"},
       {"no version section", writeTempFile("plain.elf", elfWithSection(".data", good)), ""},
       {"english block only", writeTempFile("en.elf", elfWithSection(kVersionSectionName, english)), ""},

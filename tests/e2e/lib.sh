@@ -21,19 +21,43 @@ fail() {
   exit 1
 }
 
+# wait_until SECONDS WHAT COMMAND...: runs COMMAND every tenth of a second until
+# it succeeds; fails with "WHAT" when it has not within SECONDS.
+wait_until() {
+  local seconds=$1 what=$2
+  shift 2
+  local deadline=$((SECONDS + seconds))
+  until "$@"; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "$what (waited $seconds seconds)"
+    sleep 0.1
+  done
+}
+
+# window_settled: the window wid is mapped, and two screenshots of it a tenth of
+# a second apart are the same (its first paint is done).
+window_settled() {
+  xwininfo -id "$wid" 2>/dev/null | grep -q "Map State: IsViewable" || return 1
+  import -window "$wid" rgb:"${TMPDIR:-/tmp}/settle-$wid-a" 2>/dev/null || return 1
+  sleep 0.1
+  import -window "$wid" rgb:"${TMPDIR:-/tmp}/settle-$wid-b" 2>/dev/null || return 1
+  cmp -s "${TMPDIR:-/tmp}/settle-$wid-a" "${TMPDIR:-/tmp}/settle-$wid-b"
+}
+
+# find_window CAPTION: sets wid to the id of a window with exactly that caption;
+# fails (returns 1) while there is none.
+find_window() {
+  wid=$(xdotool search --name "^${1//./\\.}\$" 2>/dev/null | head -1 || true)
+  [ -n "$wid" ]
+}
+
 # wait_for_window CAPTION: waits up to 30 seconds for a window with exactly that
-# caption, then half a second for it to settle; sets wid to its id and X, Y,
+# caption, and for it to be shown and painted; sets wid to its id and X, Y,
 # WIDTH, HEIGHT to its client area (there is no window manager to frame it).
 wait_for_window() {
   local caption=$1
   wid=""
-  for _ in $(seq 1 300); do
-    wid=$(xdotool search --name "^${caption//./\\.}\$" 2>/dev/null | head -1 || true)
-    [ -n "$wid" ] && break
-    sleep 0.1
-  done
-  [ -n "$wid" ] || fail "no window captioned \"$caption\""
-  sleep 0.5
+  wait_until 30 "no window captioned \"$caption\"" find_window "$caption"
+  wait_until 10 "the window \"$caption\" is not shown or keeps changing" window_settled
   eval "$(xdotool getwindowgeometry --shell "$wid")"
 }
 
@@ -48,11 +72,8 @@ pixels() {
 # exit code 0.
 close_window() {
   "$1" "$wid"
-  for _ in $(seq 1 100); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$pid" 2>/dev/null && fail "the program is still running after its window was closed"
+  program_ended() { ! kill -0 "$pid" 2>/dev/null; }
+  wait_until 10 "the program is still running after its window was closed" program_ended
   local rc=0
   wait "$pid" || rc=$?
   pid=""

@@ -110,10 +110,17 @@ wait_for_window "$caption"
 # Press the build button (at 8, 8, 137 x 25), then read the view: PaintBox3 at
 # (1, 74) of the client area, 656 x 199.
 xdotool mousemove $((X + 76)) $((Y + 20)) click 1
-sleep 1
-import -window "$wid" window.png
+# Waits for the outline: markers in the view, and the same in two grabs in a row
+# (the paint is done).
+outline_shown() {
+  [ -f view.txt ] && mv view.txt view.before
+  import -window "$wid" window.png
+  pixels window.png -crop 656x199+1+74 +repage > view.txt
+  cmp -s view.txt view.before && grep -q -e "#FF0000" -e "#0000FF" view.txt
+}
+rm -f view.txt view.before
+wait_until 10 "no outline in the view after the click" outline_shown
 [ -z "$screenshot" ] || cp window.png "$screenshot"
-pixels window.png -crop 656x199+1+74 +repage > view.txt
 
 # Each point's 3x3 marker has the colour of its type (later markers cover
 # earlier ones, as they are painted in order), and the view holds the outline:

@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # End to end: the real Tressalt in a real X server (Xvfb, the xcb platform),
 # driven with real pointer clicks and keys, checked on screenshots.
-#   tressalt_e2e.sh TRESSALT OUTLINE_POINTS XCLOSE WORKDIR
+#   tressalt_e2e.sh TRESSALT OUTLINE_POINTS XCLOSE WORKDIR VERSION
 set -euo pipefail
 # shellcheck source=lib.sh source-path=SCRIPTDIR
 . "$(dirname "$0")/lib.sh"
 
 run_in_xvfb "$@"
 shift
-tressalt=$1 outline_points=$2 xclose=$3 work=$4
+tressalt=$1 outline_points=$2 xclose=$3 work=$4 version=$5
 mkdir -p "$work"
 cd "$work"
 export QT_QPA_PLATFORM=xcb
@@ -16,7 +16,7 @@ export QT_QPA_PLATFORM=xcb
 "$tressalt" &
 pid=$!
 
-caption="Tressalt Ver.0.5.12.28 - Form1"
+caption="Tressalt Ver.$version - Form1"
 wait_for_window "$caption"
 [ "$(xdotool getwindowname "$wid")" = "$caption" ] || fail "caption is \"$(xdotool getwindowname "$wid")\""
 [ "$WIDTH" = 658 ] && [ "$HEIGHT" = 274 ] || fail "client area is ${WIDTH}x$HEIGHT, not 658x274"
@@ -28,11 +28,28 @@ grab_view() {  # grab_view NAME: the view as "x,y #RRGGBB" lines
   convert "$1.png" -crop "656x199+${view_x}+${view_y}" +repage "$1-view.png"
   pixels "$1-view.png" > "$1.txt"
 }
+# The program paints when its events are handled, so the script waits for what
+# it needs to see rather than for a fixed time. Input needs no wait: the X
+# server delivers clicks and keys in the order they are sent, and the program
+# handles them in that order.
+view_is() {  # view_is NAME CHECK...: a grab of the view as NAME, the same as the grab before it, passes CHECK
+  local name=$1
+  shift
+  [ -f "$name.txt" ] && mv "$name.txt" "$name.before"
+  grab_view "$name"
+  cmp -s "$name.txt" "$name.before" && "$@"
+}
+wait_view() {  # wait_view SECONDS NAME WHAT CHECK...: waits until a settled grab NAME passes CHECK
+  local seconds=$1 name=$2 what=$3
+  shift 3
+  rm -f "$name.txt" "$name.before"
+  wait_until "$seconds" "$what" view_is "$name" "$@"
+}
+has_markers() { grep -q -e "#FF0000" -e "#0000FF" "$1.txt"; }  # has_markers NAME
 
 # Press "アウトライン作成" (BitBtn1 at 8, 8, 137 x 25) with the pointer.
 xdotool mousemove $((X + 76)) $((Y + 20)) click 1
-sleep 1
-grab_view first
+wait_view 10 first "no outline in the view after the click" has_markers first
 "$outline_points" "鸞驫" > points.txt
 awk -v face_probe="655,198" '
   FNR == NR {  # the screenshot
@@ -81,16 +98,15 @@ awk -v face_probe="655,198" '
 
 # Check "自動" (CheckBox1 at 392, 48), then type into the edit box (Edit1 at 8, 40).
 xdotool mousemove $((X + 400)) $((Y + 56)) click 1
-sleep 0.3
 xdotool mousemove $((X + 100)) $((Y + 50)) click 1
-sleep 0.3
 xdotool key --window "$wid" End
 xdotool type --window "$wid" --delay 50 "Ab"
-sleep 1
-grab_view typed
-cmp -s first.txt typed.txt && fail "typing with automatic checked did not change the view"
-awk '{ split($1, xy, ","); if (xy[1] >= 330 && ($2 == "#FF0000" || $2 == "#0000FF")) hits++ }
-     END { if (hits < 9) exit 1 }' typed.txt || fail "no markers of the typed letters right of the kanji"
+typed_shown() {
+  ! cmp -s first.txt typed.txt &&
+    awk '{ split($1, xy, ","); if (xy[1] >= 330 && ($2 == "#FF0000" || $2 == "#0000FF")) hits++ }
+         END { if (hits < 9) exit 1 }' typed.txt
+}
+wait_view 10 typed "typing with automatic checked did not change the view, or no markers of the typed letters right of the kanji" typed_shown
 
 # ---------------------------------------------------------------------------
 # The inspector, with the real pointer and keys.
@@ -101,49 +117,45 @@ count_colour() {  # count_colour NAME #RRGGBB: pixels of that colour in the view
 differs() {  # differs A B: how many view pixels differ between two grabs
   awk 'FNR == NR { a[$1] = $2; next } a[$1] != $2 { n++ } END { print n + 0 }' "$1.txt" "$2.txt"
 }
+same_as() { [ "$(differs "$1" "$2")" = 0 ]; }                    # same_as A B
+differs_by_more_than() { [ "$(differs "$1" "$2")" -gt "$3" ]; }  # differs_by_more_than A B PIXELS
 
 # A right click opens the view's menu over it (the menu's own pixels cover
 # the view right of and below the pointer); Escape closes it.
 xdotool mousemove $((view_x + 300)) $((view_y + 60)) click 3
-sleep 0.7
-grab_view menu
-changed=$(awk -v x0=305 -v y0=65 'FNR == NR { a[$1] = $2; next }
-  { split($1, xy, ","); if (xy[1] >= x0 && xy[1] < x0 + 80 && xy[2] >= y0 && xy[2] < y0 + 60 && a[$1] != $2) n++ }
-  END { print n + 0 }' typed.txt menu.txt)
-[ "$changed" -gt 1000 ] || fail "no menu over the view after a right click ($changed pixels changed)"
+menu_shown() {
+  local changed
+  changed=$(awk -v x0=305 -v y0=65 'FNR == NR { a[$1] = $2; next }
+    { split($1, xy, ","); if (xy[1] >= x0 && xy[1] < x0 + 80 && xy[2] >= y0 && xy[2] < y0 + 60 && a[$1] != $2) n++ }
+    END { print n + 0 }' typed.txt menu.txt)
+  [ "$changed" -gt 1000 ]
+}
+wait_view 10 menu "no menu over the view after a right click" menu_shown
 xdotool key Escape
 xdotool mousemove $((X + 600)) $((Y + 20))
-sleep 0.5
-grab_view menu-closed
-[ "$(differs typed menu-closed)" = 0 ] || fail "the view is not as before once the menu closed"
+wait_view 10 menu-closed "the view is not as before once the menu closed" same_as typed menu-closed
 
 # The wheel zooms around the pointer; a drag pans.
 xdotool mousemove $((view_x + 300)) $((view_y + 60)) click 4 click 4
-sleep 0.7
-grab_view zoomed
-[ "$(differs typed zoomed)" -gt 500 ] || fail "the wheel did not zoom the view"
+wait_view 10 zoomed "the wheel did not zoom the view" differs_by_more_than typed zoomed 500
+# The drag's own pauses let the program see the pointer move while the button
+# is down.
 xdotool mousedown 1 mousemove $((view_x + 250)) $((view_y + 80)) sleep 0.2 \
   mousemove $((view_x + 200)) $((view_y + 100)) sleep 0.2 mouseup 1
-sleep 0.7
-grab_view dragged
-[ "$(differs zoomed dragged)" -gt 500 ] || fail "a drag did not pan the view"
+wait_view 10 dragged "a drag did not pan the view" differs_by_more_than zoomed dragged 500
 
 # "1" (the view has the keyboard since the drag) returns to actual size: with
 # the pointer away from the view, the view is the plain one again.
 xdotool mousemove $((X + 600)) $((Y + 20))
 xdotool key 1
-sleep 0.7
-grab_view actual
-[ "$(differs typed actual)" = 0 ] || fail "actual size is not the plain view"
+wait_view 10 actual "actual size is not the plain view" same_as typed actual
 
 # Hovering a point shows the read-out box (index, figure, kind, coordinates,
 # character and glyph) beside it and a ring around its marker.
 read -r hx hy < <(awk 'NR == 12 { print $1, $2 }' points.txt)
 xdotool mousemove $((view_x + hx + 1)) $((view_y + hy))
-sleep 0.7
-grab_view hover
-[ "$(count_colour hover "#FFFFE1")" -gt 1500 ] || fail "no read-out beside the point at $hx,$hy"
-[ "$(count_colour hover "#00A0FF")" -ge 20 ] || fail "no ring around the hovered point at $hx,$hy"
+hover_shown() { [ "$(count_colour hover "#FFFFE1")" -gt 1500 ] && [ "$(count_colour hover "#00A0FF")" -ge 20 ]; }
+wait_view 10 hover "no read-out beside, or no ring around, the hovered point at $hx,$hy" hover_shown
 xdotool mousemove $((X + 600)) $((Y + 20))
 
 # The overlay keys (the view still has the keyboard): point numbers, figure
@@ -152,50 +164,44 @@ xdotool mousemove $((X + 600)) $((Y + 20))
 xdotool key n d h m
 read -r hx hy < <(awk 'NR == 40 { print $1, $2 }' points.txt)
 xdotool mousemove $((view_x + hx)) $((view_y + hy + 1))
-sleep 0.7
-grab_view overlays
+overlays_shown() {
+  local c
+  for c in "#008000 numbers" "#E67800 figure-start arrows" "#808080 handles" "#00A0A0 baseline" "#FFFFE1 read-out"; do
+    [ "$(count_colour overlays "${c%% *}")" -gt 20 ] || return 1
+  done
+}
+wait_view 10 overlays "not every overlay (numbers #008000, figure-start arrows #E67800, handles #808080, baseline #00A0A0, read-out #FFFFE1) with the overlays on" overlays_shown
 convert overlays.png -crop "658x274+${X}+${Y}" +repage overlays-window.png
-for c in "#008000 numbers" "#E67800 figure-start arrows" "#808080 handles" "#00A0A0 baseline" "#FFFFE1 read-out"; do
-  [ "$(count_colour overlays "${c%% *}")" -gt 20 ] || fail "no ${c#* } (${c%% *}) with the overlays on"
-done
 xdotool mousemove $((X + 600)) $((Y + 20))
 xdotool key n d h m
-sleep 0.5
-grab_view overlays-off
-[ "$(differs typed overlays-off)" = 0 ] || fail "the view is not plain with the overlays off again"
+wait_view 10 overlays-off "the view is not plain with the overlays off again" same_as typed overlays-off
 
 # A line of 10,000 characters: End brings its last point into view.
 xdotool mousemove $((X + 400)) $((Y + 56)) click 1  # automatic off again
-sleep 0.3
 xdotool mousemove $((X + 100)) $((Y + 50)) click 1
 # 100 typed characters, copied and pasted 100 times: 10,000 characters.
 long=$(printf 'A%.0s' $(seq 1 10000))
 xdotool key --window "$wid" ctrl+a BackSpace
 xdotool type --window "$wid" --delay 0 "${long:0:100}"
-sleep 0.5
 xdotool key --window "$wid" ctrl+a ctrl+c BackSpace
-sleep 0.3
 xdotool key --window "$wid" --repeat 100 --delay 20 ctrl+v
-sleep 0.5
 xdotool mousemove $((X + 76)) $((Y + 20)) click 1
-for _ in $(seq 1 60); do
-  sleep 1
-  grab_view long
-  [ "$(differs actual long)" -gt 1000 ] && break
-done
+wait_view 60 long "the 10,000-character line was not built" differs_by_more_than actual long 1000
 "$outline_points" --svg long.svg "$long" > long.txt
 width=$(sed -n 's/.*<svg [^>]*width="\([0-9]*\)".*/\1/p' long.svg)
 read -r lx ly lt < <(tail -1 long.txt)
-xdotool mousemove $((view_x + 650)) $((view_y + 196)) click 1  # the view takes the keyboard
-xdotool mousemove $((X + 600)) $((Y + 20))
-xdotool key End
-sleep 1
-grab_view end
 # End puts the line's right end 8 pixels inside the view's right edge.
 ex=$((656 - 8 - width + lx))
 [ "$ex" -gt 0 ] && [ "$ex" -lt 656 ] || fail "the last point would be at $ex, outside the view"
-marker=$(awk -v k="$ex,$ly" '$1 == k { print $2 }' end.txt)
-[ "$marker" = "#FF0000" ] || [ "$marker" = "#0000FF" ] || fail "no marker on the last point at $ex,$ly after End (found $marker)"
+xdotool mousemove $((view_x + 650)) $((view_y + 196)) click 1  # the view takes the keyboard
+xdotool mousemove $((X + 600)) $((Y + 20))
+xdotool key End
+marker_at_end() {
+  local marker
+  marker=$(awk -v k="$ex,$ly" '$1 == k { print $2 }' end.txt)
+  [ "$marker" = "#FF0000" ] || [ "$marker" = "#0000FF" ]
+}
+wait_view 10 end "no marker on the last point at $ex,$ly after End" marker_at_end
 echo "inspector: menu, wheel, drag, actual size, hover read-out and the end of a 10,000-character line"
 
 # Close the window as a window manager would; the program ends with 0.

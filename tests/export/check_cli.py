@@ -3,8 +3,9 @@
 message and its documented exit status (1 usage, input or output; 2 the
 engine), and no output file is ever left half-written.
 
-usage: check_cli.py OUTLINE_POINTS FONT_DIR WORK_DIR
+usage: check_cli.py OUTLINE_POINTS FONT_DIR WORK_DIR [unittest options]
 """
+import json
 import os
 import re
 import resource
@@ -12,18 +13,13 @@ import shutil
 import signal
 import subprocess
 import sys
+import unittest
 from pathlib import Path
 
-TOOL = sys.argv[1]
-FONTS = Path(sys.argv[2])
-WORK = Path(sys.argv[3])
-QUAD = str(FONTS / "TressaltTest-Quad.ttf")
-HUGE = str(FONTS / "TressaltTest-Huge.ttf")
-
-shutil.rmtree(WORK, ignore_errors=True)
-WORK.mkdir(parents=True)
-
-failures = []
+# Set from the command line before the tests run.
+TOOL = FONTS = WORK = None
+QUAD = HUGE = VAR = CUBIC = None
+MANUAL = Path(__file__).resolve().parents[2] / "doc" / "outline-points.1"
 
 
 def run(args, stdin=b"", env=None, stdout=subprocess.PIPE, fsize=None):
@@ -35,250 +31,296 @@ def run(args, stdin=b"", env=None, stdout=subprocess.PIPE, fsize=None):
                           env={**os.environ, **(env or {})}, preexec_fn=limit, timeout=120)
 
 
-def check(name, p, status, message=None):
-    err = p.stderr.decode(errors="replace")
-    ok = p.returncode == status
-    if message and not re.search(message, err):
-        ok = False
-    if p.returncode < 0:
-        ok = False  # a signal: a crash
-    print(("ok   " if ok else "FAIL ") + name)
-    if not ok:
-        failures.append(name)
-        print(f"     exit {p.returncode} (want {status}); stderr: {err.strip()[:300]!r}")
-    return ok
-
-
 def file(name, data):
     path = WORK / name
     path.write_bytes(data)
     return str(path)
 
 
+class CommandLineTest(unittest.TestCase):
+    def assertExit(self, p, status, message=None):
+        """The run ended by itself (a signal is a crash) with this status, its
+        standard error matching the message."""
+        err = p.stderr.decode(errors="replace")
+        self.assertGreaterEqual(p.returncode, 0, f"killed by a signal; stderr: {err.strip()[:300]!r}")
+        self.assertEqual(p.returncode, status, f"stderr: {err.strip()[:300]!r}")
+        if message:
+            self.assertRegex(err, message)
+
+
 # ---------------------------------------------------------------------------
 # Arguments
 
-usage_cases = [
-    ("second text after --", ["A", "--", "B"], "one argument"),
-    ("two texts", ["A", "B"], "one argument"),
-    ("unknown option", ["--bogus", "A"], r"unknown option --bogus"),
-    ("unknown format", ["--format", "docx", "A"], r"--format .*docx"),
-    ("unknown units", ["--units", "furlong", "A"], r"--units .*furlong"),
-    ("dpi of zero", ["--dpi", "0", "A"], r"--dpi"),
-    ("dpi not a number", ["--dpi", "lots", "A"], r"--dpi .*lots"),
-    ("negative tolerance", ["--flatten", "-1", "A"], r"--flatten"),
-    ("tolerance nan", ["--flatten", "nan", "A"], r"--flatten"),
-    ("tolerance too fine", ["--flatten", "1e-9", "A"], r"--flatten .*millionth of an em"),
-    ("unknown group", ["--group", "word", "A"], r"--group .*word"),
-    ("option without value", ["A", "--output"], r"--output needs"),
-    ("text and text file", ["--text-file", "x", "A"], r"not both"),
-    ("no text", [], r"no text"),
-    ("dpi below one pixel an inch", ["--units", "mm", "--dpi", "1e-307", "A"], r"--dpi .*1e-307"),
-    ("svg and outline both on standard output", ["--svg", "-", "A"], r"--svg - .*standard output"),
-    ("svg and outline both on /dev/stdout", ["--svg", "-", "--output", "/dev/stdout", "A"], r"standard output"),
-    ("svg and output the same file", ["--svg", str(WORK / "same.svg"), "--output", f"{WORK}/sub/../same.svg", "A"],
-     r"same file"),
-]
-for name, args, message in usage_cases:
-    check(name, run(args), 1, message)
+class Arguments(CommandLineTest):
+    def test_usage_errors(self):
+        usage_cases = [
+            ("second text after --", ["A", "--", "B"], "one argument"),
+            ("two texts", ["A", "B"], "one argument"),
+            ("unknown option", ["--bogus", "A"], r"unknown option --bogus"),
+            ("unknown format", ["--format", "docx", "A"], r"--format .*docx"),
+            ("unknown units", ["--units", "furlong", "A"], r"--units .*furlong"),
+            ("dpi of zero", ["--dpi", "0", "A"], r"--dpi"),
+            ("dpi not a number", ["--dpi", "lots", "A"], r"--dpi .*lots"),
+            ("negative tolerance", ["--flatten", "-1", "A"], r"--flatten"),
+            ("tolerance nan", ["--flatten", "nan", "A"], r"--flatten"),
+            ("tolerance too fine", ["--flatten", "1e-9", "A"], r"--flatten .*millionth of an em"),
+            ("unknown group", ["--group", "word", "A"], r"--group .*word"),
+            ("option without value", ["A", "--output"], r"--output needs"),
+            ("text and text file", ["--text-file", "x", "A"], r"not both"),
+            ("no text", [], r"no text"),
+            ("dpi below one pixel an inch", ["--units", "mm", "--dpi", "1e-307", "A"], r"--dpi .*1e-307"),
+            ("svg and outline both on standard output", ["--svg", "-", "A"], r"--svg - .*standard output"),
+            ("svg and outline both on /dev/stdout", ["--svg", "-", "--output", "/dev/stdout", "A"],
+             r"standard output"),
+            ("svg and output the same file",
+             ["--svg", str(WORK / "same.svg"), "--output", f"{WORK}/sub/../same.svg", "A"], r"same file"),
+        ]
+        for name, args, message in usage_cases:
+            with self.subTest(name):
+                self.assertExit(run(args), 1, message)
 
-p = run(["--", "--dashes"])
-check("text after -- may start with dashes", p, 0)
-p = run(["--help"])
-check("help", p, 0)
-if b"exit status" not in p.stdout:
-    failures.append("help names the exit status")
+    def test_text_after_double_dash_may_start_with_dashes(self):
+        self.assertExit(run(["--", "--dashes"]), 0)
+
+    def test_help_names_the_exit_status(self):
+        p = run(["--help"])
+        self.assertExit(p, 0)
+        self.assertIn(b"exit status", p.stdout)
+
+    def test_manual_page_documents_every_option(self):
+        """The manual page has an entry for every option --help lists (both come
+        from the tool's one table of options) and names no option the tool lacks."""
+        help_options = set(re.findall(r"^  (--[a-z][a-z-]*)", run(["--help"]).stdout.decode(), re.M))
+        page = MANUAL.read_text()
+        entries = {m.replace("\\-", "-")
+                   for m in re.findall(r"^\.TP\n\.B[IR]? (\\-\\-[a-z](?:[a-z]|\\-)*)", page, re.M)}
+        named = {m.replace("\\-", "-") for m in re.findall(r"\\-\\-[a-z](?:[a-z]|\\-)*", page)}
+        self.assertTrue(help_options)
+        self.assertEqual(entries, help_options, "entries of the manual page against --help's options")
+        self.assertLessEqual(named, help_options, "options the manual page names")
+
 
 # ---------------------------------------------------------------------------
 # Text
 
-bad_texts = [
-    ("stray byte", b"A\xffB", 1, "0xFF"),
-    ("truncated sequence at the end", b"AB\xe3\x81", 2, "0xE3"),
-    ("overlong encoding", b"\xc0\xafA", 0, "0xC0"),
-    ("surrogate", b"A\xed\xa0\x80", 1, "0xED"),
-    ("NUL byte", b"AB\x00C", 2, "NUL"),
-]
-for name, data, offset, what in bad_texts:
-    path = file("bad.txt", data)
-    check(f"text file with {name}", run(["--text-file", path]), 1, rf"byte offset {offset}\b.*{what}|{what}.*byte offset {offset}\b")
-    check(f"{name} under --lenient", run(["--lenient", "--text-file", path]), 0)
-check("invalid UTF-8 in the argument", run([b"A\xffB".decode("latin-1").encode("latin-1")]), 1, "byte offset 1")
-lenient = run(["--lenient", "--text-file", file("bad.txt", b"A\xffB")]).stdout
-replaced = run(["A\ufffdB"]).stdout
-if lenient != replaced:
-    failures.append("--lenient gives the text with U+FFFD")
-    print("FAIL --lenient gives the text with U+FFFD")
+class Text(CommandLineTest):
+    def test_invalid_utf8_is_refused_with_its_offset_or_replaced(self):
+        bad_texts = [
+            ("stray byte", b"A\xffB", 1, "0xFF"),
+            ("truncated sequence at the end", b"AB\xe3\x81", 2, "0xE3"),
+            ("overlong encoding", b"\xc0\xafA", 0, "0xC0"),
+            ("surrogate", b"A\xed\xa0\x80", 1, "0xED"),
+            ("NUL byte", b"AB\x00C", 2, "NUL"),
+        ]
+        for name, data, offset, what in bad_texts:
+            path = file("bad.txt", data)
+            with self.subTest(f"text file with {name}"):
+                self.assertExit(run(["--text-file", path]), 1,
+                                rf"byte offset {offset}\b.*{what}|{what}.*byte offset {offset}\b")
+            with self.subTest(f"{name} under --lenient"):
+                self.assertExit(run(["--lenient", "--text-file", path]), 0)
+        with self.subTest("invalid UTF-8 in the argument"):
+            self.assertExit(run([b"A\xffB".decode("latin-1").encode("latin-1")]), 1, "byte offset 1")
 
-long_text = (("Ag" + " " * 98) * 1400).encode()  # 140 KB, more than one argument holds
-p = run(["--face", "DejaVu Sans", "--text-file", "-"], stdin=long_text)
-check("140 KB of text on standard input", p, 0)
-q = run(["--face", "DejaVu Sans", "--text-file", file("long.txt", long_text + b"\n")])
-if p.stdout != q.stdout or not p.stdout.startswith(b"count "):
-    failures.append("standard input and a file give the same outline")
-    print("FAIL standard input and a file give the same outline")
-check("text file is a directory", run(["--text-file", str(WORK)]), 1, "is a directory")
-check("text file missing", run(["--text-file", str(WORK / "none.txt")]), 1, "cannot open")
+    def test_lenient_gives_the_text_with_replacement_characters(self):
+        lenient = run(["--lenient", "--text-file", file("bad.txt", b"A\xffB")]).stdout
+        replaced = run(["A\ufffdB"]).stdout
+        self.assertEqual(lenient, replaced)
 
-multi = run(["--font-file", QUAD, "--multiline", "--text-file", file("two.txt", b"A\r\nA\n")])
-check("two lines", multi, 0)
-rows = multi.stdout.decode().split("\n")
-if not (rows[0] == "count 8" and rows[1] != rows[5] and rows[1].split()[0] == rows[5].split()[0]):
-    failures.append("--multiline stacks the second line below the first")
-    print("FAIL --multiline stacks the second line below the first", rows[:9])
-# One final line break is dropped: 1,000,001 breaks leave 1,000,001 lines.
-check("more lines than can be stacked",
-      run(["--font-file", QUAD, "--multiline", "--text-file", file("breaks.txt", b"\n" * 1000001)]), 1,
-      "--multiline: the text has 1000001 lines; at most 1000000")
+    def test_long_text_from_standard_input_and_a_file(self):
+        long_text = (("Ag" + " " * 98) * 1400).encode()  # 140 KB, more than one argument holds
+        p = run(["--face", "DejaVu Sans", "--text-file", "-"], stdin=long_text)
+        self.assertExit(p, 0)
+        q = run(["--face", "DejaVu Sans", "--text-file", file("long.txt", long_text + b"\n")])
+        self.assertTrue(p.stdout.startswith(b"count "))
+        self.assertEqual(p.stdout, q.stdout, "standard input and a file give the same outline")
+
+    def test_text_file_that_cannot_be_read(self):
+        with self.subTest("text file is a directory"):
+            self.assertExit(run(["--text-file", str(WORK)]), 1, "is a directory")
+        with self.subTest("text file missing"):
+            self.assertExit(run(["--text-file", str(WORK / "none.txt")]), 1, "cannot open")
+
+    def test_multiline(self):
+        multi = run(["--font-file", QUAD, "--multiline", "--text-file", file("two.txt", b"A\r\nA\n")])
+        self.assertExit(multi, 0)
+        rows = multi.stdout.decode().split("\n")
+        self.assertTrue(rows[0] == "count 8" and rows[1] != rows[5] and rows[1].split()[0] == rows[5].split()[0],
+                        f"--multiline stacks the second line below the first: {rows[:9]}")
+        # One final line break is dropped: 1,000,001 breaks leave 1,000,001 lines.
+        self.assertExit(run(["--font-file", QUAD, "--multiline", "--text-file",
+                             file("breaks.txt", b"\n" * 1000001)]), 1,
+                        "--multiline: the text has 1000001 lines; at most 1000000")
+
 
 # ---------------------------------------------------------------------------
 # Fonts
 
-quad = Path(QUAD).read_bytes()
-sparse = WORK / "sparse.ttf"
-with open(sparse, "wb") as f:
-    f.truncate(1 << 30)
-font_cases = [
-    ("font file is a directory", [str(WORK)], 1, "director"),
-    ("font file missing", [str(WORK / "none.ttf")], 1, "none.ttf"),
-    ("1 GB sparse font file", [str(sparse)], 1, "sparse.ttf"),
-    ("font file of garbage", [file("garbage.ttf", os.urandom(4096))], 1, "garbage.ttf"),
-    ("WOFF header on TrueType bytes", [file("quad.woff", b"wOFF" + quad[4:])], 1, "quad.woff"),
-]
-for cut in (12, 100, 300, len(quad) // 2, len(quad) - 40):
-    font_cases.append((f"font file cut at {cut} bytes", [file(f"cut{cut}.ttf", quad[:cut])], None, r"\S"))
-for name, args, status, message in font_cases:
-    p = run(["--font-file", *args, "A"])
-    if status is None:
-        # Cut short: either refused as input (1) or built from what the engine
-        # could read (0, with fewer points); never a crash.
-        status = p.returncode if p.returncode in (0, 1) else 1
-        message = None if p.returncode == 0 else message
-    check(name, p, status, message)
+class Fonts(CommandLineTest):
+    def test_font_files_of_every_kind_of_damage(self):
+        quad = Path(QUAD).read_bytes()
+        sparse = WORK / "sparse.ttf"
+        with open(sparse, "wb") as f:
+            f.truncate(1 << 30)
+        font_cases = [
+            ("font file is a directory", [str(WORK)], 1, "director"),
+            ("font file missing", [str(WORK / "none.ttf")], 1, "none.ttf"),
+            ("1 GB sparse font file", [str(sparse)], 1, "sparse.ttf"),
+            ("font file of garbage", [file("garbage.ttf", os.urandom(4096))], 1, "garbage.ttf"),
+            ("WOFF header on TrueType bytes", [file("quad.woff", b"wOFF" + quad[4:])], 1, "quad.woff"),
+        ]
+        for cut in (12, 100, 300, len(quad) // 2, len(quad) - 40):
+            font_cases.append((f"font file cut at {cut} bytes", [file(f"cut{cut}.ttf", quad[:cut])], None, r"\S"))
+        for name, args, status, message in font_cases:
+            with self.subTest(name):
+                p = run(["--font-file", *args, "A"])
+                if status is None:
+                    # Cut short: either refused as input (1) or built from what the
+                    # engine could read (0, with fewer points); never a crash.
+                    status = p.returncode if p.returncode in (0, 1) else 1
+                    message = None if p.returncode == 0 else message
+                self.assertExit(p, status, message)
 
-VAR = str(FONTS / "TressaltTest-Var.ttf")
-option_cases = [
-    ("an axis the font lacks", ["--font-file", VAR, "--var", "opsz=12"], "--var: .*opsz"),
-    ("an instance the font lacks", ["--font-file", VAR, "--var", "Hairline"], "--var: .*Hairline"),
-    ("axes for a font without axes", ["--font-file", QUAD, "--var", "wght=700"], "--var: .*(wght|ax)"),
-    ("axis value not a number", ["--font-file", VAR, "--var", "wght=heavy"], "--var: .*wght=heavy"),
-    ("feature string of garbage", ["--features", "k@rn!!,,"], "--features: .*k@rn"),
-    ("face index beyond the file", ["--font-file", QUAD, "--face-index", "3"], "--face-index: .*3"),
-    ("face index without a font file", ["--face-index", "1"], "--face-index needs --font-file"),
-    ("direction", ["--direction", "up"], "--direction .*up"),
-    ("letter spacing", ["--letter-spacing", "1e300"], "--letter-spacing"),
-    # Font units at 10 pixels to the em: the spacing is a hundred times larger
-    # there than the engine takes; said in the user's pixels.
-    ("letter spacing too large outside px", ["--font-file", QUAD, "--height", "-10", "--units", "mm",
-                                             "--letter-spacing", "20000"], "--letter-spacing 20000 .*at most 10000"),
-    ("language", ["--language", "not a tag"], "--language: .*not a tag"),
-    ("script", ["--script", "Latin1"], "--script: .*Latin1"),
-]
-for name, args, message in option_cases:
-    check(name, run([*args, "A"]), 1, message)
+    def test_font_options_refused_by_name(self):
+        option_cases = [
+            ("an axis the font lacks", ["--font-file", VAR, "--var", "opsz=12"], "--var: .*opsz"),
+            ("an instance the font lacks", ["--font-file", VAR, "--var", "Hairline"], "--var: .*Hairline"),
+            ("axes for a font without axes", ["--font-file", QUAD, "--var", "wght=700"], "--var: .*(wght|ax)"),
+            ("axis value not a number", ["--font-file", VAR, "--var", "wght=heavy"], "--var: .*wght=heavy"),
+            ("feature string of garbage", ["--features", "k@rn!!,,"], "--features: .*k@rn"),
+            ("face index beyond the file", ["--font-file", QUAD, "--face-index", "3"], "--face-index: .*3"),
+            ("face index without a font file", ["--face-index", "1"], "--face-index needs --font-file"),
+            ("direction", ["--direction", "up"], "--direction .*up"),
+            ("letter spacing", ["--letter-spacing", "1e300"], "--letter-spacing"),
+            # Font units at 10 pixels to the em: the spacing is a hundred times
+            # larger there than the engine takes; said in the user's pixels.
+            ("letter spacing too large outside px", ["--font-file", QUAD, "--height", "-10", "--units", "mm",
+                                                     "--letter-spacing", "20000"],
+             "--letter-spacing 20000 .*at most 10000"),
+            ("language", ["--language", "not a tag"], "--language: .*not a tag"),
+            ("script", ["--script", "Latin1"], "--script: .*Latin1"),
+        ]
+        for name, args, message in option_cases:
+            with self.subTest(name):
+                self.assertExit(run([*args, "A"]), 1, message)
 
-# An axis value beyond the axis is used at its nearest end, with a warning;
-# settings are read as the engine reads them (the last of an axis counts).
-clamp_cases = [
-    # (--var, the warning or None, the same outline's --var)
-    ("wght=2000", r"--var wght=2000 is outside the axis's range \(100 to 900\); 900 is used", "wght=900"),
-    ("wght=50", r"--var wght=50 is outside the axis's range \(100 to 900\); 100 is used", "wght=100"),
-    ("wght=400,wdth 30", r"--var wdth=30 is outside the axis's range \(50 to 100\); 50 is used", "wdth=50"),
-    ("wght=500,wght=5000", r"--var wght=5000 .*; 900 is used", "wght=900"),
-    ("wght=5000,wght=500", None, "wght=500"),
-]
-for var, warning, same in clamp_cases:
-    p = run(["--font-file", VAR, "--var", var, "A"])
-    check(f"--var {var}", p, 0, warning)
-    warned = b"warning" in p.stderr
-    if warned != (warning is not None) or p.stdout != run(["--font-file", VAR, "--var", same, "A"]).stdout:
-        failures.append(f"--var {var} is used as {same}, warned: {warned}")
-        print(f"FAIL --var {var} is used as {same}, warned: {warned}")
+    def test_axis_values_beyond_the_axis_are_clamped_with_a_warning(self):
+        """An axis value beyond the axis is used at its nearest end, with a
+        warning; settings are read as the engine reads them (the last of an axis
+        counts)."""
+        clamp_cases = [
+            # (--var, the warning or None, the same outline's --var)
+            ("wght=2000", r"--var wght=2000 is outside the axis's range \(100 to 900\); 900 is used", "wght=900"),
+            ("wght=50", r"--var wght=50 is outside the axis's range \(100 to 900\); 100 is used", "wght=100"),
+            ("wght=400,wdth 30", r"--var wdth=30 is outside the axis's range \(50 to 100\); 50 is used", "wdth=50"),
+            ("wght=500,wght=5000", r"--var wght=5000 .*; 900 is used", "wght=900"),
+            ("wght=5000,wght=500", None, "wght=500"),
+        ]
+        for var, warning, same in clamp_cases:
+            with self.subTest(f"--var {var}"):
+                p = run(["--font-file", VAR, "--var", var, "A"])
+                self.assertExit(p, 0, warning)
+                warned = b"warning" in p.stderr
+                self.assertEqual(warned, warning is not None, "warned")
+                self.assertEqual(p.stdout, run(["--font-file", VAR, "--var", same, "A"]).stdout,
+                                 f"--var {var} is used as {same}")
 
-check("outline beyond 32-bit device coordinates", run(["--font-file", HUGE, "--height", "-2000000", "A"]), 2,
-      "does not fit")
-check("outline within device coordinates", run(["--font-file", HUGE, "--height", "-100", "A"]), 0)
-# Each line fits, the lines stacked in the view's picture do not.
-check("stacked lines beyond 32-bit device coordinates",
-      run(["--font-file", QUAD, "--height", "-2000000", "--multiline", "--format", "svg", "--text-file",
-           file("many.txt", b"A\n" * 1100)]), 2, "does not fit")
-check("extent beyond 32 bits", run(["--height", "-2147483647", "A"]), 2, "Integer overflow")
+    def test_device_coordinates(self):
+        with self.subTest("outline beyond 32-bit device coordinates"):
+            self.assertExit(run(["--font-file", HUGE, "--height", "-2000000", "A"]), 2, "does not fit")
+        with self.subTest("outline within device coordinates"):
+            self.assertExit(run(["--font-file", HUGE, "--height", "-100", "A"]), 0)
+        # Each line fits, the lines stacked in the view's picture do not.
+        with self.subTest("stacked lines beyond 32-bit device coordinates"):
+            self.assertExit(run(["--font-file", QUAD, "--height", "-2000000", "--multiline", "--format", "svg",
+                                 "--text-file", file("many.txt", b"A\n" * 1100)]), 2, "does not fit")
+        with self.subTest("extent beyond 32 bits"):
+            self.assertExit(run(["--height", "-2147483647", "A"]), 2, "Integer overflow")
 
-empty_conf = file("empty-fonts.conf", f'<?xml version="1.0"?>\n<fontconfig><cachedir>{WORK}/fc</cachedir></fontconfig>\n'.encode())
-p = run(["A"], env={"FONTCONFIG_FILE": empty_conf})
-check("no fonts at all warns", p, 0, "warning: no font")
-if p.stdout != b"count 0\n":
-    failures.append("no fonts at all prints count 0")
+    def test_no_fonts_at_all_warns_and_prints_count_0(self):
+        empty_conf = file("empty-fonts.conf",
+                          f'<?xml version="1.0"?>\n<fontconfig><cachedir>{WORK}/fc</cachedir></fontconfig>\n'.encode())
+        p = run(["A"], env={"FONTCONFIG_FILE": empty_conf})
+        self.assertExit(p, 0, "warning: no font")
+        self.assertEqual(p.stdout, b"count 0\n")
 
-# A glyph name that is not UTF-8 (a byte of the ligature's name in the post
-# table made 0xFF) is replaced in JSON and CSV, which must stay UTF-8.
-liga = bytearray((FONTS / "TressaltTest-Liga.ttf").read_bytes())
-at = liga.find(b"\x03f_i")
-if at < 0:
-    failures.append("the ligature font names its glyph f_i")
-else:
-    liga[at + 2] = 0xFF
-    bad_name = file("badname.ttf", bytes(liga))
-    for fmt in ("json", "csv"):
-        p = run(["--font-file", bad_name, "--features", "liga", "--format", fmt, "fi"])
-        try:
-            text = p.stdout.decode("utf-8")
-            ok = p.returncode == 0 and "f\ufffdi" in text
-            if fmt == "json":
-                import json
-                json.loads(text)
-        except ValueError:
-            ok = False
-        print(("ok   " if ok else "FAIL ") + f"{fmt} with a glyph name that is not UTF-8")
-        if not ok:
-            failures.append(f"{fmt} with a glyph name that is not UTF-8")
+    def test_glyph_name_that_is_not_utf8(self):
+        """A glyph name that is not UTF-8 (a byte of the ligature's name in the
+        post table made 0xFF) is replaced in JSON and CSV, which must stay UTF-8."""
+        liga = bytearray((FONTS / "TressaltTest-Liga.ttf").read_bytes())
+        at = liga.find(b"\x03f_i")
+        self.assertGreaterEqual(at, 0, "the ligature font names its glyph f_i")
+        liga[at + 2] = 0xFF
+        bad_name = file("badname.ttf", bytes(liga))
+        for fmt in ("json", "csv"):
+            with self.subTest(fmt):
+                p = run(["--font-file", bad_name, "--features", "liga", "--format", fmt, "fi"])
+                self.assertExit(p, 0)
+                text = p.stdout.decode("utf-8")
+                self.assertIn("f\ufffdi", text)
+                if fmt == "json":
+                    json.loads(text)
 
-# A tolerance coarser than the glyphs still unites them on a fine grid: the
-# figures and their area stay what flattening alone gives.
-CUBIC = str(FONTS / "TressaltTest-Cubic.otf")
-def stats(args):
-    p = run(["--font-file", CUBIC, "--format", "svg-path", "--stats", *args, "AgAgAg"])
-    m = re.search(r"figures (\d+),.*area ([-\d.]+)", p.stderr.decode())
-    return (int(m.group(1)), float(m.group(2))) if p.returncode == 0 and m else (0, 0.0)
-flat_figures, flat_area = stats(["--flatten", "1e9"])
-union_figures, union_area = stats(["--union", "--flatten", "1e9"])
-ok = flat_area > 0 and union_figures > 0 and abs(union_area - flat_area) <= 0.005 * flat_area
-print(("ok   " if ok else "FAIL ") + "union at a coarse tolerance keeps the glyphs")
-if not ok:
-    failures.append(f"union at a coarse tolerance: {union_figures} figures, area {union_area} (flattened {flat_area})")
+    def test_union_at_a_coarse_tolerance_keeps_the_glyphs(self):
+        """A tolerance coarser than the glyphs still unites them on a fine grid:
+        the figures and their area stay what flattening alone gives."""
+        def stats(args):
+            p = run(["--font-file", CUBIC, "--format", "svg-path", "--stats", *args, "AgAgAg"])
+            m = re.search(r"figures (\d+),.*area ([-\d.]+)", p.stderr.decode())
+            return (int(m.group(1)), float(m.group(2))) if p.returncode == 0 and m else (0, 0.0)
+        flat_figures, flat_area = stats(["--flatten", "1e9"])
+        union_figures, union_area = stats(["--union", "--flatten", "1e9"])
+        self.assertTrue(flat_area > 0 and union_figures > 0 and abs(union_area - flat_area) <= 0.005 * flat_area,
+                        f"union: {union_figures} figures, area {union_area} (flattened {flat_area})")
+
 
 # ---------------------------------------------------------------------------
 # Output
 
-with open("/dev/full", "wb") as full:
-    check("standard output is full", run(["鸞驫"], stdout=full), 1, "cannot write standard output")
-check("output in a missing folder", run(["--output", str(WORK / "none" / "x.json"), "--format", "json", "A"]), 1,
-      "cannot write .*none/x.json")
-check("output is a folder", run(["--output", str(WORK), "A"]), 1, "cannot write")
-check("svg in a missing folder", run(["--svg", str(WORK / "none" / "x.svg"), "A"]), 1, "cannot write")
+class Output(CommandLineTest):
+    def test_outputs_that_cannot_be_written(self):
+        with self.subTest("standard output is full"), open("/dev/full", "wb") as full:
+            self.assertExit(run(["鸞驫"], stdout=full), 1, "cannot write standard output")
+        with self.subTest("output in a missing folder"):
+            self.assertExit(run(["--output", str(WORK / "none" / "x.json"), "--format", "json", "A"]), 1,
+                            "cannot write .*none/x.json")
+        with self.subTest("output is a folder"):
+            self.assertExit(run(["--output", str(WORK), "A"]), 1, "cannot write")
+        with self.subTest("svg in a missing folder"):
+            self.assertExit(run(["--svg", str(WORK / "none" / "x.svg"), "A"]), 1, "cannot write")
 
-# A write that fails half-way (the file size limit cuts it) leaves the old file
-# as it was and no temporary file behind.
-out_dir = WORK / "out"
-out_dir.mkdir()
-for fmt, opt in (("json", "--output"), ("svg", "--svg")):
-    target = out_dir / f"outline.{fmt}"
-    target.write_bytes(b"old")
-    args = ["--format", "json", "--output", str(target)] if opt == "--output" else ["--svg", str(target)]
-    p = run([*args, "鸞驫" * 20], fsize=4096)
-    check(f"{fmt} cut short by the file size limit", p, 1, "cannot write")
-    if target.read_bytes() != b"old" or sorted(os.listdir(out_dir)) != [target.name]:
-        failures.append(f"{fmt}: a failed write leaves the old file alone and nothing else")
-        print(f"FAIL {fmt}: left {sorted(os.listdir(out_dir))}")
-    target.unlink()
-p = run(["--format", "csv", "--output", str(out_dir / "ok.csv"), "A"])
-check("an output file is written whole", p, 0)
-if not (out_dir / "ok.csv").read_bytes().startswith(b"index,"):
-    failures.append("csv file written")
-if oct((out_dir / "ok.csv").stat().st_mode & 0o777) == oct(0o600):
-    failures.append("an output file is readable by others as any new file")
+    def test_a_failed_write_leaves_the_old_file_and_nothing_else(self):
+        """A write that fails half-way (the file size limit cuts it) leaves the
+        old file as it was and no temporary file behind."""
+        out_dir = WORK / "cut"
+        out_dir.mkdir()
+        for fmt, opt in (("json", "--output"), ("svg", "--svg")):
+            with self.subTest(f"{fmt} cut short by the file size limit"):
+                target = out_dir / f"outline.{fmt}"
+                target.write_bytes(b"old")
+                args = ["--format", "json", "--output", str(target)] if opt == "--output" else ["--svg", str(target)]
+                p = run([*args, "鸞驫" * 20], fsize=4096)
+                self.assertExit(p, 1, "cannot write")
+                self.assertEqual(target.read_bytes(), b"old")
+                self.assertEqual(sorted(os.listdir(out_dir)), [target.name])
+                target.unlink()
 
-if failures:
-    print(f"{len(failures)} failed")
-    sys.exit(1)
-print("all command-line cases passed")
+    def test_an_output_file_is_written_whole(self):
+        out_dir = WORK / "whole"
+        out_dir.mkdir()
+        p = run(["--format", "csv", "--output", str(out_dir / "ok.csv"), "A"])
+        self.assertExit(p, 0)
+        self.assertTrue((out_dir / "ok.csv").read_bytes().startswith(b"index,"), "csv file written")
+        self.assertNotEqual((out_dir / "ok.csv").stat().st_mode & 0o777, 0o600,
+                            "an output file is readable by others as any new file")
+
+
+if __name__ == "__main__":
+    TOOL, FONTS, WORK = sys.argv[1], Path(sys.argv[2]), Path(sys.argv[3])
+    QUAD = str(FONTS / "TressaltTest-Quad.ttf")
+    HUGE = str(FONTS / "TressaltTest-Huge.ttf")
+    VAR = str(FONTS / "TressaltTest-Var.ttf")
+    CUBIC = str(FONTS / "TressaltTest-Cubic.otf")
+    shutil.rmtree(WORK, ignore_errors=True)
+    WORK.mkdir(parents=True)
+    unittest.main(argv=[sys.argv[0], *sys.argv[4:]], verbosity=2)

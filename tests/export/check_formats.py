@@ -2,7 +2,7 @@
 """Every output format of outline-points on the test fonts: the exact output
 against one golden file per format, then each file opened by a real reader.
 
-usage: check_formats.py OUTLINE_POINTS FONT_DIR [--update]
+usage: check_formats.py OUTLINE_POINTS FONT_DIR [--update] [unittest options]
 
   text      today's text output (the golden was written by the tool before the
             exporters existed)
@@ -17,25 +17,26 @@ usage: check_formats.py OUTLINE_POINTS FONT_DIR [--update]
 import csv
 import io
 import json
+import re
 import subprocess
 import sys
 import tempfile
+import unittest
+import zlib
 from pathlib import Path
 
 HERE = Path(__file__).resolve().parent
 GOLDEN = HERE / "golden"
 SCHEMA = HERE.parent.parent / "doc" / "outline-points.schema.json"
 
-TOOL = sys.argv[1]
-FONTS = Path(sys.argv[2])
-UPDATE = "--update" in sys.argv
-QUAD = str(FONTS / "TressaltTest-Quad.ttf")
-CUBIC = str(FONTS / "TressaltTest-Cubic.otf")
+# Set from the command line before the tests run.
+TOOL = FONTS = QUAD = CUBIC = None
+UPDATE = False
 
 # The small glyph set: a square, a quadratic arc, a square with a hole; the
 # cubic face's arc follows in the fonts' own cases below.
 TEXT = "ABO"
-BASE = ["--font-file", QUAD, "--height", "-100"]
+BASE = None  # ["--font-file", QUAD, "--height", "-100"] once the fonts are known
 
 # format -> the options of its golden case
 CASES = {
@@ -47,14 +48,6 @@ CASES = {
     "dxf": [],
     "pdf": ["--units", "pt"],
 }
-
-failures = []
-
-
-def fail(msg):
-    failures.append(msg)
-    print("FAIL:", msg)
-
 
 def run(args, text=TEXT, check=True):
     p = subprocess.run([TOOL, *args, "--", text], capture_output=True)
@@ -72,8 +65,6 @@ def normalised(fmt, data):
 
 
 def pdf_operators(data):
-    import re
-    import zlib
     out = []
     for m in re.finditer(rb"stream\r?\n(.*?)\r?\nendstream", data, re.S):
         raw = m.group(1)
@@ -86,7 +77,7 @@ def pdf_operators(data):
     return b"\n".join(out)
 
 
-def golden(fmt, data):
+def golden(test, fmt, data):
     path = GOLDEN / f"ABO.{fmt}"
     got = normalised(fmt, data)
     if UPDATE:
@@ -94,8 +85,7 @@ def golden(fmt, data):
         path.write_bytes(got)
         return
     want = path.read_bytes() if path.exists() else b""
-    if got != want:
-        fail(f"{fmt}: output differs from {path.name}\n--- got (first 600 bytes)\n{got[:600]!r}")
+    test.assertTrue(got == want, f"{fmt}: output differs from {path.name}\n--- got (first 600 bytes)\n{got[:600]!r}")
 
 
 # ---------------------------------------------------------------------------
@@ -126,7 +116,7 @@ def svg_to_pdf(svg_bytes):
     return subprocess.run(["rsvg-convert", "-f", "pdf"], input=svg_bytes, capture_output=True, check=True).stdout
 
 
-def check_ink(fmt, picture, doc):
+def check_ink(test, fmt, picture, doc):
     """The A square's centre and the O's ring are dark, the O's hole light."""
     w, h, px = picture
     x0, y0, x1, y1 = doc["bbox"]
@@ -152,142 +142,42 @@ def check_ink(fmt, picture, doc):
     outer = by_char["O"][0]
     xs = [p["x"] for p in outer["points"]]
     ring = (min(xs) + (hole[0] - min(xs)) * 0.3, hole[1])
-    if at(*a) > 100:
-        fail(f"{fmt}: no ink in the A at {a}")
-    if at(*ring) > 100:
-        fail(f"{fmt}: no ink in the O's ring at {ring}")
-    if at(*hole) < 200:
-        fail(f"{fmt}: ink in the O's hole at {hole}")
+    test.assertLessEqual(at(*a), 100, f"{fmt}: no ink in the A at {a}")
+    test.assertLessEqual(at(*ring), 100, f"{fmt}: no ink in the O's ring at {ring}")
+    test.assertGreaterEqual(at(*hole), 200, f"{fmt}: ink in the O's hole at {hole}")
 
 
-def check_design_units():
-    """Font units are the coordinates fontTools reads from the font; 72 pt of a
-    1000-unit em is 25.4 mm."""
-    from fontTools.pens.recordingPen import RecordingPen
-    from fontTools.ttLib import TTFont
+class Formats(unittest.TestCase):
+    def test_every_format_against_its_golden_file_and_its_reader(self):
+        schema = json.loads(SCHEMA.read_text())
+        import jsonschema
+        for fmt, opts in CASES.items():
+            with self.subTest(fmt):
+                args = [*BASE, "--format", fmt, *opts]
+                out = run(args).stdout
+                golden(self, fmt, out)
+                # The same options in JSON: what the file should hold.
+                doc = json.loads(run([*BASE, "--format", "json", *opts]).stdout)
+                jsonschema.validate(doc, schema)
+                self.check_reader(fmt, out, doc)
 
-    for path, text in ((QUAD, "AO8X"), (CUBIC, "AA")):
-        font = TTFont(path)
-        cmap = font.getBestCmap()
-        glyphs = font.getGlyphSet()
-        want, pen_x = [], 0
-        for ch in text:
-            name = cmap[ord(ch)]
-            pen = RecordingPen()
-            glyphs[name].draw(pen)
-            for op, args in pen.value:
-                # On-curve points and cubic control points are design
-                # coordinates; a quadratic's control point has no point of its
-                # own in the engine's cubic form.
-                if op in ("moveTo", "lineTo"):
-                    want.append((args[0][0] + pen_x, args[0][1]))
-                elif op == "curveTo":
-                    want.extend((x + pen_x, y) for x, y in args)
-            pen_x += glyphs[name].width
-        doc = json.loads(run(["--font-file", path, "--units", "font", "--format", "json"], text=text).stdout)
-        got = [(p["x"], p["y"]) for f in doc["lines"][0]["figures"] for p in f["points"]]
-        if sorted(got) != sorted(want):
-            fail(f"font units of {Path(path).name}: {sorted(got)} != fontTools {sorted(want)}")
-        if doc["font"]["unitsPerEm"] != 1000 or doc["font"]["size"] != 1000:
-            fail(f"font units of {Path(path).name}: the em is not 1000 units")
-
-    doc = json.loads(run(["--font-file", QUAD, "--size", "72", "--units", "mm", "--format", "json"], text="A").stdout)
-    xs = [p["x"] for p in doc["lines"][0]["figures"][0]["points"]]
-    if doc["font"]["size"] != 25.4 or (min(xs), max(xs)) != (2.54, 15.24):
-        fail(f"72 pt in mm: em {doc['font']['size']}, A from {min(xs)} to {max(xs)} (want 25.4; 2.54 to 15.24)")
-
-
-def check_shaping():
-    """Axis values, named instances, features, letter spacing and a WOFF file
-    change (or keep) the points as the font says."""
-    var = str(FONTS / "TressaltTest-Var.ttf")
-    liga = str(FONTS / "TressaltTest-Liga.ttf")
-
-    def points(args, text="A"):
-        doc = json.loads(run([*args, "--units", "font", "--format", "json"], text=text).stdout)
-        return [(p["x"], p["y"]) for f in doc["lines"][0]["figures"] for p in f["points"]], doc
-
-    cases = [
-        # (name, options, text, the points in font units)
-        ("variable font at its default", ["--font-file", var], "A", [(100, 0), (100, 500), (600, 500), (600, 0)]),
-        ("wght at its default", ["--font-file", var, "--var", "wght=400"], "A",
-         [(100, 0), (100, 500), (600, 500), (600, 0)]),
-        ("wght=900", ["--font-file", var, "--var", "wght=900"], "A", [(100, 0), (100, 500), (800, 500), (800, 0)]),
-        ("wdth=50", ["--font-file", var, "--var", "wdth=50"], "A", [(100, 0), (100, 250), (600, 250), (600, 0)]),
-        ("named instance Bold (wght 700)", ["--font-file", var, "--var", "Bold"], "A",
-         [(100, 0), (100, 500), (720, 500), (720, 0)]),
-        ("ligature off by default", ["--font-file", liga], "fi",
-         [(100, 0), (100, 700), (300, 700), (300, 0), (500, 0), (500, 500), (600, 500), (600, 0)]),
-        ("ligature on", ["--font-file", liga, "--features", "liga"], "fi",
-         [(100, 0), (100, 600), (500, 600), (500, 0)]),
-        ("stylistic set", ["--font-file", liga, "--features", "ss01"], "A", [(100, 0), (350, 500), (600, 0)]),
-        ("kerning on", ["--font-file", liga, "--features", "kern"], "AV",
-         [(100, 0), (100, 500), (600, 500), (600, 0), (700, 0), (700, 300), (1200, 300), (1200, 0)]),
-        ("letter spacing of 10 px at 100 px per em", ["--font-file", liga, "--height", "-100", "--letter-spacing", "10"],
-         "AV", [(100, 0), (100, 500), (600, 500), (600, 0), (900, 0), (900, 300), (1400, 300), (1400, 0)]),
-    ]
-    for name, args, text, want in cases:
-        got, _ = points(args, text)
-        if got != want:
-            fail(f"{name}: {got} != {want}")
-
-    # The same ligature font packed as WOFF and WOFF2 gives the same points.
-    from fontTools.ttLib import TTFont
-    with tempfile.TemporaryDirectory() as d:
-        a, _ = points(["--font-file", liga, "--features", "liga"], "fi")
-        for flavor in ("woff", "woff2"):
-            packed = Path(d) / f"liga.{flavor}"
-            f = TTFont(liga)
-            f.flavor = flavor
-            f.save(str(packed))
-            b, doc = points(["--font-file", str(packed), "--features", "liga"], "fi")
-            if a != b or doc["font"]["file"] != str(packed):
-                fail(f"{flavor}: {b} from {doc['font']['file']} != {a}")
-
-    # Every figure names the face that drew it: the variable face with its
-    # axis values, and a face standing in for characters the font lacks.
-    _, doc = points(["--font-file", var, "--var", "wght=900"])
-    if [(f["file"], f["variation"]) for f in doc["faces"]] != [(var, "wght=900,wdth=100")]:
-        fail(f"faces of the variable font: {doc['faces']}")
-    _, doc = points(["--font-file", liga], "A\u9e1e")
-    faces = [doc["faces"][f["face"]]["file"] for f in doc["lines"][0]["figures"]]
-    if len(doc["faces"]) != 2 or faces[0] != liga or faces[-1] == liga:
-        fail(f"faces of a text with a character the font lacks: {doc['faces']}, figures from {faces}")
-
-    info = run(["--font-file", var, "--info"], text="").stdout.decode()
-    for want in ("axis: wght 100 400 900 Weight", "instance: Bold (700 100)", "units per em: 1000"):
-        if want not in info:
-            fail(f"--info lacks '{want}':\n{info}")
-
-
-def main():
-    schema = json.loads(SCHEMA.read_text())
-    import jsonschema
-    for fmt, opts in CASES.items():
-        args = [*BASE, "--format", fmt, *opts]
-        out = run(args).stdout
-        golden(fmt, out)
-        # The same options in JSON: what the file should hold.
-        doc = json.loads(run([*BASE, "--format", "json", *opts]).stdout)
-        jsonschema.validate(doc, schema)
+    def check_reader(self, fmt, out, doc):
         figures = doc["figureCount"]
         if fmt == "json":
             n = sum(len(f["points"]) for line in doc["lines"] for f in line["figures"])
-            if n != doc["pointCount"]:
-                fail(f"json: pointCount {doc['pointCount']} but {n} points")
+            self.assertEqual(n, doc["pointCount"], f"json: pointCount {doc['pointCount']} but {n} points")
         elif fmt == "text":
             lines = out.decode().splitlines()
-            if lines[0] != f"count {doc['pointCount']}" or len(lines) != doc["pointCount"] + 1:
-                fail("text: count line and point lines disagree")
+            self.assertTrue(lines[0] == f"count {doc['pointCount']}" and len(lines) == doc["pointCount"] + 1,
+                            "text: count line and point lines disagree")
         elif fmt == "csv":
             rows = list(csv.DictReader(io.StringIO(out.decode(), newline="")))
-            if len(rows) != doc["pointCount"]:
-                fail(f"csv: {len(rows)} rows for {doc['pointCount']} points")
-            if {r["figure"] for r in rows} != {str(i) for i in range(figures)}:
-                fail("csv: figure column does not cover every figure")
+            self.assertEqual(len(rows), doc["pointCount"], f"csv: {len(rows)} rows for {doc['pointCount']} points")
+            self.assertEqual({r["figure"] for r in rows}, {str(i) for i in range(figures)},
+                             "csv: figure column does not cover every figure")
             first = doc["lines"][0]["figures"][0]["points"][0]
-            if float(rows[0]["x"]) != first["x"] or float(rows[0]["y"]) != first["y"]:
-                fail("csv: first point differs from the JSON's")
+            self.assertTrue(float(rows[0]["x"]) == first["x"] and float(rows[0]["y"]) == first["y"],
+                            "csv: first point differs from the JSON's")
         elif fmt == "dxf":
             import ezdxf
             with tempfile.NamedTemporaryFile(suffix=".dxf") as f:
@@ -296,54 +186,164 @@ def main():
                 drawing = ezdxf.readfile(f.name)
             polys = [e for e in drawing.modelspace() if e.dxftype() == "LWPOLYLINE"]
             closed = [p for p in polys if p.closed]
-            if len(closed) != figures or len(polys) != figures:
-                fail(f"dxf: {len(closed)} closed of {len(polys)} polylines for {figures} figures")
-            if drawing.header.get("$INSUNITS") != 4:
-                fail("dxf: not in millimetres")
+            self.assertTrue(len(closed) == figures and len(polys) == figures,
+                            f"dxf: {len(closed)} closed of {len(polys)} polylines for {figures} figures")
+            self.assertEqual(drawing.header.get("$INSUNITS"), 4, "dxf: not in millimetres")
         elif fmt == "pdf":
-            check_ink(fmt, pgm(out, 300), doc)
+            check_ink(self, fmt, pgm(out, 300), doc)
         elif fmt == "svg-path":
-            check_ink(fmt, pgm(svg_to_pdf(out), 300), doc)
+            check_ink(self, fmt, pgm(svg_to_pdf(out), 300), doc)
         elif fmt == "svg":
             # The view: a light background and a dark marker on the A's first point.
             w, h, px = pgm(svg_to_pdf(out), 96)
             p = doc["lines"][0]["figures"][0]["points"][0]
-            if px[int(p["y"]) * w + int(p["x"])] > 100:
-                fail("svg: no marker on the first point")
-            if px[0] < 150:
-                fail("svg: the background is not the view's light colour")
+            self.assertLessEqual(px[int(p["y"]) * w + int(p["x"])], 100, "svg: no marker on the first point")
+            self.assertGreaterEqual(px[0], 150, "svg: the background is not the view's light colour")
 
-    # After --union the pictures keep the O's hole empty (its figures no longer
-    # come from one glyph); the ink is looked for where the plain build has it.
-    plain = json.loads(run([*BASE, "--format", "json", "--units", "mm"]).stdout)
-    for fmt, render in (("svg-path", lambda b: pgm(svg_to_pdf(b), 300)), ("pdf", lambda b: pgm(b, 300))):
-        check_ink(fmt + " --union", render(run([*BASE, "--format", fmt, "--units", "mm", "--union"]).stdout), plain)
+    def test_union_keeps_the_hole_empty_in_the_pictures(self):
+        """After --union the pictures keep the O's hole empty (its figures no
+        longer come from one glyph); the ink is looked for where the plain build
+        has it."""
+        plain = json.loads(run([*BASE, "--format", "json", "--units", "mm"]).stdout)
+        for fmt, render in (("svg-path", lambda b: pgm(svg_to_pdf(b), 300)), ("pdf", lambda b: pgm(b, 300))):
+            with self.subTest(fmt):
+                check_ink(self, fmt + " --union",
+                          render(run([*BASE, "--format", fmt, "--units", "mm", "--union"]).stdout), plain)
 
-    # A text without ink (empty, spaces) still makes pictures the readers open.
-    for text in ("", "  "):
-        for fmt, render in (("svg-path", lambda b: pgm(svg_to_pdf(b), 72)), ("pdf", lambda b: pgm(b, 72))):
-            try:
-                render(run([*BASE, "--format", fmt], text=text).stdout)
-            except subprocess.CalledProcessError as e:
-                fail(f"{fmt} of {text!r}: the reader refuses it ({e})")
+    def test_a_text_without_ink_makes_pictures_the_readers_open(self):
+        for text in ("", "  "):
+            for fmt, render in (("svg-path", lambda b: pgm(svg_to_pdf(b), 72)), ("pdf", lambda b: pgm(b, 72))):
+                with self.subTest(f"{fmt} of {text!r}"):
+                    try:
+                        render(run([*BASE, "--format", fmt], text=text).stdout)
+                    except subprocess.CalledProcessError as e:
+                        self.fail(f"{fmt} of {text!r}: the reader refuses it ({e})")
 
-    # The cubic face: a Bezier segment survives into every vector format.
-    doc = json.loads(run(["--font-file", CUBIC, "--height", "-100", "--format", "json"], text="A").stdout)
-    types = [p["type"] for f in doc["lines"][0]["figures"] for p in f["points"]]
-    if types.count("bezier") != 3:
-        fail(f"cubic: expected one Bezier segment, got types {types}")
-    path = run(["--font-file", CUBIC, "--height", "-100", "--format", "svg-path"], text="A").stdout.decode()
-    if " C" not in path:
-        fail("cubic: svg-path has no curve")
+    def test_a_bezier_segment_survives_into_the_vector_formats(self):
+        """The cubic face: a Bezier segment survives into every vector format."""
+        doc = json.loads(run(["--font-file", CUBIC, "--height", "-100", "--format", "json"], text="A").stdout)
+        types = [p["type"] for f in doc["lines"][0]["figures"] for p in f["points"]]
+        self.assertEqual(types.count("bezier"), 3, f"cubic: expected one Bezier segment, got types {types}")
+        path = run(["--font-file", CUBIC, "--height", "-100", "--format", "svg-path"], text="A").stdout.decode()
+        self.assertIn(" C", path, "cubic: svg-path has no curve")
 
-    check_design_units()
-    check_shaping()
+    def test_design_units(self):
+        """Font units are the coordinates fontTools reads from the font; 72 pt of
+        a 1000-unit em is 25.4 mm."""
+        from fontTools.pens.recordingPen import RecordingPen
+        from fontTools.ttLib import TTFont
 
-    if failures:
-        print(f"{len(failures)} failed")
-        sys.exit(1)
-    print("all formats checked")
+        for path, text in ((QUAD, "AO8X"), (CUBIC, "AA")):
+            with self.subTest(Path(path).name):
+                font = TTFont(path)
+                cmap = font.getBestCmap()
+                glyphs = font.getGlyphSet()
+                want, pen_x = [], 0
+                for ch in text:
+                    name = cmap[ord(ch)]
+                    pen = RecordingPen()
+                    glyphs[name].draw(pen)
+                    for op, args in pen.value:
+                        # On-curve points and cubic control points are design
+                        # coordinates; a quadratic's control point has no point of
+                        # its own in the engine's cubic form.
+                        if op in ("moveTo", "lineTo"):
+                            want.append((args[0][0] + pen_x, args[0][1]))
+                        elif op == "curveTo":
+                            want.extend((x + pen_x, y) for x, y in args)
+                    pen_x += glyphs[name].width
+                doc = json.loads(run(["--font-file", path, "--units", "font", "--format", "json"], text=text).stdout)
+                got = [(p["x"], p["y"]) for f in doc["lines"][0]["figures"] for p in f["points"]]
+                self.assertEqual(sorted(got), sorted(want), f"font units of {Path(path).name} against fontTools")
+                self.assertTrue(doc["font"]["unitsPerEm"] == 1000 and doc["font"]["size"] == 1000,
+                                f"font units of {Path(path).name}: the em is not 1000 units")
+
+        doc = json.loads(run(["--font-file", QUAD, "--size", "72", "--units", "mm", "--format", "json"],
+                             text="A").stdout)
+        xs = [p["x"] for p in doc["lines"][0]["figures"][0]["points"]]
+        self.assertTrue(doc["font"]["size"] == 25.4 and (min(xs), max(xs)) == (2.54, 15.24),
+                        f"72 pt in mm: em {doc['font']['size']}, A from {min(xs)} to {max(xs)}"
+                        " (want 25.4; 2.54 to 15.24)")
+
+
+class Shaping(unittest.TestCase):
+    """Axis values, named instances, features, letter spacing and a WOFF file
+    change (or keep) the points as the font says."""
+
+    def points(self, args, text="A"):
+        doc = json.loads(run([*args, "--units", "font", "--format", "json"], text=text).stdout)
+        return [(p["x"], p["y"]) for f in doc["lines"][0]["figures"] for p in f["points"]], doc
+
+    def test_points_in_font_units(self):
+        var = str(FONTS / "TressaltTest-Var.ttf")
+        liga = str(FONTS / "TressaltTest-Liga.ttf")
+        cases = [
+            # (name, options, text, the points in font units)
+            ("variable font at its default", ["--font-file", var], "A", [(100, 0), (100, 500), (600, 500), (600, 0)]),
+            ("wght at its default", ["--font-file", var, "--var", "wght=400"], "A",
+             [(100, 0), (100, 500), (600, 500), (600, 0)]),
+            ("wght=900", ["--font-file", var, "--var", "wght=900"], "A",
+             [(100, 0), (100, 500), (800, 500), (800, 0)]),
+            ("wdth=50", ["--font-file", var, "--var", "wdth=50"], "A", [(100, 0), (100, 250), (600, 250), (600, 0)]),
+            ("named instance Bold (wght 700)", ["--font-file", var, "--var", "Bold"], "A",
+             [(100, 0), (100, 500), (720, 500), (720, 0)]),
+            ("ligature off by default", ["--font-file", liga], "fi",
+             [(100, 0), (100, 700), (300, 700), (300, 0), (500, 0), (500, 500), (600, 500), (600, 0)]),
+            ("ligature on", ["--font-file", liga, "--features", "liga"], "fi",
+             [(100, 0), (100, 600), (500, 600), (500, 0)]),
+            ("stylistic set", ["--font-file", liga, "--features", "ss01"], "A", [(100, 0), (350, 500), (600, 0)]),
+            ("kerning on", ["--font-file", liga, "--features", "kern"], "AV",
+             [(100, 0), (100, 500), (600, 500), (600, 0), (700, 0), (700, 300), (1200, 300), (1200, 0)]),
+            ("letter spacing of 10 px at 100 px per em",
+             ["--font-file", liga, "--height", "-100", "--letter-spacing", "10"], "AV",
+             [(100, 0), (100, 500), (600, 500), (600, 0), (900, 0), (900, 300), (1400, 300), (1400, 0)]),
+        ]
+        for name, args, text, want in cases:
+            with self.subTest(name):
+                got, _ = self.points(args, text)
+                self.assertEqual(got, want)
+
+    def test_woff_and_woff2_give_the_points_of_the_font(self):
+        """The same ligature font packed as WOFF and WOFF2 gives the same points."""
+        from fontTools.ttLib import TTFont
+        liga = str(FONTS / "TressaltTest-Liga.ttf")
+        with tempfile.TemporaryDirectory() as d:
+            a, _ = self.points(["--font-file", liga, "--features", "liga"], "fi")
+            for flavor in ("woff", "woff2"):
+                with self.subTest(flavor):
+                    packed = Path(d) / f"liga.{flavor}"
+                    f = TTFont(liga)
+                    f.flavor = flavor
+                    f.save(str(packed))
+                    b, doc = self.points(["--font-file", str(packed), "--features", "liga"], "fi")
+                    self.assertTrue(a == b and doc["font"]["file"] == str(packed),
+                                    f"{flavor}: {b} from {doc['font']['file']} != {a}")
+
+    def test_every_figure_names_its_face(self):
+        """Every figure names the face that drew it: the variable face with its
+        axis values, and a face standing in for characters the font lacks."""
+        var = str(FONTS / "TressaltTest-Var.ttf")
+        liga = str(FONTS / "TressaltTest-Liga.ttf")
+        _, doc = self.points(["--font-file", var, "--var", "wght=900"])
+        self.assertEqual([(f["file"], f["variation"]) for f in doc["faces"]], [(var, "wght=900,wdth=100")],
+                         "faces of the variable font")
+        _, doc = self.points(["--font-file", liga], "A\u9e1e")
+        faces = [doc["faces"][f["face"]]["file"] for f in doc["lines"][0]["figures"]]
+        self.assertTrue(len(doc["faces"]) == 2 and faces[0] == liga and faces[-1] != liga,
+                        f"faces of a text with a character the font lacks: {doc['faces']}, figures from {faces}")
+
+    def test_info_describes_axes_instances_and_em(self):
+        var = str(FONTS / "TressaltTest-Var.ttf")
+        info = run(["--font-file", var, "--info"], text="").stdout.decode()
+        for want in ("axis: wght 100 400 900 Weight", "instance: Bold (700 100)", "units per em: 1000"):
+            with self.subTest(want):
+                self.assertIn(want, info)
 
 
 if __name__ == "__main__":
-    main()
+    TOOL, FONTS = sys.argv[1], Path(sys.argv[2])
+    QUAD = str(FONTS / "TressaltTest-Quad.ttf")
+    CUBIC = str(FONTS / "TressaltTest-Cubic.otf")
+    BASE = ["--font-file", QUAD, "--height", "-100"]
+    UPDATE = "--update" in sys.argv[3:]
+    unittest.main(argv=[sys.argv[0], *(a for a in sys.argv[3:] if a != "--update")], verbosity=2)

@@ -1,0 +1,28 @@
+// outline-points' output beside the exporters' formats: standard output and
+// whole-file writes, the view's picture as SVG, what --info and --list-fonts
+// print.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "export/capture.h"
+
+namespace outline_points {
+
+// Writes to standard output; a Failure when it cannot.
+void writeStdout(std::string_view data);
+// Writes to standard output ('-') or replaces the file whole; a Failure when it
+// cannot.
+void writeOutput(const std::string& name, std::string_view data);
+// The picture the window shows of the pixel build, lines stacked at the line
+// spacing.
+std::string viewSvg(const exporter::CapturedText& b);
+// What --info prints: the primary face's names, metrics, axes, named instances
+// and feature tags.
+std::string describe(const exporter::CapturedText& b);
+// What --list-fonts prints: the faces fontconfig knows, one a line, with family,
+// style, file, face index and named instance separated by tabs.
+std::string fontList();
+
+}  // namespace outline_points

@@ -1,0 +1,136 @@
+// outline-points' text: reading it, checking its UTF-8 and cutting it into lines.
+
+#include "outline_points_text.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+
+#include "outline_points_messages.h"
+#include "win32/utf8.h"
+
+namespace outline_points {
+
+namespace {
+
+// The most text read from a file.
+constexpr std::size_t kMaxTextBytes = std::size_t{64} << 20;
+// The most lines --multiline stacks.
+constexpr std::size_t kMaxLines = 1000000;
+
+// The byte offset of the first byte that is not part of valid UTF-8, or of a NUL;
+// npos when there is none.
+std::size_t firstInvalidByte(std::string_view s) {
+  const auto* b = reinterpret_cast<const unsigned char*>(s.data());
+  const std::size_t n = s.size();
+  std::size_t i = 0;
+  while (i < n) {
+    const unsigned c = b[i];
+    if (c == 0) return i;
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    std::size_t len = 0;
+    unsigned lo = 0x80, hi = 0xBF;  // the allowed range of the second byte
+    if (c >= 0xC2 && c <= 0xDF) {
+      len = 2;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      len = 3;
+      if (c == 0xE0) lo = 0xA0;  // no overlong forms
+      if (c == 0xED) hi = 0x9F;  // no surrogates
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      len = 4;
+      if (c == 0xF0) lo = 0x90;
+      if (c == 0xF4) hi = 0x8F;  // nothing beyond U+10FFFF
+    } else {
+      return i;
+    }
+    if (i + len > n) return i;
+    if (b[i + 1] < lo || b[i + 1] > hi) return i;
+    for (std::size_t k = 2; k < len; ++k)
+      if (b[i + k] < 0x80 || b[i + k] > 0xBF) return i;
+    i += len;
+  }
+  return std::string_view::npos;
+}
+
+}  // namespace
+
+std::string readTextFile(const std::string& name) {
+  FILE* f = name == "-" ? stdin : std::fopen(name.c_str(), "rb");
+  if (!f) usageError("--text-file: cannot open " + name + ": " + std::strerror(errno));
+  struct stat st {};
+  if (fstat(fileno(f), &st) == 0 && S_ISDIR(st.st_mode)) {
+    if (f != stdin) std::fclose(f);
+    usageError("--text-file: " + name + " is a directory");
+  }
+  std::string text;
+  char buf[1 << 16];
+  for (;;) {
+    const std::size_t n = std::fread(buf, 1, sizeof buf, f);
+    text.append(buf, n);
+    if (text.size() > kMaxTextBytes) {
+      if (f != stdin) std::fclose(f);
+      usageError("--text-file: " + name + " holds more than 64 MiB of text");
+    }
+    if (n < sizeof buf) break;
+  }
+  const bool failed = std::ferror(f);
+  const int err = errno;
+  if (f != stdin) std::fclose(f);
+  if (failed) usageError("--text-file: cannot read " + name + ": " + std::strerror(err));
+  // A text file's last line ends with a line break that is no part of the text.
+  if (!text.empty() && text.back() == '\n') {
+    text.pop_back();
+    if (!text.empty() && text.back() == '\r') text.pop_back();
+  }
+  return text;
+}
+
+std::string checkedText(std::string text, bool lenient) {
+  const std::size_t bad = firstInvalidByte(text);
+  if (bad == std::string_view::npos) return text;
+  if (!lenient) {
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "0x%02X", static_cast<unsigned char>(text[bad]));
+    usageError(std::string(text[bad] == 0 ? "the text has a NUL byte" : "the text is not valid UTF-8") +
+               " at byte offset " + std::to_string(bad) + " (" + hex + "); --lenient replaces it with U+FFFD");
+  }
+  std::string out;
+  out.reserve(text.size());
+  for (char32_t cp : DecodeUtf8(text)) AppendUtf8(out, cp == 0 ? U'\uFFFD' : cp);
+  return out;
+}
+
+std::vector<std::string> splitLines(std::string&& text, bool multiline) {
+  std::vector<std::string> lines;
+  if (!multiline) {
+    lines.push_back(std::move(text));
+    return lines;
+  }
+  // Every stacked line costs a few hundred bytes and some microseconds even
+  // when empty; a text of nothing but line breaks would otherwise run for
+  // minutes into many gigabytes.
+  const std::size_t count = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+  if (count > kMaxLines)
+    usageError("--multiline: the text has " + std::to_string(count) + " lines; at most " +
+               std::to_string(kMaxLines) + " can be stacked");
+  lines.reserve(count);
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t nl = text.find('\n', start);
+    std::string line = text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(std::move(line));
+    if (nl == std::string::npos) break;
+    start = nl + 1;
+  }
+  return lines;
+}
+
+}  // namespace outline_points
