@@ -327,7 +327,7 @@ TEST(Unite, MergesOverlapsAndKeepsHoles) {
     std::size_t holes = 0;
     bool curves = false;
     for (const Figure& f : l.figures) {
-      holes += f.hole == 1;
+      holes += f.hole == Hole::Hole;
       for (const Point& p : f.points) curves |= (p.type & ~PT_CLOSEFIGURE) == PT_BEZIERTO;
     }
     EXPECT_EQ(holes, c.holes);

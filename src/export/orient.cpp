@@ -159,8 +159,8 @@ void Orient(Document& doc, double tol) {
     std::vector<char> hole(n);
     std::unordered_map<int, std::vector<std::size_t>> bySource;
     for (std::size_t i = 0; i < n; ++i) {
-      hole[i] = line.figures[i].hole == 1;
-      if (line.figures[i].hole < 0 && line.figures[i].source >= 0) bySource[line.figures[i].source].push_back(i);
+      hole[i] = line.figures[i].hole == Hole::Hole;
+      if (line.figures[i].hole == Hole::Unknown && line.figures[i].source >= 0) bySource[line.figures[i].source].push_back(i);
     }
     for (const auto& [source, members] : bySource) {
       std::vector<Outline> glyph;

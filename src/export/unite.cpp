@@ -85,7 +85,7 @@ void uniteCluster(const std::vector<Figure>& figures, const std::vector<std::siz
       f.points.back().type |= PT_CLOSEFIGURE;
     }
     f.source = -1;
-    f.hole = node->IsHole() ? 1 : 0;
+    f.hole = node->IsHole() ? Hole::Hole : Hole::Outer;
     f.shape = shapes - 1;
     out.push_back(std::move(f));
   }
