@@ -59,7 +59,7 @@ void writeCsv(const Source& src, Output& out) {
     Piece shortSource{};    // the same when it fits a piece
     bool sourceFits = true;
     void line(std::size_t index, const Line&) { lineIndex = index; }
-    void figure(const FigureInfo& f) {
+    void figure(const FigureHeader& f) {
       char buf[64];
       char* q = buf;
       *q++ = ',';

@@ -25,8 +25,10 @@ class SourceCursor {
   std::size_t s_ = 0;
 };
 
-// What a writer prints of a figure besides its points.
-struct FigureInfo {
+// A figure's header as the writers print it before its points: the source it
+// came from and whether it closes. (Not the window's FigureInfo, which holds a
+// figure's place in a point list for the inspector.)
+struct FigureHeader {
   int charIndex = -1;
   char32_t codePoint = 0;
   std::uint32_t glyph = 0;
@@ -47,7 +49,7 @@ void walkFigures(const Document& doc, Visitor& v) {
     const Line& line = doc.lines[li];
     v.line(li, line);
     for (const Figure& f : line.figures) {
-      v.figure(FigureInfo{f.charIndex, f.codePoint, f.glyph, f.faceId, f.source, f.closed()});
+      v.figure(FigureHeader{f.charIndex, f.codePoint, f.glyph, f.faceId, f.source, f.closed()});
       for (const Point& p : f.points) v.point(p);
       v.endFigure();
     }
@@ -69,7 +71,7 @@ void walkFigures(const DocumentView& view, Visitor& v) {
     for (int i = 0; i < src.count;) {
       int end = i + 1;
       while (end < src.count && src.types[end] != PT_MOVETO) ++end;
-      FigureInfo info;
+      FigureHeader info;
       info.source = cursor.find(i);
       if (info.source >= 0) {
         const ext::PathSource& ps = src.sources[static_cast<std::size_t>(info.source)];

@@ -185,7 +185,7 @@ void writeJson(const Source& src, Output& out) {
       out.append(R"(,"figures":[)");
       firstFigure = true;
     }
-    void figure(const FigureInfo& f) {
+    void figure(const FigureHeader& f) {
       head.assign(firstFigure ? R"({"index":)" : R"(,{"index":)");
       appendInt(head, static_cast<long long>(figures++));
       head += R"(,"charIndex":)";

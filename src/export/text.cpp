@@ -22,7 +22,7 @@ void writeText(const Source& src, Output& out) {
     Output& out;
     int decimals;
     void line(std::size_t, const Line&) {}
-    void figure(const FigureInfo&) {}
+    void figure(const FigureHeader&) {}
     void point(const Point& p) {
       char* q = out.room(3 * numbers::kMaxBytes);
       q = writeNumber(q, p.x, decimals);

@@ -42,7 +42,7 @@ inline const char* typeName(BYTE type) {
 template <std::string (*Encode)(const std::string&)>
 class GlyphNames {
  public:
-  const std::string& of(const FigureInfo& f) {
+  const std::string& of(const FigureHeader& f) {
     const std::uint64_t key = static_cast<std::uint64_t>(static_cast<std::uint32_t>(f.faceId)) << 32 | f.glyph;
     auto [it, fresh] = names_.try_emplace(key);
     if (fresh) it->second = Encode(ext::GetGlyphName(f.faceId, f.glyph));
