@@ -1,5 +1,6 @@
 // Orientation: outer figures turned counter-clockwise and holes clockwise, as
-// the picture is seen, and the reversal of a figure that turns one.
+// the picture is seen (which figures are holes: hole_rule.cpp), and the
+// reversal of a figure that turns one.
 
 #include <algorithm>
 #include <cmath>
@@ -8,6 +9,7 @@
 
 #include "export/export.h"
 #include "export/geometry.h"
+#include "export/hole_rule.h"
 #include "export/walk.h"
 
 namespace exporter {
@@ -63,83 +65,6 @@ std::vector<Point> reversed(const Figure& f) {
   return out;
 }
 
-namespace {
-
-// How many times a flattened figure, closed, winds around (x, y): positive
-// counter-clockwise as its shoelace area is, 0 outside it.
-int windingNumber(double x, double y, const std::vector<Point>& poly) {
-  int w = 0;
-  for (std::size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
-    const Point &a = poly[j], &b = poly[i];
-    const double side = (b.x - a.x) * (y - a.y) - (x - a.x) * (b.y - a.y);  // > 0: the point left of a to b
-    if (a.y <= y) {
-      if (b.y > y && side > 0) ++w;
-    } else if (b.y <= y && side < 0) {
-      --w;
-    }
-  }
-  return w;
-}
-
-// A flattened figure with its box, for asking whether a point is inside.
-struct Outline {
-  const std::vector<Point>* points = nullptr;
-  double minX = 0, minY = 0, maxX = 0, maxY = 0;
-};
-
-Outline outlineOf(const std::vector<Point>& flat) {
-  Outline o;
-  o.points = &flat;
-  if (flat.empty()) return o;
-  o.minX = o.maxX = flat[0].x;
-  o.minY = o.maxY = flat[0].y;
-  for (const Point& p : flat) {
-    o.minX = std::min(o.minX, p.x), o.maxX = std::max(o.maxX, p.x);
-    o.minY = std::min(o.minY, p.y), o.maxY = std::max(o.maxY, p.y);
-  }
-  return o;
-}
-
-// Whether a glyph's figures fill (x, y) by the non-zero rule, as glyphs fill.
-bool filledAt(double x, double y, const std::vector<Outline>& glyph) {
-  int w = 0;
-  for (const Outline& o : glyph)
-    if (o.points->size() > 2 && y >= o.minY && y <= o.maxY && x <= o.maxX) w += windingNumber(x, y, *o.points);
-  return w != 0;
-}
-
-// Whether figure `self` of a glyph is a hole: along its outline, the glyph is
-// filled just outside it and empty just inside. Up to 16 places along it are
-// asked (the midpoints of evenly spread segments), a hair's breadth each way;
-// places where both sides are filled (under another stroke) or both empty say
-// nothing. When no place says anything, a figure turned against the glyph's
-// largest is a hole, as fonts turn them.
-bool isHole(std::size_t self, const std::vector<Outline>& glyph, const std::vector<double>& areas, double hair) {
-  const std::vector<Point>& p = *glyph[self].points;
-  const double inward = areas[self] > 0 ? 1 : -1;  // interior on the left of a positive figure
-  const std::size_t n = p.size();
-  const std::size_t step = std::max<std::size_t>(1, n / 16);
-  int votes = 0;
-  for (std::size_t k = 0; k < n; k += step) {
-    const Point& a = p[k];
-    const Point& b = p[(k + 1) % n];
-    const double dx = b.x - a.x, dy = b.y - a.y, length = std::hypot(dx, dy);
-    if (!(length > 0)) continue;
-    const double d = std::min(hair, length / 4);
-    const double nx = -dy / length * inward * d, ny = dx / length * inward * d;
-    const double mx = (a.x + b.x) / 2, my = (a.y + b.y) / 2;
-    const bool in = filledAt(mx + nx, my + ny, glyph), out = filledAt(mx - nx, my - ny, glyph);
-    votes += (!in && out) - (in && !out);
-  }
-  if (votes != 0) return votes > 0;
-  std::size_t largest = self;
-  for (std::size_t j = 0; j < areas.size(); ++j)
-    if (std::fabs(areas[j]) > std::fabs(areas[largest])) largest = j;
-  return (areas[self] > 0) != (areas[largest] > 0);
-}
-
-}  // namespace
-
 void Orient(Document& doc, double tol) {
   if (!(tol > 0)) tol = DefaultTolerance(doc);
   // Counter-clockwise as seen: a positive shoelace area when y runs upwards, a
@@ -159,17 +84,16 @@ void Orient(Document& doc, double tol) {
     std::vector<char> hole(n);
     std::unordered_map<int, std::vector<std::size_t>> bySource;
     for (std::size_t i = 0; i < n; ++i) {
-      hole[i] = line.figures[i].hole == Hole::Hole;
-      if (line.figures[i].hole == Hole::Unknown && line.figures[i].source >= 0) bySource[line.figures[i].source].push_back(i);
+      const Figure& f = line.figures[i];
+      hole[i] = f.hole == Hole::Hole;
+      if (f.hole == Hole::Unknown && f.source >= 0) bySource[f.source].push_back(i);
     }
     for (const auto& [source, members] : bySource) {
-      std::vector<Outline> glyph;
-      std::vector<double> glyphAreas;
-      for (std::size_t i : members) glyph.push_back(outlineOf(flat[i])), glyphAreas.push_back(areas[i]);
-      for (std::size_t k = 0; k < members.size(); ++k) {
-        const std::size_t i = members[k];
-        if (areas[i] != 0 && flat[i].size() > 2) hole[i] = isHole(k, glyph, glyphAreas, tol / 4);
-      }
+      std::vector<std::vector<Point>> glyph;
+      glyph.reserve(members.size());
+      for (std::size_t i : members) glyph.push_back(std::move(flat[i]));  // not read again
+      const std::vector<Hole> holes = ClassifyGlyph(glyph, tol / 4);
+      for (std::size_t k = 0; k < members.size(); ++k) hole[members[k]] = holes[k] == Hole::Hole;
     }
     for (std::size_t i = 0; i < n; ++i) {
       const double want = hole[i] ? -outerSign : outerSign;
