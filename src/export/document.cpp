@@ -154,34 +154,7 @@ Document MakeDocument(const Input& in, const Options& options) {
   for (std::size_t li = 0; li < in.lines.size(); ++li) {
     const InputLine& src = in.lines[li];
     // The engine's list becomes figures through the one segment walker.
-    struct Figures {
-      const InputLine& src;
-      Line& line;
-      const LineMap& map;
-      SourceCursor sources;
-      void moveTo(const TPoint& p) {
-        Figure f;
-        const int s = sources.find(static_cast<int>(&p - src.points));
-        if (s >= 0) {
-          const ext::PathSource& ps = src.sources[static_cast<std::size_t>(s)];
-          f.charIndex = ps.charIndex;
-          f.codePoint = ps.codePoint;
-          f.glyph = ps.glyph;
-          f.faceId = ps.faceId;
-          f.source = s;
-        }
-        f.points.push_back(map.at(p, PT_MOVETO));
-        line.figures.push_back(std::move(f));
-      }
-      void lineTo(const TPoint& p) { line.figures.back().points.push_back(map.at(p, PT_LINETO)); }
-      void cubicTo(const TPoint& c1, const TPoint& c2, const TPoint& p) {
-        std::vector<Point>& pts = line.figures.back().points;
-        pts.push_back(map.at(c1, PT_BEZIERTO));
-        pts.push_back(map.at(c2, PT_BEZIERTO));
-        pts.push_back(map.at(p, PT_BEZIERTO));
-      }
-      void close() { line.figures.back().points.back().type |= PT_CLOSEFIGURE; }
-    } figures{src, doc.lines[li], maps[li], SourceCursor(src.sources)};
+    FigureMaker figures{src.points, src.sources, maps[li], doc.lines[li].figures};
     if (src.count > 0 && pathform::forEachSegment(src.points, src.types, src.count, figures) != src.count)
       notInPathForm();
   }

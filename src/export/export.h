@@ -203,11 +203,10 @@ void Flatten(Document& doc, double tol);
 // curves, merged ones are flattened within tol. Merged figures lose their
 // source (charIndex -1).
 void Unite(Document& doc, double tol);
-// Outer figures counter-clockwise, holes clockwise, as the picture is seen. A
-// figure is a hole when, along most of its outline, its glyph (filled by the
-// non-zero rule) is empty just inside it and filled just outside; parts of it
-// under another stroke of the glyph do not count. Overlapping strokes of one
-// glyph are outer figures. After Unite the union says which figures are holes.
+// Outer figures counter-clockwise, holes clockwise, as the picture is seen.
+// Which figures of a glyph are holes is the hole rule's (export/hole_rule.h):
+// where the glyph is empty just inside and filled just outside. After Unite
+// the union says which figures are holes.
 void Orient(Document& doc, double tol);
 
 struct Stats {

@@ -1,9 +1,11 @@
-// The one walk over a document's figures that the point writers share: each
-// line, each figure with its source (looked up once per figure), each point in
-// output units, from a Document or from a DocumentView alike.
+// A figure's source found in the engine's point list, the engine's list made
+// into figures, and the one walk over a document's figures that the point
+// writers share: each line, each figure with its source (looked up once per
+// figure), each point in output units, from a Document or a DocumentView alike.
 #pragma once
 
 #include <span>
+#include <vector>
 
 #include "export/export.h"
 
@@ -23,6 +25,39 @@ class SourceCursor {
  private:
   std::span<const ext::PathSource> sources_;
   std::size_t s_ = 0;
+};
+
+// A visitor of pathform::forEachSegment that makes a line of the engine's
+// point list into figures: each with its source, each point through the
+// line's map into output units.
+struct FigureMaker {
+  const TPoint* base;  // the list's first point, whose index the sources count from
+  std::span<const ext::PathSource> sources;
+  const LineMap& map;
+  std::vector<Figure>& figures;
+  SourceCursor cursor{sources};
+  void moveTo(const TPoint& p) {
+    Figure f;
+    const int s = cursor.find(static_cast<int>(&p - base));
+    if (s >= 0) {
+      const ext::PathSource& ps = sources[static_cast<std::size_t>(s)];
+      f.charIndex = ps.charIndex;
+      f.codePoint = ps.codePoint;
+      f.glyph = ps.glyph;
+      f.faceId = ps.faceId;
+      f.source = s;
+    }
+    f.points.push_back(map.at(p, PT_MOVETO));
+    figures.push_back(std::move(f));
+  }
+  void lineTo(const TPoint& p) { figures.back().points.push_back(map.at(p, PT_LINETO)); }
+  void cubicTo(const TPoint& c1, const TPoint& c2, const TPoint& p) {
+    std::vector<Point>& pts = figures.back().points;
+    pts.push_back(map.at(c1, PT_BEZIERTO));
+    pts.push_back(map.at(c2, PT_BEZIERTO));
+    pts.push_back(map.at(p, PT_BEZIERTO));
+  }
+  void close() { figures.back().points.back().type |= PT_CLOSEFIGURE; }
 };
 
 // A figure's header as the writers print it before its points: the source it

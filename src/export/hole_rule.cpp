@@ -108,32 +108,12 @@ std::vector<Hole> ClassifyGlyph(std::span<const std::vector<Point>> figures, dou
 
 std::vector<Hole> ClassifyHoles(const TPoint* points, const BYTE* types, int count,
                                 std::span<const pathform::PathSource> sources, double tol) {
-  // Each figure flattened in the points' own units, with its source; one
-  // glyph's figures are consecutive (sources come in point order).
-  struct Figures {
-    const TPoint* base;
-    SourceCursor cursor;
-    std::vector<Figure> figures{};
-    static Point at(const TPoint& p, BYTE type) {
-      return Point{static_cast<double>(p.X), static_cast<double>(p.Y), type};
-    }
-    void moveTo(const TPoint& p) {
-      Figure f;
-      f.source = cursor.find(static_cast<int>(&p - base));
-      f.points.push_back(at(p, PT_MOVETO));
-      figures.push_back(std::move(f));
-    }
-    void lineTo(const TPoint& p) { figures.back().points.push_back(at(p, PT_LINETO)); }
-    void cubicTo(const TPoint& c1, const TPoint& c2, const TPoint& p) {
-      std::vector<Point>& pts = figures.back().points;
-      pts.push_back(at(c1, PT_BEZIERTO));
-      pts.push_back(at(c2, PT_BEZIERTO));
-      pts.push_back(at(p, PT_BEZIERTO));
-    }
-    void close() { figures.back().points.back().type |= PT_CLOSEFIGURE; }
-  } walk{points, SourceCursor(sources)};
-  if (count > 0 && points && types) pathform::forEachSegment(points, types, count, walk);
-  const std::vector<Figure>& figures = walk.figures;
+  // The figures in the points' own units, each with its source; one glyph's
+  // figures are consecutive (sources come in point order).
+  std::vector<Figure> figures;
+  const LineMap same;  // output units are the points' own
+  if (count > 0 && points && types)
+    pathform::forEachSegment(points, types, count, FigureMaker{points, sources, same, figures});
   std::vector<Hole> result(figures.size(), Hole::Outer);
   for (std::size_t first = 0; first < figures.size();) {
     std::size_t end = first + 1;
