@@ -114,13 +114,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       double outerSign = 0;
       for (const Figure& f : l.figures) {
         // One shape's figures together, shapes in order along the line.
-        if (f.shape < lastShape || f.hole < 0) __builtin_trap();
+        if (f.shape < lastShape || f.hole == Hole::Unknown) __builtin_trap();
         lastShape = f.shape;
         if (!orient || f.points.size() < 3) continue;
         // Oriented: holes turn against outer figures.
         const double a = polygonArea(f);
         if (a == 0) continue;
-        const double sign = (a > 0) == (f.hole == 0) ? 1 : -1;
+        const double sign = (a > 0) == (f.hole == Hole::Outer) ? 1 : -1;
         if (outerSign == 0) outerSign = sign;
         if (sign != outerSign) __builtin_trap();
       }

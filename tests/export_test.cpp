@@ -27,6 +27,7 @@
 #include "Unit1.h"
 #include "export/capture.h"
 #include "export/export.h"
+#include "export/hole_rule.h"
 #include "export/numbers.h"
 #include "export/output.h"
 #include "figure_area.h"
@@ -327,7 +328,7 @@ TEST(Unite, MergesOverlapsAndKeepsHoles) {
     std::size_t holes = 0;
     bool curves = false;
     for (const Figure& f : l.figures) {
-      holes += f.hole == 1;
+      holes += f.hole == Hole::Hole;
       for (const Point& p : f.points) curves |= (p.type & ~PT_CLOSEFIGURE) == PT_BEZIERTO;
     }
     EXPECT_EQ(holes, c.holes);
@@ -468,6 +469,84 @@ TEST(Orient, ACounterPartlyUnderAStrokeIsAHole) {
     EXPECT_GT(polygonArea(f[0]) * seen, 0);
     EXPECT_LT(polygonArea(f[1]) * seen, 0);
     EXPECT_GT(polygonArea(f[2]) * seen, 0);
+  }
+}
+
+// The hole rule read from the engine's point list, as the window has it. In
+// DejaVu Sans's "Ø" the slash is drawn with the ring as one outer figure and
+// cuts the counter into two figures: both halves of the counter are holes, the
+// ring with its slash is outer, and Orient turns each figure that way.
+TEST(HoleRule, TheCounterOfASlashedOIsAHole) {
+  testing_support::registerTestFonts();
+  const CapturedText t = CaptureText(testing_support::testFont("DejaVu Sans", -200), {}, {"\u00D8"});
+  const CapturedLine& line = t.lines[0];
+  pathform::PathData path;
+  path.points = line.points;
+  path.types = line.types;
+  path.sources = line.sources;
+  Input in = InputOf(t);
+  in.lines[0].points = line.points.data();
+  in.lines[0].types = line.types.data();
+  in.lines[0].sources = line.sources;
+  Document doc = MakeDocument(in, Options{});  // pixels, y downwards: the engine's own coordinates
+  const std::vector<Hole> holes = ClassifyHoles(path, DefaultTolerance(doc));
+  std::vector<Figure>& figures = doc.lines[0].figures;
+  ASSERT_EQ(holes.size(), figures.size());
+  ASSERT_EQ(figures.size(), 3u);
+  std::size_t ring = 0;
+  for (std::size_t i = 0; i < figures.size(); ++i)
+    if (std::fabs(polygonArea(figures[i])) > std::fabs(polygonArea(figures[ring]))) ring = i;
+  for (std::size_t i = 0; i < figures.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(holes[i], i == ring ? Hole::Outer : Hole::Hole);
+  }
+  Orient(doc, 0);
+  for (std::size_t i = 0; i < figures.size(); ++i) {
+    SCOPED_TRACE(i);
+    // Counter-clockwise as seen (y downwards: a negative shoelace area) for an outer figure.
+    EXPECT_EQ(polygonArea(figures[i]) > 0, holes[i] == Hole::Hole);
+  }
+}
+
+// Figures of one glyph in the engine's integer points: a figure is a hole
+// where its glyph is empty just inside it and filled just outside, whichever
+// way it turns against the glyph's largest; figures outside every source are
+// outer.
+TEST(HoleRule, AHoleIsWhereTheGlyphIsEmptyInside) {
+  using Corners = std::vector<std::pair<LONG, LONG>>;
+  const Corners ring = {{0, 0}, {0, 100}, {100, 100}, {100, 0}};
+  const Corners counter = {{30, 30}, {70, 30}, {70, 70}, {30, 70}};  // turned against the ring
+  const Corners stroke = {{60, 60}, {60, 80}, {80, 80}, {80, 60}};   // as the ring, over the counter's corner
+  const Corners dot = {{40, -40}, {60, -40}, {60, -20}, {40, -20}};  // against the ring, apart: it fills
+  struct Case {
+    const char* name;
+    std::vector<Corners> figures;
+    bool sourced;
+    const char* want;  // H a hole, o outer, per figure
+  } cases[] = {
+      {"a ring and its counter", {ring, counter}, true, "oH"},
+      {"a stroke over the counter's corner", {ring, counter, stroke}, true, "oHo"},
+      {"a dot turned against the stem", {ring, dot}, true, "oo"},
+      {"no source", {ring, counter}, false, "oo"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    pathform::PathData path;
+    for (const Corners& corners : c.figures)
+      for (std::size_t i = 0; i < corners.size(); ++i) {
+        path.points.push_back(TPoint{corners[i].first, corners[i].second});
+        path.types.push_back(i == 0 ? PT_MOVETO : i + 1 < corners.size() ? PT_LINETO : PT_LINETO | PT_CLOSEFIGURE);
+      }
+    if (c.sourced) {
+      pathform::PathSource source;
+      source.pointCount = static_cast<int>(path.size());
+      source.charIndex = 0;
+      source.faceId = 0;
+      path.sources.push_back(source);
+    }
+    std::string got;
+    for (Hole h : ClassifyHoles(path, 0.05)) got += h == Hole::Hole ? 'H' : h == Hole::Outer ? 'o' : '?';
+    EXPECT_EQ(got, c.want);
   }
 }
 

@@ -1,4 +1,5 @@
-// Writing a file whole or not at all, through the writers' buffer.
+// Writing a file whole or not at all: FileOutput (declared in output.h beside
+// the buffer it fills) and WriteFileAtomically.
 
 #include <fcntl.h>
 #include <pthread.h>
@@ -21,29 +22,6 @@
 #include "export/output.h"
 
 namespace exporter {
-
-// ---------------------------------------------------------------------------
-// The buffer
-
-Output::Output() : buffer_(new char[kBufferBytes]), at_(buffer_.get()), end_(buffer_.get() + kBufferBytes) {}
-
-Output::~Output() = default;
-
-void Output::flush() {
-  const std::size_t n = static_cast<std::size_t>(at_ - buffer_.get());
-  at_ = buffer_.get();
-  if (n > 0) deliver(buffer_.get(), n);
-}
-
-void Output::append(std::string_view s) {
-  while (!s.empty()) {
-    const std::size_t n = std::min(s.size(), static_cast<std::size_t>(end_ - at_));
-    std::memcpy(at_, s.data(), n);
-    at_ += n;
-    s.remove_prefix(n);
-    if (at_ == end_) flush();
-  }
-}
 
 // ---------------------------------------------------------------------------
 // Files

@@ -1,3 +1,5 @@
+// Building a text's outline through the graphics interface without a work bitmap (capture.h says how).
+
 #include "export/capture.h"
 
 #include <algorithm>

@@ -102,17 +102,24 @@ struct Point {
   BYTE type = 0;
 };
 
+// What a figure is to the fill of its glyph or united shape.
+enum class Hole : signed char {
+  Unknown,  // not decided yet (before a union)
+  Outer,    // an outer figure: filled just inside
+  Hole,     // a hole (a counter): empty just inside, filled just outside
+};
+
 // One figure: a move-to and its segments, and where it came from.
 struct Figure {
   std::vector<Point> points;
-  int charIndex = -1;      // code point index in its line; -1 when not from one glyph
+  int charIndex = -1;         // code point index in its line; -1 when not from one glyph
   char32_t codePoint = 0;
   std::uint32_t glyph = 0;
-  int faceId = -1;         // -1 when not from one glyph
-  int source = -1;         // the source stretch of its line it came from; -1 for none
-  int hole = -1;           // after Unite: 1 a hole, 0 an outer figure; -1 not known
-  int shape = -1;          // after Unite: the united shape it belongs to (an outer figure, its
-                           // holes and what lies in them), numbered along its line; -1 none
+  int faceId = -1;            // -1 when not from one glyph
+  int source = -1;            // the source stretch of its line it came from; -1 for none
+  Hole hole = Hole::Unknown;  // after Unite: a hole or an outer figure
+  int shape = -1;             // after Unite: the united shape it belongs to (an outer figure,
+                              // its holes and what lies in them), numbered along its line; -1 none
   bool closed() const { return !points.empty() && (points.back().type & PT_CLOSEFIGURE); }
 };
 
@@ -196,11 +203,10 @@ void Flatten(Document& doc, double tol);
 // curves, merged ones are flattened within tol. Merged figures lose their
 // source (charIndex -1).
 void Unite(Document& doc, double tol);
-// Outer figures counter-clockwise, holes clockwise, as the picture is seen. A
-// figure is a hole when, along most of its outline, its glyph (filled by the
-// non-zero rule) is empty just inside it and filled just outside; parts of it
-// under another stroke of the glyph do not count. Overlapping strokes of one
-// glyph are outer figures. After Unite the union says which figures are holes.
+// Outer figures counter-clockwise, holes clockwise, as the picture is seen.
+// Which figures of a glyph are holes is the hole rule's (export/hole_rule.h):
+// where the glyph is empty just inside and filled just outside. After Unite
+// the union says which figures are holes.
 void Orient(Document& doc, double tol);
 
 struct Stats {

@@ -1,9 +1,11 @@
-// The one walk over a document's figures that the point writers share: each
-// line, each figure with its source (looked up once per figure), each point in
-// output units, from a Document or from a DocumentView alike.
+// A figure's source found in the engine's point list, the engine's list made
+// into figures, and the one walk over a document's figures that the point
+// writers share: each line, each figure with its source (looked up once per
+// figure), each point in output units, from a Document or a DocumentView alike.
 #pragma once
 
 #include <span>
+#include <vector>
 
 #include "export/export.h"
 
@@ -25,8 +27,43 @@ class SourceCursor {
   std::size_t s_ = 0;
 };
 
-// What a writer prints of a figure besides its points.
-struct FigureInfo {
+// A visitor of pathform::forEachSegment that makes a line of the engine's
+// point list into figures: each with its source, each point through the
+// line's map into output units.
+struct FigureMaker {
+  const TPoint* base;  // the list's first point, whose index the sources count from
+  std::span<const ext::PathSource> sources;
+  const LineMap& map;
+  std::vector<Figure>& figures;
+  SourceCursor cursor{sources};
+  void moveTo(const TPoint& p) {
+    Figure f;
+    const int s = cursor.find(static_cast<int>(&p - base));
+    if (s >= 0) {
+      const ext::PathSource& ps = sources[static_cast<std::size_t>(s)];
+      f.charIndex = ps.charIndex;
+      f.codePoint = ps.codePoint;
+      f.glyph = ps.glyph;
+      f.faceId = ps.faceId;
+      f.source = s;
+    }
+    f.points.push_back(map.at(p, PT_MOVETO));
+    figures.push_back(std::move(f));
+  }
+  void lineTo(const TPoint& p) { figures.back().points.push_back(map.at(p, PT_LINETO)); }
+  void cubicTo(const TPoint& c1, const TPoint& c2, const TPoint& p) {
+    std::vector<Point>& pts = figures.back().points;
+    pts.push_back(map.at(c1, PT_BEZIERTO));
+    pts.push_back(map.at(c2, PT_BEZIERTO));
+    pts.push_back(map.at(p, PT_BEZIERTO));
+  }
+  void close() { figures.back().points.back().type |= PT_CLOSEFIGURE; }
+};
+
+// A figure's header as the writers print it before its points: the source it
+// came from and whether it closes. (Not the window's FigureInfo, which holds a
+// figure's place in a point list for the inspector.)
+struct FigureHeader {
   int charIndex = -1;
   char32_t codePoint = 0;
   std::uint32_t glyph = 0;
@@ -47,7 +84,7 @@ void walkFigures(const Document& doc, Visitor& v) {
     const Line& line = doc.lines[li];
     v.line(li, line);
     for (const Figure& f : line.figures) {
-      v.figure(FigureInfo{f.charIndex, f.codePoint, f.glyph, f.faceId, f.source, f.closed()});
+      v.figure(FigureHeader{f.charIndex, f.codePoint, f.glyph, f.faceId, f.source, f.closed()});
       for (const Point& p : f.points) v.point(p);
       v.endFigure();
     }
@@ -69,7 +106,7 @@ void walkFigures(const DocumentView& view, Visitor& v) {
     for (int i = 0; i < src.count;) {
       int end = i + 1;
       while (end < src.count && src.types[end] != PT_MOVETO) ++end;
-      FigureInfo info;
+      FigureHeader info;
       info.source = cursor.find(i);
       if (info.source >= 0) {
         const ext::PathSource& ps = src.sources[static_cast<std::size_t>(info.source)];

@@ -9,6 +9,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <string>
+
+#include "export/output.h"
 
 namespace exporter::numbers {
 
@@ -61,5 +64,24 @@ inline char* writeNumber(char* p, double v, int decimals) {
 inline char* writeJsonNumber(char* p, double v, int decimals) {
   return plainWhole(v) ? writeInt(p, static_cast<long long>(v)) : writeJsonRounded(p, v, decimals);
 }
+
+// The same appended to a string or put into an Output.
+inline void appendNumber(std::string& out, double v, int decimals) {
+  char buf[kMaxBytes];
+  out.append(buf, writeNumber(buf, v, decimals));
+}
+
+inline void appendInt(std::string& out, long long v) {
+  char buf[32];
+  out.append(buf, writeInt(buf, v));
+}
+
+inline void putNumber(Output& out, double v, int decimals) { out.used(writeNumber(out.room(kMaxBytes), v, decimals)); }
+
+inline void putJsonNumber(Output& out, double v, int decimals) {
+  out.used(writeJsonNumber(out.room(kMaxBytes), v, decimals));
+}
+
+inline void putInt(Output& out, long long v) { out.used(writeInt(out.room(32), v)); }
 
 }  // namespace exporter::numbers

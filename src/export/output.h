@@ -64,7 +64,7 @@ class StringOutput : public Output {
 // (even a dangling one) leads to the file written. A device or a pipe (a FIFO),
 // standard output and the process's own descriptors named as paths
 // (/dev/stdout, /dev/stderr, /dev/fd/N, /proc/self/fd/N) are written in place
-// as the bytes come.
+// as the bytes come. Implemented in atomic_file.cpp.
 class FileOutput : public Output {
  public:
   FileOutput() = default;
