@@ -16,8 +16,8 @@
 #include "support.h"
 #include "win32/charset.h"
 #include "win32/ext.h"
-#include "win32/face_scale.h"
-#include "win32/font_engine.h"
+#include "font/face_scale.h"
+#include "font/font_engine.h"
 #include "win32/gdi.h"
 #include "win32/utf8.h"
 

@@ -13,7 +13,7 @@
 #include <memory>
 #include <unordered_set>
 
-#include "win32/font_engine.h"
+#include "font/font_engine.h"
 #include "win32/path.h"
 #include "win32/surface.h"
 

@@ -14,7 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "win32/font_engine.h"
+#include "font/font_engine.h"
 
 namespace fontengine {
 

@@ -1,6 +1,6 @@
 // The shaped-piece cache, least recently used out first.
 
-#include "win32/shape_cache.h"
+#include "font/private/shape_cache.h"
 
 namespace fontengine {
 

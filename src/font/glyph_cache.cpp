@@ -1,6 +1,6 @@
 // The glyph outline cache and its statistics (see glyph_cache.h).
 
-#include "win32/glyph_cache.h"
+#include "font/private/glyph_cache.h"
 
 #include <algorithm>
 

@@ -10,7 +10,7 @@
 #include <list>
 #include <unordered_map>
 
-#include "win32/font_engine.h"
+#include "font/font_engine.h"
 
 namespace fontengine {
 

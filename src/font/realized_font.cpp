@@ -26,16 +26,16 @@
 #include <memory>
 #include <string>
 
-#include "win32/bidi.h"
+#include "font/private/bidi.h"
 #include "win32/charset.h"
-#include "win32/face.h"
-#include "win32/face_scale.h"
-#include "win32/font_engine.h"
-#include "win32/font_match.h"
-#include "win32/font_setup.h"
-#include "win32/glyph_cache.h"
-#include "win32/glyph_outline.h"
-#include "win32/shape_cache.h"
+#include "font/private/face.h"
+#include "font/face_scale.h"
+#include "font/font_engine.h"
+#include "font/private/font_match.h"
+#include "font/private/font_setup.h"
+#include "font/private/glyph_cache.h"
+#include "font/private/glyph_outline.h"
+#include "font/private/shape_cache.h"
 #include "win32/utf8.h"
 
 namespace fontengine {

@@ -1,4 +1,4 @@
-#include "win32/outline_sink.h"
+#include "font/private/outline_sink.h"
 
 #include <cmath>
 #include <limits>
