@@ -7,7 +7,9 @@
 namespace fontengine {
 
 const CachedGlyph* GlyphCache::insert(const GlyphKey& key, PathData&& outline) {
-  const std::size_t bytes = sizeof(CachedGlyph) + 64 + outline.points.capacity() * sizeof(TPoint) +
+  // An entry's cost: its node (key, outline, bounds and cost), 64 bytes of
+  // index and allocation bookkeeping, and the outline's storage.
+  const std::size_t bytes = sizeof(Cache::Entry) + 64 + outline.points.capacity() * sizeof(TPoint) +
                             outline.types.capacity();
   LONG minX = 0, minY = 0, maxX = 0, maxY = 0;
   if (!outline.points.empty()) {
@@ -18,30 +20,7 @@ const CachedGlyph* GlyphCache::insert(const GlyphKey& key, PathData&& outline) {
       minY = std::min(minY, p.Y), maxY = std::max(maxY, p.Y);
     }
   }
-  lru_.push_front(CachedGlyph{key, std::move(outline), bytes, minX, minY, maxX, maxY});
-  index_[key] = lru_.begin();
-  bytes_ += bytes;
-  while (bytes_ > limit_ && lru_.size() > 1) evictOldest();
-  return &lru_.front();
-}
-
-void GlyphCache::setLimit(std::size_t bytes) {
-  limit_ = bytes;
-  while (bytes_ > limit_ && !lru_.empty()) evictOldest();
-}
-
-void GlyphCache::clear() {
-  ++epoch_;
-  lru_.clear();
-  index_.clear();
-  bytes_ = 0;
-}
-
-void GlyphCache::evictOldest() {
-  ++epoch_;
-  bytes_ -= lru_.back().bytes;
-  index_.erase(lru_.back().key);
-  lru_.pop_back();
+  return &cache_.insert(key, CachedGlyph{std::move(outline), minX, minY, maxX, maxY}, bytes, lru::Newest::Stays)->value;
 }
 
 GlyphCacheStats glyphCacheStats() { return glyphCache().stats(); }

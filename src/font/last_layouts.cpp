@@ -1,18 +1,27 @@
-// The store of last layouts: its slots, their bound and their order of use.
+// The store of last layouts: a byte-bounded cache of layouts by font, and the
+// spare layout in which a font that keeps none makes its line.
 
 #include "font/private/last_layouts.h"
 
-#include <array>
+#include "win32/lru_cache.h"
 
 namespace fontengine::lastlayouts {
 
 namespace {
 
+using Store = lru::Cache<std::uint64_t, LastLayout>;
+
 // Never destroyed: realised fonts in the registry, itself a static, forget
 // theirs as they go, whenever that is at exit.
-std::array<LastLayout, kLastLayoutSlots>& slots() {
-  static auto* slots = new std::array<LastLayout, kLastLayoutSlots>;
-  return *slots;
+Store& store() {
+  static auto* store = new Store(kLastLayoutBytes, kLastLayoutSlots);
+  return *store;
+}
+
+// The layout of a font that keeps none: being made, or too long to keep.
+LastLayout& spare() {
+  static auto* spare = new LastLayout;
+  return *spare;
 }
 
 std::uint64_t nextLayoutSerial() {
@@ -32,59 +41,58 @@ void forgetLayout(LastLayout& last) {
   last.splice = LineLayout::Splice{};
 }
 
+// Keeps only what serves the present call: the glyphs and the width.
+void serveOnly(LastLayout& from, LastLayout& to) {
+  std::vector<PlacedGlyph> glyphs = std::move(from.glyphs);
+  const std::int64_t width = from.width;
+  forgetLayout(from);
+  forgetLayout(to);
+  to.glyphs = std::move(glyphs);
+  to.width = width;
+}
+
 }  // namespace
 
 LastLayout& slotFor(std::uint64_t font) {
-  static std::uint64_t clock = 0;
-  LastLayout* pick = nullptr;
-  for (LastLayout& slot : slots()) {
-    if (slot.font == font) {
-      slot.used = ++clock;
-      return slot;
-    }
-    if (!pick || (pick->font != 0 && (slot.font == 0 || slot.used < pick->used))) pick = &slot;
-  }
-  pick->font = 0;
-  pick->serial = 0;
-  pick->used = ++clock;
-  return *pick;
+  if (Store::Entry* kept = store().find(font)) return kept->value;
+  LastLayout& s = spare();
+  s.font = 0;
+  s.serial = 0;
+  return s;
 }
 
-void keep(LastLayout& last, std::uint64_t font) {
+LastLayout& keep(LastLayout& last, std::uint64_t font) {
   // Storage a much longer line left behind is given back.
   if (last.glyphs.capacity() > 2 * last.glyphs.size() + 4096) last.glyphs.shrink_to_fit();
   if (last.text.capacity() > 2 * last.text.size() + 4096) last.text.shrink_to_fit();
   if (last.codes.capacity() > 2 * last.codes.size() + 4096) last.codes.shrink_to_fit();
   if (last.splits.capacity() > 2 * last.splits.size() + 4096) last.splits.shrink_to_fit();
-  for (LastLayout& slot : slots())
-    if (slot.font == 0 && &slot != &last) forgetLayout(slot);
-  if (last.bytes() <= kLastLayoutBytes) {
+  const std::size_t bytes = last.bytes();
+  LastLayout& s = spare();
+  if (&last == &s) {
+    if (bytes > kLastLayoutBytes) {
+      // Its glyphs and width serve this call; the rest goes.
+      serveOnly(last, last);
+      return last;
+    }
     last.font = font;
     last.serial = nextLayoutSerial();
-    for (;;) {
-      std::size_t total = 0;
-      LastLayout* oldest = nullptr;
-      for (LastLayout& slot : slots()) {
-        if (slot.font == 0) continue;
-        total += slot.bytes();
-        if (&slot != &last && (!oldest || slot.used < oldest->used)) oldest = &slot;
-      }
-      if (total <= kLastLayoutBytes || !oldest) break;
-      forgetLayout(*oldest);
-    }
-  } else {
-    // Its glyphs and width serve this call; the rest goes.
-    std::vector<PlacedGlyph> glyphs = std::move(last.glyphs);
-    const std::int64_t width = last.width;
-    forgetLayout(last);
-    last.glyphs = std::move(glyphs);
-    last.width = width;
+    LastLayout& kept = store().insert(font, std::move(last), bytes, lru::Newest::Stays)->value;
+    forgetLayout(s);
+    return kept;
   }
+  // The font's kept layout, changed in place.
+  if (bytes > kLastLayoutBytes) {
+    serveOnly(last, s);
+    store().erase(font);
+    return s;
+  }
+  last.font = font;
+  last.serial = nextLayoutSerial();
+  store().setBytes(font, bytes);
+  return last;
 }
 
-void forget(std::uint64_t font) {
-  for (LastLayout& slot : slots())
-    if (slot.font == font) forgetLayout(slot);
-}
+void forget(std::uint64_t font) { store().erase(font); }
 
 }  // namespace fontengine::lastlayouts

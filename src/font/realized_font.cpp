@@ -140,10 +140,8 @@ class RealizedFontImpl final : public RealizedFont {
     if (last.font == serial_ && utf8 == last.text) return last.result();
     std::u32string text = DecodeUtf8(utf8);
     // Typing changes a line in one place: only the stretch around it is shaped.
-    if (last.font == serial_ && last.spliceable && splicer_.splice(utf8, text, last, line_)) {
-      lastlayouts::keep(last, serial_);
-      return last.result();
-    }
+    if (last.font == serial_ && last.spliceable && splicer_.splice(utf8, text, last, line_))
+      return lastlayouts::keep(last, serial_).result();
     last.font = 0;
     last.splice = LineLayout::Splice{};
     last.glyphs.clear();
@@ -156,8 +154,7 @@ class RealizedFontImpl final : public RealizedFont {
       last.codes = std::u32string();
       last.splits.clear();
     }
-    lastlayouts::keep(last, serial_);
-    return last.result();
+    return lastlayouts::keep(last, serial_).result();
   }
 
   void appendOutline(const PlacedGlyph& g, std::int64_t ox, std::int64_t oy, PathData& path) override {

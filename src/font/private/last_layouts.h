@@ -2,7 +2,8 @@
 // out, kept for the pass that follows a measuring pass with the same text and
 // for the next build after a change in one place. At most kLastLayoutSlots
 // fonts keep one each, together holding at most kLastLayoutBytes (text, glyphs
-// and split points); when the bytes go over, the least recently used go first.
+// and split points); when the bytes go over, the least recently used go first
+// (an lru::Cache keyed by the font).
 #pragma once
 
 #include <hb.h>
@@ -36,7 +37,6 @@ struct SplitPoint {
 struct LastLayout {
   std::uint64_t font = 0;    // 0: none kept
   std::uint64_t serial = 0;  // names the layout while it is kept
-  std::uint64_t used = 0;    // when its font last laid out a line
   std::string text;
   std::u32string codes;      // the text decoded, for lines that can be spliced
   std::vector<PlacedGlyph> glyphs;
@@ -60,15 +60,14 @@ namespace lastlayouts {
 inline constexpr std::size_t kLastLayoutBytes = 16u << 20;
 inline constexpr std::size_t kLastLayoutSlots = 4;
 
-// The slot of a font's last layout, or, when it has none, the slot it may
-// take: an empty one, else the least recently used (whose font is then
-// unnamed, so that nothing of the layout it held is taken for this font's).
+// The font's last layout, now the most recently used, or, when it keeps none,
+// the store's one spare layout (unnamed), in which the font's line is made.
 LastLayout& slotFor(std::uint64_t font);
-// The layout just made in last is kept for the font's next call while its
-// storage is within the bound, other fonts' layouts giving way, least recently
-// used first; otherwise it serves this call only. Slots no font holds give
-// their storage back.
-void keep(LastLayout& last, std::uint64_t font);
+// Keeps the layout just made in last (what slotFor gave) for the font's next
+// call while its storage is within the bound, other fonts' layouts giving way,
+// least recently used first; otherwise it serves this call only. Returns
+// where the layout is now: valid until the next layout by any font.
+LastLayout& keep(LastLayout& last, std::uint64_t font);
 // Drops whatever the font keeps (the font is going).
 void forget(std::uint64_t font);
 
