@@ -30,6 +30,7 @@
 #include "font/private/line_shaper.h"
 #include "font/private/line_splicer.h"
 #include "win32/charset.h"
+#include "win32/shortcuts.h"
 #include "win32/utf8.h"
 
 namespace fontengine {
@@ -139,8 +140,10 @@ class RealizedFontImpl final : public RealizedFont {
     // Measuring and drawing the same text come in pairs: the last layout is kept.
     if (last.font == serial_ && utf8 == last.text) return last.result();
     std::u32string text = DecodeUtf8(utf8);
-    // Typing changes a line in one place: only the stretch around it is shaped.
-    if (last.font == serial_ && last.spliceable && splicer_.splice(utf8, text, last, line_))
+    // Typing changes a line in one place: only the stretch around it is shaped
+    // (a speed shortcut: a full layout gives the same glyphs).
+    if (last.font == serial_ && last.spliceable && shortcuts::enabled(shortcuts::Shortcut::LayoutSplice) &&
+        splicer_.splice(utf8, text, last, line_))
       return lastlayouts::keep(last, serial_).result();
     last.font = 0;
     last.splice = LineLayout::Splice{};
