@@ -2,8 +2,6 @@
 
 #include "font/private/glyph_cache.h"
 
-#include <algorithm>
-
 namespace fontengine {
 
 const CachedGlyph* GlyphCache::insert(const GlyphKey& key, PathData&& outline) {
@@ -11,16 +9,10 @@ const CachedGlyph* GlyphCache::insert(const GlyphKey& key, PathData&& outline) {
   // index and allocation bookkeeping, and the outline's storage.
   const std::size_t bytes = sizeof(Cache::Entry) + 64 + outline.points.capacity() * sizeof(TPoint) +
                             outline.types.capacity();
-  LONG minX = 0, minY = 0, maxX = 0, maxY = 0;
-  if (!outline.points.empty()) {
-    minX = maxX = outline.points[0].X;
-    minY = maxY = outline.points[0].Y;
-    for (const TPoint& p : outline.points) {
-      minX = std::min(minX, p.X), maxX = std::max(maxX, p.X);
-      minY = std::min(minY, p.Y), maxY = std::max(maxY, p.Y);
-    }
-  }
-  return &cache_.insert(key, CachedGlyph{std::move(outline), minX, minY, maxX, maxY}, bytes, lru::Newest::Stays)->value;
+  const pathform::Bounds<LONG> b = pathform::boundsOf(outline.points.data(), outline.points.size());
+  return &cache_.insert(key, CachedGlyph{std::move(outline), b.minX, b.minY, b.maxX, b.maxY}, bytes,
+                        lru::Newest::Stays)
+              ->value;
 }
 
 GlyphCacheStats glyphCacheStats() { return glyphCache().stats(); }

@@ -30,6 +30,7 @@
 #include "font/private/line_shaper.h"
 #include "font/private/line_splicer.h"
 #include "win32/charset.h"
+#include "win32/int32.h"
 #include "win32/shortcuts.h"
 #include "win32/utf8.h"
 
@@ -167,31 +168,25 @@ class RealizedFontImpl final : public RealizedFont {
     const std::int64_t x0 = ox + g.x, y0 = oy + g.y;
     const std::size_t base = path.points.size(), n = outline->points.size();
     const TPoint* src = outline->points.data();
-    if (x0 + cached->minX >= INT32_MIN && x0 + cached->maxX <= INT32_MAX && y0 + cached->minY >= INT32_MIN &&
-        y0 + cached->maxY <= INT32_MAX) {
+    if (fits32(x0 + cached->minX) && fits32(x0 + cached->maxX) && fits32(y0 + cached->minY) &&
+        fits32(y0 + cached->maxY)) {
       // The usual case: every point fits, a plain offset.
       const auto dx = static_cast<LONG>(x0), dy = static_cast<LONG>(y0);
       path.points.insert(path.points.end(), OffsetPoints{src, dx, dy}, OffsetPoints{src + n, dx, dy});
     } else {
       // Sums in 64 bits, saturated at the 32-bit range as rounding saturates:
       // absurd sizes cannot wrap.
-      auto clamp32 = [](std::int64_t v) {
-        return static_cast<LONG>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
-      };
       path.points.resize(base + n);
       TPoint* dst = path.points.data() + base;
-      for (std::size_t i = 0; i < n; ++i) dst[i] = TPoint{clamp32(src[i].X + x0), clamp32(src[i].Y + y0)};
+      for (std::size_t i = 0; i < n; ++i) dst[i] = TPoint{saturate32(src[i].X + x0), saturate32(src[i].Y + y0)};
     }
     path.types.insert(path.types.end(), outline->types.begin(), outline->types.end());
     if (n > 0) {
       // The least X from the outline's bounds, and the pen position and
       // advance, saturated as the points are.
-      auto clamp32 = [](std::int64_t v) {
-        return static_cast<LONG>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
-      };
       path.sources.push_back(PathSource{static_cast<int>(base), static_cast<int>(n), static_cast<int>(g.cluster),
-                                        g.codePoint, g.glyph, g.face.face->id(), clamp32(x0 + cached->minX),
-                                        clamp32(ox + g.penX), clamp32(g.advance), clamp32(x0 + cached->maxX)});
+                                        g.codePoint, g.glyph, g.face.face->id(), saturate32(x0 + cached->minX),
+                                        saturate32(ox + g.penX), saturate32(g.advance), saturate32(x0 + cached->maxX)});
     }
   }
 

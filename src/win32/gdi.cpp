@@ -14,6 +14,7 @@
 #include <unordered_set>
 
 #include "font/font_engine.h"
+#include "win32/int32.h"
 #include "win32/path.h"
 #include "win32/path_splice.h"
 #include "win32/surface.h"
@@ -450,10 +451,6 @@ void addTextFigures(const DeviceContext& dc, fontengine::RealizedFont& font, con
   }
 }
 
-bool fitsLong(std::int64_t v) {
-  return v >= std::numeric_limits<LONG>::min() && v <= std::numeric_limits<LONG>::max();
-}
-
 }  // namespace
 
 int DrawTextExA(HDC dc, const char* text, int count, TRect* rect, UINT format, DRAWTEXTPARAMS* params) {
@@ -471,7 +468,7 @@ int DrawTextExA(HDC dc, const char* text, int count, TRect* rect, UINT format, D
   const std::int64_t height = font.ascent() + font.descent();
   const std::int64_t right = static_cast<std::int64_t>(rect->Left) + width;
   const std::int64_t bottom = static_cast<std::int64_t>(rect->Top) + height;
-  if (!fitsLong(right) || !fitsLong(bottom) || !fitsLong(height)) {
+  if (!fits32(right) || !fits32(bottom) || !fits32(height)) {
     SetLastError(ERROR_ARITHMETIC_OVERFLOW);
     return 0;
   }
