@@ -46,9 +46,7 @@ void Itemiser::learn(CharInfo& c, char32_t cp, hb_unicode_funcs_t* uf) {
 StyledFace Itemiser::fallbackFace(char32_t cp, hb_unicode_funcs_t* uf, const StyledFace* previous) {
   // Marks, joiners, selectors and controls stay with the character before them.
   if (isMarkOrIgnorable(uf, cp)) {
-    if (previous && previous->face->hasChar(cp)) return *previous;
-    if (previous) return *previous;
-    return primary_;
+    return previous ? *previous : primary_;
   }
   if (Face* f = match_->fallbackFor(cp)) return styled(f, weight_, italic_);
   return primary_;  // nobody has it: the primary's missing-glyph outline
