@@ -81,7 +81,9 @@ LastLayout& keep(LastLayout& last, std::uint64_t font) {
     forgetLayout(s);
     return kept;
   }
-  // The font's kept layout, changed in place.
+  // The font's kept layout, changed in place; the spare gives back what a
+  // line too long to keep left in it.
+  forgetLayout(s);
   if (bytes > kLastLayoutBytes) {
     serveOnly(last, s);
     store().erase(font);
