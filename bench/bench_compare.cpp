@@ -22,7 +22,7 @@
 
 #include "Unit1.h"
 #include "texts.h"
-#include "win32/font_engine.h"
+#include "font/font_engine.h"
 #include "win32/utf8.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include "Unit1.h"
 #include "long_line.h"
-#include "win32/font_engine.h"
+#include "font/font_engine.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "texts.h"
 #include "vcl/qt_bridge.h"
 #include "win32/ext.h"
-#include "win32/font_engine.h"
+#include "font/font_engine.h"
 #include "win32/path.h"
 
 namespace {

@@ -2,16 +2,20 @@
 // place in it, bytes cut there and bytes inserted; one outline object builds
 // the line and then the edited line (which may splice the last layout and path),
 // another builds the edited line from nothing. Their lists (points, types,
-// sources, extent) must be the same. The first byte chooses the font.
-//   byte 0: face, height and style; bytes 1-2: where (modulo the line's length
+// sources, extent) must be the same, with or without the speed shortcuts.
+//   byte 0: face, height and style (bits 0-5) and the shortcuts turned off
+//   (bits 6-7: none, vector-move, path-splice, all); bytes 1-2: where (modulo the line's length
 //   plus one); byte 3: bytes cut (0-7); byte 4: bytes inserted (0-15), taken
 //   from the end of the rest; the rest: the line.
 
 #include <cstdint>
 #include <cstring>
+#include <list>
 #include <string>
+#include <vector>
 
 #include "Unit1.h"
+#include "win32/shortcuts.h"
 
 namespace {
 
@@ -30,6 +34,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < 5) return 0;
   static const char* const faces[] = {"DejaVu Sans", "MS UI Gothic"};
   static const int heights[] = {-40, -13, -160, -700000000};
+  using shortcuts::Shortcut;
+  static const std::vector<Shortcut> plain[] = {
+      {},
+      {Shortcut::VectorMove},
+      {Shortcut::PathSplice},
+      {Shortcut::StrokeMemo, Shortcut::DirectPaint, Shortcut::LayoutSplice, Shortcut::PathSplice,
+       Shortcut::VectorMove},
+  };
+  std::list<shortcuts::PlainScope> off;  // on again when the input is done
+  for (Shortcut s : plain[data[0] >> 6]) off.emplace_back(s);
   TFont font;
   font.SetName(faces[data[0] & 1]);
   font.SetHeight(heights[(data[0] >> 1) & 3]);

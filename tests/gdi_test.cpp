@@ -16,8 +16,8 @@
 #include "support.h"
 #include "win32/charset.h"
 #include "win32/ext.h"
-#include "win32/face_scale.h"
-#include "win32/font_engine.h"
+#include "font/face_scale.h"
+#include "font/font_engine.h"
 #include "win32/gdi.h"
 #include "win32/utf8.h"
 
@@ -816,6 +816,35 @@ TEST(Utf8, InvalidSequencesBecomeReplacementCharacters) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.bytes);
     EXPECT_EQ(DecodeUtf8(c.bytes), c.expected);
+  }
+}
+
+// The check and the decoder share one rule: the first invalid byte is where
+// the decoder puts its first replacement, and repaired text decodes alike.
+TEST(Utf8, FirstInvalidByteIsWhereDecodingReplaces) {
+  struct Case {
+    const char* bytes;
+    std::size_t firstInvalid;
+  } cases[] = {
+      {"", std::string_view::npos},
+      {"a\xC3\xA9\xE6\xBC\xA2\xF0\x9F\x98\x80", std::string_view::npos},
+      {"\xF4\x8F\xBF\xBF", std::string_view::npos},  // U+10FFFF, the last
+      {"ab\xE3\x81", 2},                                // truncated
+      {"\xC0\xAF", 0},                                  // overlong
+      {"a\xE0\x9F\xBF", 1},                            // overlong, three bytes
+      {"\xED\x9F\xBF\xED\xA0\x80", 3},              // U+D7FF, then a surrogate
+      {"\xF4\x90\x80\x80", 0},                        // beyond U+10FFFF
+      {"abc\x80", 3},                                    // stray continuation
+      {"\xF5", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    EXPECT_EQ(FirstInvalidUtf8(c.bytes), c.firstInvalid);
+    const std::u32string decoded = DecodeUtf8(c.bytes);
+    EXPECT_EQ(decoded.find(U'\uFFFD') == std::u32string::npos, c.firstInvalid == std::string_view::npos);
+    const std::string repaired = ValidUtf8(c.bytes);
+    EXPECT_EQ(FirstInvalidUtf8(repaired), std::string_view::npos);
+    EXPECT_EQ(DecodeUtf8(repaired), decoded);
   }
 }
 

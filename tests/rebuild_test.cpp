@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <list>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "Unit1.h"
 #include "support.h"
+#include "win32/shortcuts.h"
 
 using testing_support::listOf;
 
@@ -76,18 +78,17 @@ class Rebuild : public ::testing::TestWithParam<Edit> {
 };
 
 // The window's order on every build: the text, then the font.
-TEST_P(Rebuild, EditedLineEqualsAFreshBuild) {
-  const Edit& e = GetParam();
+void checkEdit(const Edit& e, TFont& font) {
   TFontOutLine edited;
   edited.SetText(e.before);
-  edited.SetFont(&font_);
+  edited.SetFont(&font);
   edited.SetText(e.after);
-  edited.SetFont(&font_);
+  edited.SetFont(&font);
 
   // A font keeps its last layout: the fresh builds lay out another text in it
   // first, so that their line is laid out from nothing.
   TFontOutLine fresh;
-  fresh.SetFont(&font_);
+  fresh.SetFont(&font);
   fresh.SetText("");
   fresh.SetText(e.after);
   ASSERT_GE(fresh.FCount, 0);
@@ -95,12 +96,38 @@ TEST_P(Rebuild, EditedLineEqualsAFreshBuild) {
 
   // And back: the line before the edit, rebuilt from the edited one.
   edited.SetText(e.before);
-  edited.SetFont(&font_);
+  edited.SetFont(&font);
   TFontOutLine freshBefore;
-  freshBefore.SetFont(&font_);
+  freshBefore.SetFont(&font);
   freshBefore.SetText("");
   freshBefore.SetText(e.before);
   expectSameList(edited, freshBefore);
+}
+
+TEST_P(Rebuild, EditedLineEqualsAFreshBuild) { checkEdit(GetParam(), font_); }
+
+// The speed shortcuts an edit may take, turned off one at a time and all
+// together: the plain paths give the same lists.
+struct Plain {
+  const char* name;
+  std::vector<shortcuts::Shortcut> off;
+};
+const Plain kPlain[] = {
+    {"layout-splice", {shortcuts::Shortcut::LayoutSplice}},
+    {"path-splice", {shortcuts::Shortcut::PathSplice}},
+    {"vector-move", {shortcuts::Shortcut::VectorMove}},
+    {"all",
+     {shortcuts::Shortcut::StrokeMemo, shortcuts::Shortcut::DirectPaint, shortcuts::Shortcut::LayoutSplice,
+      shortcuts::Shortcut::PathSplice, shortcuts::Shortcut::VectorMove}},
+};
+
+TEST_P(Rebuild, EditedLineEqualsAFreshBuildWithShortcutsOff) {
+  for (const Plain& plain : kPlain) {
+    SCOPED_TRACE(plain.name);
+    std::list<shortcuts::PlainScope> scopes;
+    for (shortcuts::Shortcut s : plain.off) scopes.emplace_back(s);
+    checkEdit(GetParam(), font_);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Edits, Rebuild, ::testing::ValuesIn(kEdits),

@@ -13,7 +13,7 @@
 #include "Unit1.h"
 #include "long_line.h"
 #include "support.h"
-#include "win32/font_engine.h"
+#include "font/font_engine.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "win32/font_engine.h"
-#include "win32/font_options.h"
+#include "font/font_engine.h"
+#include "font/font_options.h"
 #include "win32/gdi.h"
 
 namespace ext {

@@ -13,8 +13,10 @@
 #include <memory>
 #include <unordered_set>
 
-#include "win32/font_engine.h"
+#include "font/font_engine.h"
+#include "win32/int32.h"
 #include "win32/path.h"
+#include "win32/path_splice.h"
 #include "win32/surface.h"
 
 namespace {
@@ -156,13 +158,7 @@ struct DeviceContext {
   enum class PathState { None, Open, Closed } pathState = PathState::None;
   fontengine::PathData path;
   // What the path holds when it holds one line of text and nothing else.
-  struct DrawnText {
-    std::uint64_t layout = 0;  // the engine's name for the line's layout; 0: the path holds something else
-    std::int64_t left = 0, top = 0;
-    int bkMode = 0;
-    std::size_t pointFrom = 0, pointTo = 0;    // the glyphs' points
-    std::size_t sourceFrom = 0, sourceTo = 0;  // and their sources
-  } drawn;
+  pathsplice::DrawnText drawn;
 };
 
 namespace {
@@ -192,57 +188,10 @@ GdiObject* swapSelected(T*& slot, T* next) {
 
 }  // namespace
 
-// The path storage of the last context deleted, handed to the next one made: a
-// bitmap that is resized gets a new context, and the outline object resizes
-// its bitmap on nearly every rebuild, so the path's megabytes would otherwise be
-// grown from nothing each time.
-static fontengine::PathData& sparePath() {
-  static fontengine::PathData spare;
-  return spare;
-}
-
-// Lines put into a path by splicing (ext::SplicedTextCount).
-static std::uint64_t splicedTexts = 0;
-
-// The path of one line of text that a context let go of (a new path begun, or
-// the context deleted), while it takes at most kRetiredPathBytes: the next
-// build of the line after a change in one place copies what did not change
-// from it rather than placing every glyph again. One for the process; bounded
-// in bytes (points, types and sources).
-constexpr std::size_t kRetiredPathBytes = 64u << 20;
-
-struct RetiredPath {
-  fontengine::PathData path;
-  DeviceContext::DrawnText drawn;
-};
-
-static RetiredPath& retiredPath() {
-  static RetiredPath retired;
-  return retired;
-}
-
-static std::size_t pathBytes(const fontengine::PathData& path) {
-  return path.points.capacity() * sizeof(TPoint) + path.types.capacity() +
-         path.sources.capacity() * sizeof(fontengine::PathSource);
-}
-
-// Keeps a context's path as the retired one when it holds one line of text;
-// the context's path is left empty (with the storage retired before, if any).
-static void retirePath(DeviceContext& dc) {
-  RetiredPath& retired = retiredPath();
-  if (dc.drawn.layout != 0 && pathBytes(dc.path) <= kRetiredPathBytes) {
-    std::swap(dc.path, retired.path);
-    retired.drawn = dc.drawn;
-  }
-  dc.drawn = DeviceContext::DrawnText{};
-  dc.path.clear();
-}
-
 HDC CreateCompatibleDC(HDC reference) {
   if (reference && !validDC(reference)) return nullptr;
   HDC dc = make<DeviceContext>();
-  std::swap(dc->path, sparePath());
-  dc->path.clear();
+  pathsplice::takeSpare(dc->path);
   swapSelected(dc->font, static_cast<FontObject*>(stockObject(SYSTEM_FONT)));
   swapSelected(dc->bitmap, static_cast<BitmapObject*>(stockObject(-1)));
   swapSelected(dc->pen, static_cast<PenObject*>(stockObject(BLACK_PEN)));
@@ -256,8 +205,8 @@ BOOL DeleteDC(HDC dc) {
   swapSelected<BitmapObject>(dc->bitmap, nullptr);
   swapSelected<PenObject>(dc->pen, nullptr);
   swapSelected<BrushObject>(dc->brush, nullptr);
-  retirePath(*dc);
-  if (dc->path.points.capacity() > sparePath().points.capacity()) std::swap(dc->path, sparePath());
+  pathsplice::retire(dc->drawn, dc->path);
+  pathsplice::keepSpare(dc->path);
   forgetLive(dc);
   delete dc;
   return TRUE;
@@ -382,7 +331,7 @@ int GetBkMode(HDC dc) { return validDC(dc) ? dc->bkMode : 0; }
 
 BOOL BeginPath(HDC dc) {
   if (!validDC(dc)) return FALSE;
-  retirePath(*dc);
+  pathsplice::retire(dc->drawn, dc->path);
   dc->pathState = DeviceContext::PathState::Open;
   return TRUE;
 }
@@ -400,7 +349,7 @@ BOOL EndPath(HDC dc) {
 BOOL AbortPath(HDC dc) {
   if (!validDC(dc)) return FALSE;
   dc->path.clear();
-  dc->drawn = DeviceContext::DrawnText{};
+  dc->drawn = pathsplice::DrawnText{};
   dc->pathState = DeviceContext::PathState::None;
   return TRUE;
 }
@@ -448,7 +397,7 @@ int ext::GetPathSources(HDC dc, PathSource* sources, int count) {
   return n;
 }
 
-std::uint64_t ext::SplicedTextCount() { return splicedTexts; }
+std::uint64_t ext::SplicedTextCount() { return pathsplice::splicedTextCount(); }
 
 bool ext::SwapPath(HDC dc, PathData& path) {
   if (!validDC(dc)) return false;
@@ -458,7 +407,7 @@ bool ext::SwapPath(HDC dc, PathData& path) {
   }
   std::swap(dc->path, path);
   dc->path.clear();
-  dc->drawn = DeviceContext::DrawnText{};
+  dc->drawn = pathsplice::DrawnText{};
   dc->pathState = DeviceContext::PathState::None;
   return true;
 }
@@ -472,180 +421,6 @@ bool ValidatePath(const TPoint* points, const BYTE* types, int count) {
 
 namespace {
 
-// Moves n points within one array from index `from` to index `to` (the ranges
-// may overlap) and adds dx to every X, in one pass: two points at a time as
-// four 32-bit lanes (X, Y, X, Y), in the direction that reads every point
-// before it is overwritten. The caller has made sure every moved X fits.
-void movePointsBy(TPoint* points, std::size_t from, std::size_t to, std::size_t n, LONG dx) {
-  static_assert(offsetof(TPoint, X) == 0 && offsetof(TPoint, Y) == 4);
-  // Two points. Read and written through memcpy: points lie only 4-byte
-  // aligned, and an alignment given to a vector type is not kept alike by
-  // every compiler.
-  typedef std::uint32_t Lanes __attribute__((vector_size(16)));
-  const auto add = static_cast<std::uint32_t>(dx);
-  const Lanes shift = {add, 0, add, 0};
-  const auto* src = reinterpret_cast<const unsigned char*>(points + from);
-  auto* dst = reinterpret_cast<unsigned char*>(points + to);
-  auto load = [&](std::size_t pair) {
-    Lanes v;
-    std::memcpy(&v, src + pair * sizeof v, sizeof v);
-    return v + shift;
-  };
-  auto store = [&](std::size_t pair, Lanes v) { std::memcpy(dst + pair * sizeof v, &v, sizeof v); };
-  // The odd last point, alone.
-  auto last = [&] {
-    const TPoint p = points[from + n - 1];
-    points[to + n - 1] = TPoint{static_cast<LONG>(static_cast<std::uint32_t>(p.X) + add), p.Y};
-  };
-  const std::size_t pairs = n / 2;
-  if (to <= from) {
-    // Forward: what is stored lies below what is still to be read; four
-    // pairs are read before any of them is stored; the odd point last.
-    std::size_t k = 0;
-    for (; k + 4 <= pairs; k += 4) {
-      const Lanes a = load(k), b = load(k + 1), c = load(k + 2), d = load(k + 3);
-      store(k, a), store(k + 1, b), store(k + 2, c), store(k + 3, d);
-    }
-    for (; k < pairs; ++k) store(k, load(k));
-    if (n % 2 != 0) last();
-  } else {
-    // Backward: what is stored lies above what is still to be read; the odd
-    // point first.
-    if (n % 2 != 0) last();
-    std::size_t k = pairs;
-    for (; k >= 4; k -= 4) {
-      const Lanes a = load(k - 1), b = load(k - 2), c = load(k - 3), d = load(k - 4);
-      store(k - 1, a), store(k - 2, b), store(k - 3, c), store(k - 4, d);
-    }
-    for (; k > 0; --k) store(k - 1, load(k - 1));
-  }
-}
-
-// The changed glyphs' figures while a line is spliced; storage beyond 1 MiB is
-// given back after use.
-fontengine::PathData& changedScratch() {
-  static fontengine::PathData changed;
-  return changed;
-}
-
-// Makes a line's glyph figures in an empty path by splicing the retired path of
-// the line its layout was made from, in place: that path's storage becomes
-// this one, the points of the glyphs before the change stay where they are,
-// those after it are moved and shifted, the changed glyphs placed between (or,
-// for the very layout the retired path was drawn from, nothing changed).
-// Returns false when the retired path is not of that line, drawn at this place
-// as the first thing in its path; the path is then still empty. When a moved
-// value would not stay exact, the glyphs are placed anew instead.
-bool spliceGlyphFigures(const DeviceContext& dc, fontengine::RealizedFont& font, const fontengine::LineLayout& line,
-                        std::int64_t left, std::int64_t top, fontengine::PathData& path) {
-  const fontengine::LineLayout::Splice& sp = line.splice;
-  RetiredPath& retired = retiredPath();
-  const DeviceContext::DrawnText was = retired.drawn;
-  // The same layout again (the outline object builds a line again when its
-  // font is set to the one it has) takes the retired glyphs as they are.
-  const bool same = line.serial != 0 && was.layout == line.serial;
-  if ((!same && (sp.from == 0 || was.layout != sp.from)) || was.left != left || was.top != top ||
-      was.bkMode != dc.bkMode || was.pointFrom != 0 || was.sourceFrom != 0 || path.size() != 0 ||
-      !path.sources.empty())
-    return false;
-  std::swap(path, retired.path);
-  retired.drawn = DeviceContext::DrawnText{};
-  path.points.resize(was.pointTo);  // what followed the glyphs (bands) is made again
-  path.types.resize(was.pointTo);
-  path.sources.resize(was.sourceTo);
-  if (same) {
-    ++splicedTexts;
-    return true;
-  }
-
-  // Clusters never decrease along a line that was spliced: the sources before
-  // the change and those taken up after it are found by position.
-  auto& sources = path.sources;
-  const auto kept = std::partition_point(sources.begin(), sources.end(), [&](const fontengine::PathSource& s) {
-    return static_cast<std::int64_t>(s.charIndex) < sp.keptBefore;
-  });
-  const auto resumed = std::partition_point(kept, sources.end(), [&](const fontengine::PathSource& s) {
-    return static_cast<std::int64_t>(s.charIndex) < sp.resumeFrom;
-  });
-  const std::size_t keptSources = static_cast<std::size_t>(kept - sources.begin());
-  const std::size_t resumeSource = static_cast<std::size_t>(resumed - sources.begin());
-  const std::size_t keptTo = kept == sources.end() ? was.pointTo : static_cast<std::size_t>(kept->firstPoint);
-  const std::size_t resumeFrom = resumed == sources.end() ? was.pointTo : static_cast<std::size_t>(resumed->firstPoint);
-
-  const std::int64_t baseline = top + font.ascent();
-  fontengine::PathData& changed = changedScratch();
-  changed.clear();
-  const std::vector<fontengine::PlacedGlyph>& glyphs = *line.glyphs;
-  for (std::size_t k = sp.changedFirst; k < sp.changedEnd; ++k) font.appendOutline(glyphs[k], left, baseline, changed);
-
-  // Every moved point's X lies within its source's [minX, maxX]: those must
-  // not have been held at the 32-bit limit, and must stay exact when moved.
-  auto inside = [](std::int64_t v) {
-    return v > std::numeric_limits<LONG>::min() && v < std::numeric_limits<LONG>::max();
-  };
-  const std::size_t tail = was.pointTo - resumeFrom, tailTo = keptTo + changed.size();
-  bool exact = tailTo + tail <= static_cast<std::size_t>(std::numeric_limits<int>::max()) && inside(sp.dx);
-  const std::size_t tailSources = sources.size() - resumeSource, tailSourcesTo = keptSources + changed.sources.size();
-  if (exact) {
-    // The sources after the change, moved to follow the changed glyphs' and
-    // shifted, in wrapping arithmetic: the values they held span [lo, hi]
-    // (and the characters [firstChar, lastChar]), and every one of them stays
-    // exact when both ends do. A line that does not is placed anew below.
-    if (tailSourcesTo > resumeSource) sources.resize(tailSourcesTo + tailSources);
-    std::memmove(sources.data() + tailSourcesTo, sources.data() + resumeSource,
-                 tailSources * sizeof(fontengine::PathSource));
-    sources.resize(tailSourcesTo + tailSources);
-    LONG lo = std::numeric_limits<LONG>::max(), hi = std::numeric_limits<LONG>::min();
-    int firstChar = std::numeric_limits<int>::max(), lastChar = std::numeric_limits<int>::min();
-    const auto pointShift = static_cast<std::uint32_t>(tailTo - resumeFrom);
-    const auto dx = static_cast<std::uint32_t>(sp.dx);
-    const auto clusterShift = static_cast<std::uint32_t>(sp.clusterShift);
-    auto shifted = [](auto v, std::uint32_t by) {
-      return static_cast<decltype(v)>(static_cast<std::uint32_t>(v) + by);
-    };
-    for (std::size_t k = tailSourcesTo; k < sources.size(); ++k) {
-      fontengine::PathSource& s = sources[k];
-      lo = std::min(lo, std::min(s.minX, s.penX));
-      hi = std::max(hi, std::max(s.maxX, s.penX));
-      firstChar = std::min(firstChar, s.charIndex);
-      lastChar = std::max(lastChar, s.charIndex);
-      s.firstPoint = shifted(s.firstPoint, pointShift);
-      s.charIndex = shifted(s.charIndex, clusterShift);
-      s.minX = shifted(s.minX, dx);
-      s.maxX = shifted(s.maxX, dx);
-      s.penX = shifted(s.penX, dx);
-    }
-    exact = tailSources == 0 ||
-            (inside(lo) && inside(hi) && inside(std::int64_t{lo} + sp.dx) && inside(std::int64_t{hi} + sp.dx) &&
-             firstChar + sp.clusterShift >= 0 && lastChar + sp.clusterShift <= std::numeric_limits<int>::max());
-  }
-  if (exact) {
-    for (std::size_t k = 0; k < changed.sources.size(); ++k) {
-      sources[keptSources + k] = changed.sources[k];
-      sources[keptSources + k].firstPoint += static_cast<int>(keptTo);
-    }
-    // The points and types after the change, moved to follow the changed glyphs.
-    if (tailTo > resumeFrom) {
-      path.points.resize(tailTo + tail);
-      path.types.resize(tailTo + tail);
-    }
-    movePointsBy(path.points.data(), resumeFrom, tailTo, tail, static_cast<LONG>(sp.dx));
-    std::memmove(path.types.data() + tailTo, path.types.data() + resumeFrom, tail);
-    path.points.resize(tailTo + tail);
-    path.types.resize(tailTo + tail);
-    std::copy(changed.points.begin(), changed.points.end(), path.points.begin() + static_cast<std::ptrdiff_t>(keptTo));
-    std::copy(changed.types.begin(), changed.types.end(), path.types.begin() + static_cast<std::ptrdiff_t>(keptTo));
-  }
-  if (changed.points.capacity() * sizeof(TPoint) > (1u << 20)) changed = fontengine::PathData();
-  if (!exact) {
-    path.clear();
-    for (const auto& g : glyphs) font.appendOutline(g, left, baseline, path);
-  } else {
-    ++splicedTexts;
-  }
-  return true;
-}
-
 // Adds a text's outline figures to a path: the background box when the mode is
 // opaque, the glyphs with their origins on the baseline, then underline and
 // strike-out bands across the text's width. With record, the line is the first
@@ -653,16 +428,16 @@ bool spliceGlyphFigures(const DeviceContext& dc, fontengine::RealizedFont& font,
 // the path now holds is noted in record.
 void addTextFigures(const DeviceContext& dc, fontengine::RealizedFont& font, const fontengine::LineLayout& line,
                     std::int64_t left, std::int64_t top, fontengine::PathData& path,
-                    DeviceContext::DrawnText* record = nullptr) {
+                    pathsplice::DrawnText* record = nullptr) {
   const std::int64_t width = line.width;
   const std::int64_t height = font.ascent() + font.descent();
   if (dc.bkMode == OPAQUE) path.addRectangle(left, top, left + width, top + height);
   const std::int64_t baseline = top + font.ascent();
   const std::size_t pointFrom = path.points.size(), sourceFrom = path.sources.size();
-  if (!record || !spliceGlyphFigures(dc, font, line, left, top, path))
+  if (!record || !pathsplice::spliceGlyphFigures(dc.bkMode, font, line, left, top, path))
     for (const auto& g : *line.glyphs) font.appendOutline(g, left, baseline, path);
   if (record)
-    *record = DeviceContext::DrawnText{line.serial, left, top, dc.bkMode, pointFrom, path.points.size(),
+    *record = pathsplice::DrawnText{line.serial, left, top, dc.bkMode, pointFrom, path.points.size(),
                                        sourceFrom, path.sources.size()};
   const LOGFONTA& lf = font.logFont();
   std::int64_t bandTop = 0, bandHeight = 0;
@@ -674,10 +449,6 @@ void addTextFigures(const DeviceContext& dc, fontengine::RealizedFont& font, con
     font.strikeOutBand(bandTop, bandHeight);
     path.addRectangle(left, baseline + bandTop, left + width, baseline + bandTop + bandHeight);
   }
-}
-
-bool fitsLong(std::int64_t v) {
-  return v >= std::numeric_limits<LONG>::min() && v <= std::numeric_limits<LONG>::max();
 }
 
 }  // namespace
@@ -697,7 +468,7 @@ int DrawTextExA(HDC dc, const char* text, int count, TRect* rect, UINT format, D
   const std::int64_t height = font.ascent() + font.descent();
   const std::int64_t right = static_cast<std::int64_t>(rect->Left) + width;
   const std::int64_t bottom = static_cast<std::int64_t>(rect->Top) + height;
-  if (!fitsLong(right) || !fitsLong(bottom) || !fitsLong(height)) {
+  if (!fits32(right) || !fits32(bottom) || !fits32(height)) {
     SetLastError(ERROR_ARITHMETIC_OVERFLOW);
     return 0;
   }
@@ -714,7 +485,7 @@ int DrawTextExA(HDC dc, const char* text, int count, TRect* rect, UINT format, D
       addTextFigures(*dc, font, line, rect->Left, rect->Top, dc->path, &dc->drawn);
     } else {
       addTextFigures(*dc, font, line, rect->Left, rect->Top, dc->path);
-      dc->drawn = DeviceContext::DrawnText{};
+      dc->drawn = pathsplice::DrawnText{};
     }
   } else if (dc->surface) {
     // Outside a path bracket the text is painted: the opaque box with the brush
@@ -774,7 +545,7 @@ BOOL PolyDraw(HDC dc, const TPoint* points, const BYTE* types, int count) {
     return FALSE;
   }
   if (dc->pathState == DeviceContext::PathState::Open) {
-    dc->drawn = DeviceContext::DrawnText{};
+    dc->drawn = pathsplice::DrawnText{};
     dc->path.sources.push_back(fontengine::PathSource{static_cast<int>(dc->path.size()), count});
     dc->path.points.insert(dc->path.points.end(), points, points + count);
     dc->path.types.insert(dc->path.types.end(), types, types + count);

@@ -3,16 +3,14 @@
 #include "win32/path.h"
 
 #include <algorithm>
-#include <limits>
+
+#include "win32/int32.h"
 
 namespace pathform {
 
 void PathData::addRectangle(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom) {
   // Whole pixels already; only saturate at the 32-bit range so absurd sizes cannot wrap.
-  auto px = [](std::int64_t v) {
-    return static_cast<LONG>(std::clamp<std::int64_t>(v, std::numeric_limits<LONG>::min(),
-                                                      std::numeric_limits<LONG>::max()));
-  };
+  auto px = [](std::int64_t v) { return saturate32(v); };
   PathSource source{static_cast<int>(points.size()), 4};
   source.minX = std::min(px(left), px(right));
   source.maxX = std::max(px(left), px(right));

@@ -1,11 +1,14 @@
 // The path model: a point list in path form (points and their PT_* types), where
-// each stretch of it came from, what makes a point list valid, and the one walk
+// each stretch of it came from, what makes a point list valid, the one walk
 // over its segments that every reader of a point list uses (painting, SVG,
-// export, hit-testing, tests). No toolkit and no font library here.
+// export, hit-testing, tests), the one scan for a figure's extent and the one
+// bounding box, each over any point type. No toolkit and no font library here.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #include "win32/wintypes.h"
@@ -54,18 +57,20 @@ struct PathData {
 //                        then the end point
 //   close()              right after the line or cubic whose last point carries
 //                        PT_CLOSEFIGURE
-// (every argument a const TPoint&). Path form: each figure starts with a move,
-// Bézier points come in threes, the close flag sits only on a line or Bézier
-// end point, and after a close the next point must be a move. The walk stops at
-// the first point that breaks these rules, having visited everything before it.
-// Returns that point's index, or count when the whole list is in path form.
-// Inline and allocation-free: painting and hit-testing call it on every frame.
-template <class Visitor>
-int forEachSegment(const TPoint* points, const BYTE* types, int count, Visitor&& visitor) {
+// (every argument a const Point&, whatever the point type: the engine's
+// TPoint, an exporter's or an icon's point). typeAt(i) gives the PT_* type of
+// point i. Path form: each figure starts with a move, Bézier points come in
+// threes, the close flag sits only on a line or Bézier end point, and after a
+// close the next point must be a move. The walk stops at the first point that
+// breaks these rules, having visited everything before it. Returns that
+// point's index, or count when the whole list is in path form. Inline and
+// allocation-free: painting and hit-testing call it on every frame.
+template <class Point, class TypeAt, class Visitor>
+int walkSegments(const Point* points, TypeAt&& typeAt, int count, Visitor&& visitor) {
   bool inFigure = false;
   int i = 0;
   while (i < count) {
-    const BYTE t = types[i];
+    const BYTE t = typeAt(i);
     if (t == PT_MOVETO) {
       visitor.moveTo(points[i]);
       inFigure = true;
@@ -78,15 +83,15 @@ int forEachSegment(const TPoint* points, const BYTE* types, int count, Visitor&&
     if (kind == PT_LINETO) {
       visitor.lineTo(points[i]);
     } else if (kind == PT_BEZIERTO) {
-      if (i + 2 >= count || t != PT_BEZIERTO || types[i + 1] != PT_BEZIERTO ||
-          (types[i + 2] & ~PT_CLOSEFIGURE) != PT_BEZIERTO)
+      if (i + 2 >= count || t != PT_BEZIERTO || typeAt(i + 1) != PT_BEZIERTO ||
+          (typeAt(i + 2) & ~PT_CLOSEFIGURE) != PT_BEZIERTO)
         return i;
       last = i + 2;
       visitor.cubicTo(points[i], points[i + 1], points[i + 2]);
     } else {
       return i;
     }
-    if (types[last] & PT_CLOSEFIGURE) {
+    if (typeAt(last) & PT_CLOSEFIGURE) {
       visitor.close();
       inFigure = false;
     }
@@ -95,13 +100,80 @@ int forEachSegment(const TPoint* points, const BYTE* types, int count, Visitor&&
   return count;
 }
 
+// The walk over points and their types in two arrays (the path bracket's form).
+template <class Point, class Visitor>
+int forEachSegment(const Point* points, const BYTE* types, int count, Visitor&& visitor) {
+  return walkSegments(points, [types](int i) { return types[i]; }, count, visitor);
+}
+
+// The walk over points that carry their own type byte (a member `type`).
+template <class Point, class Visitor>
+int forEachSegment(const Point* points, int count, Visitor&& visitor) {
+  return walkSegments(points, [points](int i) { return static_cast<BYTE>(points[i].type); }, count, visitor);
+}
+
 // A visitor that does nothing: forEachSegment with it only checks the form.
 struct NoSegmentVisitor {
-  void moveTo(const TPoint&) {}
-  void lineTo(const TPoint&) {}
-  void cubicTo(const TPoint&, const TPoint&, const TPoint&) {}
+  template <class Point>
+  void moveTo(const Point&) {}
+  template <class Point>
+  void lineTo(const Point&) {}
+  template <class Point>
+  void cubicTo(const Point&, const Point&, const Point&) {}
   void close() {}
 };
+
+// Where the figure that contains point `from` ends: the index of the next
+// PT_MOVETO after it, or count. The one scan for a figure's extent.
+inline int nextFigureStart(const BYTE* types, int from, int count) {
+  int end = from + 1;
+  while (end < count && types[end] != PT_MOVETO) ++end;
+  return end;
+}
+
+// Calls figure(first, end) for every figure of a point list, in order: a
+// figure is a PT_MOVETO point and every point up to the next one (a list that
+// does not start with a move has its first points as a figure of their own).
+template <class Figure>
+void forEachFigure(const BYTE* types, int count, Figure&& figure) {
+  for (int first = 0; first < count;) {
+    const int end = nextFigureStart(types, first, count);
+    figure(first, end);
+    first = end;
+  }
+}
+
+// A point's coordinates, whatever its type: members x and y of any arithmetic
+// type, or the engine's X and Y.
+template <class Point>
+constexpr auto pointX(const Point& p) -> decltype(p.x) { return p.x; }
+template <class Point>
+constexpr auto pointY(const Point& p) -> decltype(p.y) { return p.y; }
+constexpr LONG pointX(const TPoint& p) { return p.X; }
+constexpr LONG pointY(const TPoint& p) { return p.Y; }
+
+// The least and greatest coordinates of a set of points.
+template <class T>
+struct Bounds {
+  T minX{}, minY{}, maxX{}, maxY{};
+  friend bool operator==(const Bounds&, const Bounds&) = default;
+};
+
+// The bounds of n points; all zero when there are none.
+template <class Point>
+auto boundsOf(const Point* points, std::size_t n) {
+  using T = std::remove_cvref_t<decltype(pointX(points[0]))>;
+  Bounds<T> b;
+  if (n == 0) return b;
+  b.minX = b.maxX = pointX(points[0]);
+  b.minY = b.maxY = pointY(points[0]);
+  for (std::size_t i = 1; i < n; ++i) {
+    const T x = pointX(points[i]), y = pointY(points[i]);
+    b.minX = std::min(b.minX, x), b.maxX = std::max(b.maxX, x);
+    b.minY = std::min(b.minY, y), b.maxY = std::max(b.maxY, y);
+  }
+  return b;
+}
 
 // True when the point list is in path form (see forEachSegment); a negative
 // count or missing arrays for a non-empty list are not.

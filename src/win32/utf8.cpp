@@ -1,3 +1,5 @@
+// UTF-8: decoding, encoding, checking and repairing.
+
 #include "win32/utf8.h"
 
 #include <cstdint>
@@ -27,33 +29,24 @@ std::u32string DecodeUtf8(std::string_view s) {
       ++i;
       continue;
     }
-    int len = 0;
-    char32_t cp = 0, min = 0;
-    if (c >= 0xC2 && c <= 0xDF) {
-      len = 2; cp = c & 0x1F; min = 0x80;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      len = 3; cp = c & 0x0F; min = 0x800;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      len = 4; cp = c & 0x07; min = 0x10000;
-    }
-    bool ok = len > 0 && i + static_cast<std::size_t>(len) <= n;
-    for (int k = 1; ok && k < len; ++k) {
-      if ((p[i + k] & 0xC0) != 0x80) ok = false;
-      else cp = (cp << 6) | (p[i + k] & 0x3F);
-    }
-    if (ok && (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))) ok = false;
-    if (!ok) {
-      // One replacement for a truncated sequence (lead plus the continuation bytes
-      // that came); a complete but invalid one (overlong, surrogate, too large)
-      // gives one replacement for each byte.
-      *o++ = 0xFFFD;
-      std::size_t k = 1;
-      while (len > 0 && k < static_cast<std::size_t>(len) && i + k < n && (p[i + k] & 0xC0) == 0x80) ++k;
-      i += (len > 0 && k < static_cast<std::size_t>(len)) ? k : 1;
+    const int valid = Utf8SequenceLength(p + i, n - i);
+    if (valid > 0) {
+      // Two to four bytes: the lead's payload bits, then six from each continuation.
+      char32_t cp = c & (0x7Fu >> valid);
+      for (int k = 1; k < valid; ++k) cp = (cp << 6) | (p[i + k] & 0x3F);
+      *o++ = cp;
+      i += static_cast<std::size_t>(valid);
       continue;
     }
-    *o++ = cp;
-    i += static_cast<std::size_t>(len);
+    // The length the lead byte announces; 0 for a byte no sequence starts with.
+    const int len = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+    // One replacement for a truncated sequence (lead plus the continuation bytes
+    // that came); a complete but invalid one (overlong, surrogate, too large)
+    // gives one replacement for each byte.
+    *o++ = 0xFFFD;
+    std::size_t k = 1;
+    while (len > 0 && k < static_cast<std::size_t>(len) && i + k < n && (p[i + k] & 0xC0) == 0x80) ++k;
+    i += (len > 0 && k < static_cast<std::size_t>(len)) ? k : 1;
   }
   out.resize(static_cast<std::size_t>(o - out.data()));
   return out;
@@ -75,4 +68,22 @@ void AppendUtf8(std::string& out, char32_t cp) {
     out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
     out += static_cast<char>(0x80 | (cp & 0x3F));
   }
+}
+
+std::size_t FirstInvalidUtf8(std::string_view s) {
+  const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+  const std::size_t n = s.size();
+  for (std::size_t i = 0; i < n;) {
+    const int len = Utf8SequenceLength(p + i, n - i);
+    if (len == 0) return i;
+    i += static_cast<std::size_t>(len);
+  }
+  return std::string_view::npos;
+}
+
+std::string ValidUtf8(std::string_view s) {
+  if (FirstInvalidUtf8(s) == std::string_view::npos) return std::string(s);
+  std::string out;
+  for (char32_t cp : DecodeUtf8(s)) AppendUtf8(out, cp);
+  return out;
 }

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "win32/face_scale.h"
-#include "win32/font_engine.h"
+#include "font/face_scale.h"
+#include "font/font_engine.h"
 
 namespace fontengine {
 

@@ -7,13 +7,13 @@
 // malformed contour (a lone point, one starting on a cubic control point) is
 // skipped on its own while the glyph's other contours stay.
 
-#include "win32/glyph_outline.h"
+#include "font/private/glyph_outline.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "win32/face.h"
-#include "win32/outline_sink.h"
+#include "font/private/face.h"
+#include "font/private/outline_sink.h"
 
 #include FT_OUTLINE_H
 

@@ -1,16 +1,15 @@
 // The glyph outline cache: outlines in pixels relative to the glyph origin, keyed
 // by face, em size, synthetic style and glyph. Bounded in bytes (points, types
 // and bookkeeping of every entry; 64 MiB unless setGlyphCacheLimit says
-// otherwise), least recently used out first. No FreeType types.
+// otherwise), least recently used out first (lru::Cache). No FreeType types.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <list>
-#include <unordered_map>
 
-#include "win32/font_engine.h"
+#include "font/font_engine.h"
+#include "win32/lru_cache.h"
 
 namespace fontengine {
 
@@ -39,10 +38,9 @@ struct GlyphKeyHash {
   }
 };
 
+// A cached outline and its bounds.
 struct CachedGlyph {
-  GlyphKey key;
   PathData outline;
-  std::size_t bytes;
   LONG minX, minY, maxX, maxY;  // the outline's bounds (0 when it is empty)
 };
 
@@ -54,38 +52,25 @@ class GlyphCache {
   // The entry, now the most recently used; null when absent. Inline: every glyph
   // drawn asks.
   const CachedGlyph* find(const GlyphKey& key) {
-    auto it = index_.find(key);
-    if (it == index_.end()) {
-      ++misses_;
-      return nullptr;
-    }
-    ++hits_;
-    lru_.splice(lru_.begin(), lru_, it->second);
-    return &*it->second;
+    const auto* entry = cache_.find(key);
+    return entry ? &entry->value : nullptr;
   }
   // Stores an outline and returns its entry. The newest entry stays even when it
   // alone exceeds the bound: the caller is about to copy it.
   const CachedGlyph* insert(const GlyphKey& key, PathData&& outline);
-  void setLimit(std::size_t bytes);
-  void clear();
-  GlyphCacheStats stats() const { return {lru_.size(), bytes_, limit_, hits_, misses_}; }
+  void setLimit(std::size_t bytes) { cache_.setLimit(bytes); }
+  void clear() { cache_.clear(); }
+  GlyphCacheStats stats() const { return cache_.counts(); }
   // Counts a hit that a caller served from an entry it remembered (see epoch).
-  void countHit() { ++hits_; }
+  void countHit() { cache_.countHit(); }
   // Changes whenever an entry may have gone (eviction, clear): an entry pointer
   // taken while the epoch had its present value is still valid. Callers that
   // remember entries across lookups check it instead of looking up again.
-  std::uint64_t epoch() const { return epoch_; }
+  std::uint64_t epoch() const { return cache_.epoch(); }
 
  private:
-  void evictOldest();
-
-  std::list<CachedGlyph> lru_;
-  std::unordered_map<GlyphKey, std::list<CachedGlyph>::iterator, GlyphKeyHash> index_;
-  std::size_t bytes_ = 0;
-  std::size_t limit_ = kDefaultBytes;
-  std::uint64_t hits_ = 0;
-  std::uint64_t misses_ = 0;
-  std::uint64_t epoch_ = 0;
+  using Cache = lru::Cache<GlyphKey, CachedGlyph, GlyphKeyHash>;
+  Cache cache_{kDefaultBytes};
 };
 
 // The process's one glyph cache.

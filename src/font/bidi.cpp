@@ -1,7 +1,7 @@
 // The bidirectional algorithm by FriBidi: character types, bracket pairs,
 // embedding levels (rules P2 to I1 and L1) and the reordering of one line (L2).
 
-#include "win32/bidi.h"
+#include "font/private/bidi.h"
 
 #include <fribidi.h>
 

@@ -1,7 +1,7 @@
 // Opening faces, reading their metrics, and what the engine tells about a face
 // by its id (faceInfo, glyphName).
 
-#include "win32/face.h"
+#include "font/private/face.h"
 
 #include FT_MULTIPLE_MASTERS_H
 #include FT_TRUETYPE_TABLES_H
@@ -17,7 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "win32/font_engine.h"
+#include "font/font_engine.h"
 
 namespace fontengine {
 

@@ -1,19 +1,12 @@
-#include "win32/outline_sink.h"
+#include "font/private/outline_sink.h"
 
 #include <cmath>
-#include <limits>
+
+#include "win32/int32.h"
 
 namespace fontengine {
 
-LONG OutlineSink::roundPixel(double v) {
-  constexpr double lo = std::numeric_limits<LONG>::min();
-  constexpr double hi = std::numeric_limits<LONG>::max();
-  if (std::isnan(v)) return 0;
-  const double r = std::round(v);
-  if (r <= lo) return std::numeric_limits<LONG>::min();
-  if (r >= hi) return std::numeric_limits<LONG>::max();
-  return static_cast<LONG>(r);
-}
+LONG OutlineSink::roundPixel(double v) { return saturate32(std::round(v)); }
 
 void OutlineSink::push(PointF p, BYTE type) {
   out_.points.push_back(TPoint{roundPixel(p.x), roundPixel(p.y)});

@@ -1,6 +1,6 @@
 // Font options resolved for shaping and layout: the primary face (from a file
-// and/or at variation coordinates), HarfBuzz features and overrides. Internal to
-// src/win32: HarfBuzz types appear here.
+// and/or at variation coordinates), HarfBuzz features and overrides. Private to
+// the font engine: HarfBuzz types appear here.
 #pragma once
 
 #include <hb.h>
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "win32/font_options.h"
+#include "font/font_options.h"
 
 namespace fontengine {
 

@@ -1,7 +1,7 @@
 // Font options checked and resolved for the engine (makeFontSetup), and what the
 // engine tells about a face (faceDetails).
 
-#include "win32/font_options.h"
+#include "font/font_options.h"
 
 #include <hb-ot.h>
 #include <strings.h>
@@ -17,9 +17,9 @@
 #include <map>
 #include <string_view>
 
-#include "win32/face.h"
-#include "win32/font_match.h"
-#include "win32/font_setup.h"
+#include "font/private/face.h"
+#include "font/private/font_match.h"
+#include "font/private/font_setup.h"
 
 namespace fontengine {
 

@@ -1,6 +1,6 @@
 // Font matching and fallback through fontconfig: which installed faces serve a
 // logical font, best first, and which of them has a character the primary face
-// lacks. Internal to src/win32: fontconfig types appear here.
+// lacks. Private to the font engine: fontconfig types appear here.
 #pragma once
 
 #include <fontconfig/fontconfig.h>
@@ -10,8 +10,8 @@
 #include <tuple>
 #include <unordered_map>
 
-#include "win32/font_engine.h"
-#include "win32/font_options.h"
+#include "font/font_engine.h"
+#include "font/font_options.h"
 
 namespace fontengine {
 

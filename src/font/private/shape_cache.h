@@ -2,19 +2,19 @@
 // of a run, keyed by everything the shaping call saw: face, script, direction,
 // language, features, the piece's text and the context around it. Bounded in
 // bytes (keys, glyphs and bookkeeping of every entry; 8 MiB unless
-// setShapeCacheLimit says otherwise), least recently used out first. One per
-// process, shared by every realised font. No HarfBuzz types.
+// setShapeCacheLimit says otherwise), least recently used out first
+// (lru::Cache). One per process, shared by every realised font. No HarfBuzz
+// types.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <list>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
-#include "win32/font_engine.h"
+#include "font/font_engine.h"
+#include "win32/lru_cache.h"
 
 namespace fontengine {
 
@@ -31,27 +31,18 @@ class ShapeCache {
 
   // The glyphs of a piece, in logical order (the first character's first), now
   // the most recently used; null when absent. Valid until the next insert.
-  const std::vector<ShapedGlyph>* find(std::u32string_view key);
+  const std::vector<ShapedGlyph>* find(std::u32string_view key) {
+    const auto* entry = cache_.find(key);
+    return entry ? &entry->value : nullptr;
+  }
   // Stores a piece; the least recently used go until the bound holds again.
   void insert(std::u32string_view key, std::vector<ShapedGlyph>&& glyphs);
-  void setLimit(std::size_t bytes);
-  void clear();
-  ShapeCacheStats stats() const { return {lru_.size(), bytes_, limit_, hits_, misses_}; }
+  void setLimit(std::size_t bytes) { cache_.setLimit(bytes); }
+  void clear() { cache_.clear(); }
+  ShapeCacheStats stats() const { return cache_.counts(); }
 
  private:
-  struct Entry {
-    std::u32string key;
-    std::vector<ShapedGlyph> glyphs;
-    std::size_t bytes;
-  };
-  void evictOldest();
-
-  std::list<Entry> lru_;  // most recently used first
-  std::unordered_map<std::u32string_view, std::list<Entry>::iterator> index_;  // views into the entries' keys
-  std::size_t bytes_ = 0;
-  std::size_t limit_ = kDefaultBytes;
-  std::uint64_t hits_ = 0;
-  std::uint64_t misses_ = 0;
+  lru::Cache<std::u32string, std::vector<ShapedGlyph>> cache_{kDefaultBytes};
 };
 
 ShapeCache& shapeCache();

@@ -1,7 +1,7 @@
 // Matching logical fonts to installed faces, per-character fallback, and the
 // list of installed families with their character sets.
 
-#include "win32/font_match.h"
+#include "font/private/font_match.h"
 
 #include <algorithm>
 #include <iterator>
@@ -9,7 +9,7 @@
 #include <strings.h>
 
 #include "win32/charset.h"
-#include "win32/face.h"
+#include "font/private/face.h"
 
 namespace fontengine {
 

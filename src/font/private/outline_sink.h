@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "win32/font_engine.h"
+#include "font/font_engine.h"
 
 namespace fontengine {
 

@@ -1,10 +1,12 @@
 // The font engine's interface to the graphics layer: realised fonts (layout and
-// glyph outlines), installed families, face provenance and the glyph cache.
-// Free of FreeType, HarfBuzz and fontconfig types; those stay in the engine's
-// files: face (opened faces), font_match (fontconfig), realized_font (shaping and
-// layout), bidi (visual order), shape_cache (shaped pieces), glyph_outline
-// (outline loading), glyph_cache, face_scale (font units to pixels), charset (the
-// character set table).
+// glyph outlines), installed families, face provenance and the caches' bounds.
+// Free of FreeType, HarfBuzz, fontconfig and FriBidi types; those stay in the
+// engine's private headers (src/font/private): face (opened faces), font_match
+// (fontconfig), itemiser (runs by face, script and level), piece_shaper
+// (HarfBuzz, shaped pieces), line_shaper (a line placed in pixels),
+// line_splicer (an edit spliced into the last layout), last_layouts (the
+// store of last layouts), bidi (visual order), shape_cache, glyph_outline
+// (outline loading), glyph_cache. face_scale.h converts font units to pixels.
 #pragma once
 
 #include <cstddef>
@@ -14,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "win32/lru_cache.h"
 #include "win32/path.h"
 #include "win32/wintypes.h"
 
@@ -142,14 +145,9 @@ std::string glyphName(int faceId, std::uint32_t glyph);
 // Adds a font file for this process only; returns the number of faces added.
 int addPrivateFontFile(const std::string& fileName);
 
-// What a cache bounded in bytes holds and how well it serves.
-struct CacheStats {
-  std::size_t entries = 0;     // entries held
-  std::size_t bytes = 0;       // bytes held, as the cache counts them against its bound
-  std::size_t limitBytes = 0;  // the bound
-  std::uint64_t hits = 0;      // look-ups answered from the cache
-  std::uint64_t misses = 0;    // look-ups that had to compute
-};
+// What a cache bounded in bytes holds and how well it serves: entries, bytes,
+// limitBytes, hits, misses.
+using CacheStats = lru::Counts;
 
 // Glyph outline cache statistics and bound (bytes of cached points and types).
 using GlyphCacheStats = CacheStats;

@@ -4,7 +4,7 @@
 // whole process. A face at variation coordinates is a face of its own (its own
 // FT_Face and hb_font on the same bytes), so coordinates never leak into fonts
 // that use the file at its default.
-// Internal to src/win32: FreeType and HarfBuzz types appear here.
+// Private to the font engine (src/font): FreeType and HarfBuzz types appear here.
 #pragma once
 
 #include <ft2build.h>
@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "win32/font_options.h"
+#include "font/font_options.h"
 
 namespace fontengine {
 

@@ -1,0 +1,136 @@
+// Shaping and placing a whole line: bidirectional order, runs shaped in
+// pieces, glyphs placed in whole pixels, letter spacing and split points.
+
+#include "font/private/line_shaper.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "font/private/bidi.h"
+#include "font/private/face.h"
+#include "font/private/font_setup.h"
+
+namespace fontengine {
+
+namespace {
+
+// Whole pixels of letter spacing per cluster; fractions accumulate over the
+// line, so 1.5 adds 2, 1, 2, 1, ... (the k-th cluster ends at round(k * spacing)).
+struct LetterSpacer {
+  double spacing;
+  std::int64_t clusters = 0;
+  std::int64_t next() {
+    if (spacing == 0) return 0;
+    ++clusters;
+    return roundToInt64(clusters * spacing) - roundToInt64((clusters - 1) * spacing);
+  }
+};
+
+}  // namespace
+
+LineShaper::LineShaper(StyledFace primary, Match* match, const LOGFONTA& lf, const FontSetup* setup, double em,
+                       hb_language_t language)
+    : itemiser_(primary, match, lf.lfWeight, lf.lfItalic != 0), shaper_(setup, language), em_(em) {
+  if (setup) {
+    letterSpacing_ = setup->letterSpacing;
+    rangedFeatures_ = setup->rangedFeatures;
+  }
+}
+
+FaceScale LineShaper::scaleOf(const StyledFace& face) const {
+  return FaceScale(em_, face.face->upem(), face.syntheticBold, face.syntheticItalic);
+}
+
+std::int64_t LineShaper::shapeLine(const std::u32string& text, std::vector<PlacedGlyph>& glyphs,
+                                   std::vector<SplitPoint>* splits, bool& spliceable) {
+  const BidiLine bidi = resolveBidi(text);
+  std::vector<Run> runs;
+  itemiser_.itemise(text, 0, bidi.levels.data(), HB_SCRIPT_COMMON, runs,
+                    [](std::size_t, const Run&, hb_script_t, std::size_t) { return false; });
+
+  // Runs go left to right in the line's visual order: each occupies one
+  // stretch of visual positions, so any of its characters tells where.
+  if (!bidi.visualToLogical.empty()) {
+    std::vector<std::uint32_t> visualOf(text.size());
+    for (std::size_t v = 0; v < bidi.visualToLogical.size(); ++v) visualOf[bidi.visualToLogical[v]] =
+        static_cast<std::uint32_t>(v);
+    std::stable_sort(runs.begin(), runs.end(),
+                     [&](const Run& a, const Run& b) { return visualOf[a.start] < visualOf[b.start]; });
+  }
+  const hb_direction_t directionOverride = shaper_.directionOverride();
+  spliceable = bidi.visualToLogical.empty() && letterSpacing_ == 0 &&
+               (directionOverride == HB_DIRECTION_INVALID || directionOverride == HB_DIRECTION_LTR) &&
+               !rangedFeatures_ && text.size() <= UINT32_MAX / 2;
+  return placeRuns(text, runs, 0, glyphs, spliceable ? splits : nullptr);
+}
+
+std::int64_t LineShaper::placeRuns(const std::u32string& text, const std::vector<Run>& runs, std::int64_t pen,
+                                   std::vector<PlacedGlyph>& glyphs, std::vector<SplitPoint>* splits) {
+  hb_unicode_funcs_t* uf = hb_unicode_funcs_get_default();
+  LetterSpacer spacer{letterSpacing_};
+  // The first character with a script of its own: before it the run in
+  // progress has none, and the line cannot be taken up there.
+  std::size_t scripted = text.size();
+  if (splits && !runs.empty()) {
+    scripted = runs.front().start;
+    if (runs.front().start == 0) {
+      scripted = text.size();
+      for (std::size_t i = 0; i < text.size(); ++i)
+        if (!isNeutralScript(itemiser_.charInfo(text[i], uf).script)) {
+          scripted = i;
+          break;
+        }
+    }
+  }
+  auto splitAt = [&](std::size_t pos, const Run& state) {
+    if (pos == 0 || pos - 1 < scripted || isNeutralScript(state.script) || itemiser_.charInfo(text[pos - 1], uf).mark)
+      return;
+    splits->push_back(SplitPoint{static_cast<std::uint32_t>(pos), static_cast<std::uint32_t>(glyphs.size()), pen,
+                                 state.face, state.script});
+  };
+  auto& pieceStarts = shaper_.pieceStarts();
+  for (std::size_t ri = 0; ri < runs.size(); ++ri) {
+    const Run& run = runs[ri];
+    if (splits && ri > 0) splitAt(run.start, runs[ri - 1]);
+    const ShapeParams params = shaper_.params(run);
+    runGlyphs_.clear();
+    pieceStarts.clear();
+    shaper_.shapeRun(text, run, params, runGlyphs_, splits != nullptr);
+    const FaceScale scale = scaleOf(run.face);
+    const bool rtl = params.direction == HB_DIRECTION_RTL;
+    const std::size_t n = runGlyphs_.size();
+    std::uint32_t previousCluster = 0;
+    std::size_t nextPiece = 0;  // the next piece start to note as a split point
+    // Most glyphs of a run share their advance: its rounding is reused.
+    std::int32_t lastAdvance = 0;
+    std::int64_t lastAdvancePx = scale.advance(0);
+    for (std::size_t k = 0; k < n; ++k) {
+      if (splits) {
+        while (nextPiece < pieceStarts.size() && pieceStarts[nextPiece].second == k)
+          splitAt(pieceStarts[nextPiece++].first, run);
+      }
+      const ShapedGlyph& sg = runGlyphs_[rtl ? n - 1 - k : k];  // right-to-left runs are drawn last glyph first
+      // Filled in place: a glyph built aside and copied in costs a stalled
+      // reload of what was just stored.
+      PlacedGlyph& g = glyphs.emplace_back();
+      g.face = run.face;
+      g.glyph = sg.glyph;
+      g.cluster = sg.cluster;
+      g.codePoint = g.cluster < text.size() ? text[g.cluster] : 0;
+      g.penX = pen;
+      g.x = pen + (sg.xOffset == 0 ? 0 : scale.pixels(sg.xOffset));
+      g.y = sg.yOffset == 0 ? 0 : scale.pixelsDown(sg.yOffset);
+      if (sg.xAdvance != lastAdvance) {
+        lastAdvance = sg.xAdvance;
+        lastAdvancePx = scale.advance(sg.xAdvance);
+      }
+      g.advance = lastAdvancePx;
+      pen += lastAdvancePx;
+      if (k == 0 || sg.cluster != previousCluster) pen += spacer.next();
+      previousCluster = sg.cluster;
+    }
+  }
+  return pen;
+}
+
+}  // namespace fontengine

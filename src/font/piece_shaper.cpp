@@ -1,0 +1,207 @@
+// Shaping a run in pieces: the candidate cuts, the shaped-piece cache's keys,
+// and HarfBuzz for the stretches the cache does not have.
+
+#include "font/private/piece_shaper.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "font/private/face.h"
+#include "font/private/font_setup.h"
+
+namespace fontengine {
+
+namespace {
+
+// Where a run may be cut into cached pieces: after a space (one word boundary
+// in four) or, inside words and in text without spaces, one position in 64,
+// chosen by the characters around it so that the same text is cut in the same
+// places wherever it stands in the line; at least every kMaxPiece characters.
+// A cut is used only where shaping shows it safe.
+bool isCandidateCut(const std::u32string& text, std::size_t i) {
+  const char32_t a = text[i - 1], b = text[i], c = i >= 2 ? text[i - 2] : 0;
+  std::uint32_t h = (static_cast<std::uint32_t>(a) * 0x9E3779B1u) ^ (static_cast<std::uint32_t>(b) * 0x85EBCA77u) ^
+                    (static_cast<std::uint32_t>(c) * 0xC2B2AE3Du);
+  h ^= h >> 15;
+  h *= 0x2C1B3C6Du;
+  h ^= h >> 12;
+  if (a == U' ' && b != U' ') return (h & 3) == 0;
+  return (h & 63) == 0;
+}
+
+void appendPiece(const std::vector<ShapedGlyph>& piece, std::size_t from, std::vector<ShapedGlyph>& out) {
+  for (ShapedGlyph g : piece) {
+    g.cluster += static_cast<std::uint32_t>(from);
+    out.push_back(g);
+  }
+}
+
+void appendWord(std::u32string& key, std::uint64_t v) {
+  key.push_back(static_cast<char32_t>(v & 0xFFFFFFFFu));
+  key.push_back(static_cast<char32_t>(v >> 32));
+}
+
+}  // namespace
+
+PieceShaper::PieceShaper(const FontSetup* setup, hb_language_t language)
+    : features_{
+          {HB_TAG('k', 'e', 'r', 'n'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END},
+          {HB_TAG('l', 'i', 'g', 'a'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END},
+      },
+      language_(language) {
+  if (setup) {
+    features_.insert(features_.end(), setup->features.begin(), setup->features.end());
+    if (setup->language != HB_LANGUAGE_INVALID) language_ = setup->language;
+    scriptOverride_ = setup->script;
+    directionOverride_ = setup->direction;
+    rangedFeatures_ = setup->rangedFeatures;
+  }
+  buffer_ = hb_buffer_create();
+}
+
+PieceShaper::~PieceShaper() { hb_buffer_destroy(buffer_); }
+
+ShapeParams PieceShaper::params(const Run& run) const {
+  ShapeParams p;
+  p.script = isNeutralScript(run.script) ? HB_SCRIPT_LATIN : run.script;
+  if (scriptOverride_ != HB_SCRIPT_INVALID) p.script = scriptOverride_;
+  p.direction = (run.level & 1) ? HB_DIRECTION_RTL : HB_DIRECTION_LTR;
+  if (directionOverride_ != HB_DIRECTION_INVALID) p.direction = directionOverride_;
+  p.language = language_;
+  p.features = features_.data();  // kern and liga off, then the options' features
+  p.featureCount = static_cast<unsigned>(features_.size());
+  return p;
+}
+
+// Typing changes a line in one place, so almost every piece of a rebuild was
+// shaped by the build before: pieces found in the cache are reused, and each
+// stretch of pieces not found is shaped in one call, with the line around it
+// as context, and stored cut at the candidate cuts HarfBuzz reports safe to
+// break. A piece is thus stored only between cuts where shaping the pieces
+// apart gives what shaping them together gives.
+void PieceShaper::shapeRun(const std::u32string& text, const Run& run, const ShapeParams& params,
+                           std::vector<ShapedGlyph>& out, bool notePieces) {
+  const std::size_t s = run.start, e = run.start + run.length;
+  cuts_.clear();
+  std::size_t last = s;
+  for (std::size_t i = s + 1; i < e; ++i) {
+    if (i - last >= kMaxPiece || isCandidateCut(text, i)) {
+      cuts_.push_back(i);
+      last = i;
+    }
+  }
+  cuts_.push_back(e);
+  ShapeCache& cache = shapeCache();
+  std::size_t p = s, k = 0;  // cuts_[k] is the first cut after p
+  std::size_t missFrom = e;  // start of the stretch not found, e when none
+  std::size_t missCut = 0;   // index of the first cut inside that stretch
+  while (p < e) {
+    const std::vector<ShapedGlyph>* hit = nullptr;
+    std::size_t j = k;
+    for (; j < cuts_.size() && j < k + kLookAhead && !hit; ++j)
+      hit = cache.find(shapeKey(text, p, cuts_[j], run.face.face, params));
+    if (!hit) {
+      if (missFrom == e) {
+        missFrom = p;
+        missCut = k;
+      }
+      p = cuts_[k++];
+      continue;
+    }
+    if (missFrom != e) {
+      hitCopy_.assign(hit->begin(), hit->end());  // storing the stretch may evict the hit
+      shapeStretch(text, missFrom, p, missCut, k, run.face.face, params, out, notePieces);
+      missFrom = e;
+      if (notePieces) pieceStarts_.emplace_back(p, out.size());
+      appendPiece(hitCopy_, p, out);
+    } else {
+      if (notePieces && p > s) pieceStarts_.emplace_back(p, out.size());
+      appendPiece(*hit, p, out);
+    }
+    p = cuts_[j - 1];
+    k = j;
+  }
+  if (missFrom != e)
+    shapeStretch(text, missFrom, e, missCut, cuts_.size() - 1, run.face.face, params, out, notePieces);
+}
+
+// Shapes [from, to) in one call; cuts_[firstCut, endCut) are the candidate cuts
+// inside it.
+void PieceShaper::shapeStretch(const std::u32string& text, std::size_t from, std::size_t to, std::size_t firstCut,
+                               std::size_t endCut, const Face* face, const ShapeParams& params,
+                               std::vector<ShapedGlyph>& out, bool notePieces) {
+  if (notePieces && from > 0 && !out.empty()) pieceStarts_.emplace_back(from, out.size());
+  hb_buffer_clear_contents(buffer_);
+  hb_buffer_add_utf32(buffer_, reinterpret_cast<const std::uint32_t*>(text.data()), static_cast<int>(text.size()),
+                      static_cast<unsigned>(from), static_cast<int>(to - from));
+  hb_buffer_set_script(buffer_, params.script);
+  hb_buffer_set_direction(buffer_, params.direction);
+  hb_buffer_set_language(buffer_, params.language);
+  hb_shape(face->hb(), buffer_, params.features, params.featureCount);
+  unsigned n = 0;
+  const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer_, &n);
+  const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer_, nullptr);
+  // In logical order: HarfBuzz gives right-to-left text last glyph first.
+  const bool rtl = params.direction == HB_DIRECTION_RTL;
+  const std::size_t base = out.size();
+  unsafe_.resize(n);
+  for (unsigned i = 0; i < n; ++i) {
+    const unsigned g = rtl ? n - 1 - i : i;
+    out.push_back(ShapedGlyph{info[g].codepoint, pos[g].x_advance, pos[g].x_offset, pos[g].y_offset,
+                              info[g].cluster});
+    unsafe_[i] = (hb_glyph_info_get_glyph_flags(&info[g]) & HB_GLYPH_FLAG_UNSAFE_TO_BREAK) != 0;
+  }
+  // Store it in pieces, cut where a cluster starts exactly at a candidate cut
+  // and HarfBuzz reports breaking there safe.
+  std::size_t pieceFrom = from, g0 = 0, g = 0;
+  for (std::size_t c = firstCut; c <= endCut && c < cuts_.size(); ++c) {
+    const std::size_t cut = cuts_[c];
+    if (cut >= to) break;
+    while (g < n && out[base + g].cluster < cut) ++g;
+    if (g == n || out[base + g].cluster != cut || unsafe_[g]) continue;
+    storePiece(text, pieceFrom, cut, base + g0, base + g, face, params, out);
+    if (notePieces) pieceStarts_.emplace_back(cut, base + g);
+    pieceFrom = cut;
+    g0 = g;
+  }
+  storePiece(text, pieceFrom, to, base + g0, base + n, face, params, out);
+}
+
+void PieceShaper::storePiece(const std::u32string& text, std::size_t from, std::size_t to, std::size_t g0,
+                             std::size_t g1, const Face* face, const ShapeParams& params,
+                             const std::vector<ShapedGlyph>& out) {
+  std::vector<ShapedGlyph> piece(out.begin() + static_cast<std::ptrdiff_t>(g0),
+                                 out.begin() + static_cast<std::ptrdiff_t>(g1));
+  for (ShapedGlyph& sg : piece) sg.cluster -= static_cast<std::uint32_t>(from);
+  shapeCache().insert(shapeKey(text, from, to, face, params), std::move(piece));
+}
+
+// The shaped-piece cache key: face, shaping inputs, the piece and the context
+// HarfBuzz sees on either side of it.
+const std::u32string& PieceShaper::shapeKey(const std::u32string& text, std::size_t from, std::size_t to,
+                                            const Face* face, const ShapeParams& params) {
+  std::u32string& key = keyBuf_;
+  key.clear();
+  appendWord(key, reinterpret_cast<std::uintptr_t>(face));
+  key.push_back(static_cast<char32_t>(params.script));
+  key.push_back(static_cast<char32_t>(params.direction));
+  appendWord(key, reinterpret_cast<std::uintptr_t>(params.language));
+  key.push_back(static_cast<char32_t>(params.featureCount));
+  for (unsigned i = 0; i < params.featureCount; ++i) {
+    const hb_feature_t& f = params.features[i];
+    key.push_back(static_cast<char32_t>(f.tag));
+    key.push_back(static_cast<char32_t>(f.value));
+    key.push_back(static_cast<char32_t>(f.start));
+    key.push_back(static_cast<char32_t>(f.end));
+  }
+  // A feature for a range of characters counts from the line's start.
+  if (rangedFeatures_) appendWord(key, from);
+  const std::size_t pre = std::min(from, kContext);
+  const std::size_t post = std::min(text.size() - to, kContext);
+  key.push_back(static_cast<char32_t>(pre));
+  key.push_back(static_cast<char32_t>(to - from));
+  key.append(text, from - pre, pre + (to - from) + post);
+  return key;
+}
+
+}  // namespace fontengine

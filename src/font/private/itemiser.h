@@ -1,0 +1,120 @@
+// Where a line is itemised: cut into runs of one face, one script and one
+// bidirectional level, with a fallback face for each character the primary
+// face lacks. HarfBuzz's Unicode functions tell scripts and marks.
+#pragma once
+
+#include <hb.h>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "font/font_engine.h"
+#include "win32/wintypes.h"
+
+namespace fontengine {
+
+class Match;
+
+inline bool isNeutralScript(hb_script_t s) {
+  return s == HB_SCRIPT_COMMON || s == HB_SCRIPT_INHERITED || s == HB_SCRIPT_UNKNOWN;
+}
+
+inline bool sameFace(const StyledFace& a, const StyledFace& b) {
+  return a.face == b.face && a.syntheticBold == b.syntheticBold && a.syntheticItalic == b.syntheticItalic;
+}
+
+// A stretch of the line shaped with one face, one script and one direction.
+struct Run {
+  std::size_t start;
+  std::size_t length;
+  StyledFace face;
+  hb_script_t script;
+  std::uint8_t level;  // bidirectional level: odd runs right to left
+};
+
+// The itemiser of one realised font. It remembers what it found out about the
+// characters it saw last in a small fixed table (kCharMemoSlots entries of a
+// few bytes): none of it changes for a font.
+class Itemiser {
+ public:
+  // Fallback faces come from the match, at the logical font's weight and slant.
+  Itemiser(StyledFace primary, Match* match, LONG weight, bool italic)
+      : primary_(primary), match_(match), weight_(weight), italic_(italic) {}
+
+  // What itemising needs to know of a character: whether the primary face has
+  // it, its script and whether it is a mark.
+  struct CharInfo {
+    char32_t cp = 0xFFFFFFFFu;  // no character
+    hb_script_t script = HB_SCRIPT_COMMON;
+    bool inPrimary = false;
+    bool mark = false;
+  };
+  const CharInfo& charInfo(char32_t cp, hb_unicode_funcs_t* uf) {
+    CharInfo& c = charMemo_[cp & (kCharMemoSlots - 1)];
+    if (c.cp != cp) learn(c, cp, uf);
+    return c;
+  }
+
+  // Itemises text from position `from` into runs of one face, one script and
+  // one bidirectional level (levels null: all 0), appending to runs, whose last
+  // run is the one in progress (a run of length 0 stands for the state a line
+  // is taken up again in); current is the script of the character before.
+  // Neutral characters join the run around them. A cluster of more combining
+  // marks than any writing system uses is cut after every kMaxClusterMarks of
+  // them, so that no shaping call holds more than that many marks on one base
+  // (HarfBuzz positions each mark by searching back for its base). Stops before
+  // the first position where stop(position, run in progress, current, marks
+  // before it) is true, or at the end. Runs of length 0 are left out.
+  template <class Stop>
+  void itemise(const std::u32string& text, std::size_t from, const std::uint8_t* levels, hb_script_t current,
+               std::vector<Run>& runs, Stop&& stop) {
+    hb_unicode_funcs_t* uf = hb_unicode_funcs_get_default();
+    std::size_t marks = 0;
+    std::size_t i = from;
+    for (; i < text.size(); ++i) {
+      if (!runs.empty() && stop(i, runs.back(), current, marks)) break;
+      const char32_t cp = text[i];
+      const CharInfo& info = charInfo(cp, uf);
+      const StyledFace face = faceFor(cp, info.inPrimary, uf, runs.empty() ? nullptr : &runs.back().face);
+      hb_script_t sc = info.script;
+      if (isNeutralScript(sc)) sc = current;
+      const std::uint8_t level = levels ? levels[i] : 0;
+      marks = info.mark ? marks + 1 : 0;
+      const bool cut = marks > 0 && marks % kMaxClusterMarks == 0;
+      if (!cut && !runs.empty() && sameFace(runs.back().face, face) && runs.back().level == level &&
+          (runs.back().script == sc || isNeutralScript(runs.back().script))) {
+        if (runs.back().length == 0) runs.back().start = i;
+        ++runs.back().length;
+        if (isNeutralScript(runs.back().script)) runs.back().script = sc;
+      } else {
+        if (!runs.empty() && runs.back().length == 0) runs.pop_back();
+        runs.push_back(Run{i, 1, face, sc, level});
+      }
+      current = sc;
+    }
+    if (!runs.empty() && runs.back().length == 0) runs.pop_back();
+  }
+
+ private:
+  static constexpr std::size_t kCharMemoSlots = 512;   // characters remembered (a power of two)
+  static constexpr std::size_t kMaxClusterMarks = 30;  // the Stream-Safe Text Format's bound on non-starters
+
+  StyledFace faceFor(char32_t cp, bool inPrimary, hb_unicode_funcs_t* uf, const StyledFace* previous) {
+    if (inPrimary) return primary_;
+    return fallbackFace(cp, uf, previous);
+  }
+  // The face for a character the primary face lacks.
+  StyledFace fallbackFace(char32_t cp, hb_unicode_funcs_t* uf, const StyledFace* previous);
+  void learn(CharInfo& c, char32_t cp, hb_unicode_funcs_t* uf);
+
+  StyledFace primary_;
+  Match* match_;
+  LONG weight_;
+  bool italic_;
+  std::array<CharInfo, kCharMemoSlots> charMemo_{};
+};
+
+}  // namespace fontengine

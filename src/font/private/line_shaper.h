@@ -1,0 +1,50 @@
+// Where a line is shaped and placed: itemised into runs, the runs put in visual
+// order, each shaped in pieces, and their glyphs placed in whole pixels along
+// the line, with letter spacing and the places the line may be split later.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "font/face_scale.h"
+#include "font/private/itemiser.h"
+#include "font/private/last_layouts.h"
+#include "font/private/piece_shaper.h"
+
+namespace fontengine {
+
+class LineShaper {
+ public:
+  // Every face is used at the em size given; setup (the font's options) may be null.
+  LineShaper(StyledFace primary, Match* match, const LOGFONTA& lf, const FontSetup* setup, double em,
+             hb_language_t language);
+
+  // Shapes a line into glyphs (appended) and returns its width. Where the line
+  // can be spliced later (one direction, no letter spacing, no features on
+  // ranges), spliceable is set and its split points are appended to splits.
+  std::int64_t shapeLine(const std::u32string& text, std::vector<PlacedGlyph>& glyphs,
+                         std::vector<SplitPoint>* splits, bool& spliceable);
+
+  // Shapes the runs (in visual order) and places their glyphs from the pen
+  // position given, appending to glyphs; returns the pen position after them.
+  // With splits, the runs are left to right in logical order, and where the
+  // line may be split later is appended (glyph indices counted in glyphs);
+  // the start of the first run is not: the caller knows its state.
+  std::int64_t placeRuns(const std::u32string& text, const std::vector<Run>& runs, std::int64_t pen,
+                         std::vector<PlacedGlyph>& glyphs, std::vector<SplitPoint>* splits);
+
+  Itemiser& itemiser() { return itemiser_; }
+  // The scale of one of this font's faces: every face is used at the same em.
+  FaceScale scaleOf(const StyledFace& face) const;
+
+ private:
+  Itemiser itemiser_;
+  PieceShaper shaper_;
+  double em_;
+  double letterSpacing_ = 0;
+  bool rangedFeatures_ = false;
+  std::vector<ShapedGlyph> runGlyphs_;  // the run being shaped, logical order
+};
+
+}  // namespace fontengine

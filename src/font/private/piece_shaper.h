@@ -1,0 +1,83 @@
+// Where a run is shaped: with HarfBuzz (this font's buffer, features, language
+// and overrides), in pieces that are reused from the shaped-piece cache where a
+// line shaped before had them, the rest shaped in stretches with the line
+// around them as context and stored back cut where HarfBuzz reports it safe.
+#pragma once
+
+#include <hb.h>
+
+#include <cstddef>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "font/private/itemiser.h"
+#include "font/private/shape_cache.h"
+
+namespace fontengine {
+
+class Face;
+struct FontSetup;
+
+// Everything one shaping call sees besides the text. Built in one place
+// (params) and turned into a cache key in one place (shapeKey).
+struct ShapeParams {
+  hb_script_t script;
+  hb_direction_t direction;
+  hb_language_t language;
+  const hb_feature_t* features;
+  unsigned featureCount;
+};
+
+class PieceShaper {
+ public:
+  // What HarfBuzz keeps of the text around an item: a piece's shaping context.
+  static constexpr std::size_t kContext = 5;
+
+  // The platform's text output neither kerns nor forms ligatures: both off,
+  // then the setup's features (may be null), which may turn them back on; its
+  // language, script and direction override language and each run's own.
+  PieceShaper(const FontSetup* setup, hb_language_t language);
+  ~PieceShaper();
+  PieceShaper(const PieceShaper&) = delete;
+  PieceShaper& operator=(const PieceShaper&) = delete;
+
+  // The shaping call's inputs for a run.
+  ShapeParams params(const Run& run) const;
+  // The direction the options force; HB_DIRECTION_INVALID when none.
+  hb_direction_t directionOverride() const { return directionOverride_; }
+
+  // Shapes one run into out (logical order, clusters from the start of the
+  // line). With notePieces, where each piece or stretch after the first begins
+  // is noted in pieceStarts() (position, index of its first glyph in out),
+  // which the caller empties before each run.
+  void shapeRun(const std::u32string& text, const Run& run, const ShapeParams& params,
+                std::vector<ShapedGlyph>& out, bool notePieces);
+  std::vector<std::pair<std::size_t, std::size_t>>& pieceStarts() { return pieceStarts_; }
+
+ private:
+  static constexpr std::size_t kMaxPiece = 256;  // longest piece between candidate cuts
+  static constexpr std::size_t kLookAhead = 4;   // pieces tried from one position (cuts found unsafe merge pieces)
+
+  void shapeStretch(const std::u32string& text, std::size_t from, std::size_t to, std::size_t firstCut,
+                    std::size_t endCut, const Face* face, const ShapeParams& params, std::vector<ShapedGlyph>& out,
+                    bool notePieces);
+  void storePiece(const std::u32string& text, std::size_t from, std::size_t to, std::size_t g0, std::size_t g1,
+                  const Face* face, const ShapeParams& params, const std::vector<ShapedGlyph>& out);
+  const std::u32string& shapeKey(const std::u32string& text, std::size_t from, std::size_t to, const Face* face,
+                                 const ShapeParams& params);
+
+  std::vector<hb_feature_t> features_;
+  hb_language_t language_;
+  hb_script_t scriptOverride_ = HB_SCRIPT_INVALID;
+  hb_direction_t directionOverride_ = HB_DIRECTION_INVALID;
+  bool rangedFeatures_ = false;  // a feature applies to a range of the line: keys carry the position
+  hb_buffer_t* buffer_ = nullptr;
+  std::u32string keyBuf_;                // the key being looked up or stored
+  std::vector<std::size_t> cuts_;        // candidate cuts of the run being shaped
+  std::vector<ShapedGlyph> hitCopy_;
+  std::vector<std::pair<std::size_t, std::size_t>> pieceStarts_;  // of the run being shaped, when noted
+  std::vector<bool> unsafe_;             // per glyph of a stretch: unsafe to break before
+};
+
+}  // namespace fontengine
