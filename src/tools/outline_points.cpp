@@ -107,8 +107,14 @@ std::size_t codePoints(const std::string& text) {
       std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
-// The first line (0-based) too wide to build in the font, or npos when all fit.
-std::size_t firstLineTooWide(const LOGFONTA& lf, const ext::FontOptions& options,
+// A line too wide to build: its index (0-based; npos when all fit), and
+// whether the engine found a single piece's extent beyond 32 bits.
+struct TooWide {
+  std::size_t line = std::string::npos;
+  bool overflow = false;
+};
+
+TooWide firstLineTooWide(const LOGFONTA& lf, const ext::FontOptions& options,
                              const std::vector<std::string>& lines) {
   constexpr double kSurelyFits = 1 << 29;
   Capture probe(lf, options);
@@ -116,8 +122,8 @@ std::size_t firstLineTooWide(const LOGFONTA& lf, const ext::FontOptions& options
   const double plausibleAdvance = 4.0 * em + std::fabs(options.letterSpacing) + 1;
   HDC dc = nullptr;
   HFONT font = nullptr;
-  std::size_t tooWide = std::string::npos;
-  for (std::size_t i = 0; i < lines.size() && tooWide == std::string::npos; ++i) {
+  TooWide tooWide;
+  for (std::size_t i = 0; i < lines.size() && tooWide.line == std::string::npos; ++i) {
     const std::string& line = lines[i];
     if (static_cast<double>(codePoints(line)) * plausibleAdvance < kSurelyFits) continue;
     if (!dc) {
@@ -129,7 +135,7 @@ std::size_t firstLineTooWide(const LOGFONTA& lf, const ext::FontOptions& options
     }
     // The glyphs' own extent may reach past the advances by a few ems.
     double width = 8.0 * em;
-    for (std::size_t at = 0; at < line.size() && tooWide == std::string::npos;) {
+    for (std::size_t at = 0; at < line.size() && tooWide.line == std::string::npos;) {
       std::size_t end = std::min(line.size(), at + kMeasuredPieceBytes);
       while (end < line.size() && (static_cast<unsigned char>(line[end]) & 0xC0) == 0x80) --end;
       TRect rect{0, 0, 0, 0};
@@ -141,7 +147,7 @@ std::size_t firstLineTooWide(const LOGFONTA& lf, const ext::FontOptions& options
       width += static_cast<double>(rect.Right) - (at > 0 ? em : 0.0);
       // The build takes a point within twice the text box of the range's end
       // for one the engine clamped, so a line fits up to a third of the range.
-      if (overflow || 3 * width > INT32_MAX - 16) tooWide = i;
+      if (overflow || 3 * width > INT32_MAX - 16) tooWide = {i, overflow};
       at = end;
     }
   }
@@ -252,13 +258,13 @@ int run(int argc, char** argv) {
     if (std::fabs(designOptions.letterSpacing) > kMaxLetterSpacing)
       usageError("--letter-spacing " + shortNumber(s.options.letterSpacing) + " is too large at this size outside px"
                  " (at most " + shortNumber(kMaxLetterSpacing * emPx / face.unitsPerEm) + " pixels here)");
-    if (const std::size_t i = firstLineTooWide(designFont, designOptions, lines); i != std::string::npos)
-      throw EngineError(tooWideInFontUnits(i, lines.size(), s.units, face.unitsPerEm));
+    if (const TooWide t = firstLineTooWide(designFont, designOptions, lines); t.line != std::string::npos)
+      throw EngineError(tooWideInFontUnits(t.line, lines.size(), s.units, face.unitsPerEm));
   }
   const bool wantPixelLines = !useDesign || wantView;
   if (wantPixelLines) {
-    if (const std::size_t i = firstLineTooWide(s.font, s.options, lines); i != std::string::npos)
-      throw EngineError(tooWideInPixels(i, lines.size()));
+    if (const TooWide t = firstLineTooWide(s.font, s.options, lines); t.line != std::string::npos)
+      throw EngineError(t.overflow ? "Integer overflow" : tooWideInPixels(t.line, lines.size()));
     // The pixel build: what the window shows, and the output in pixels.
     pixels = CaptureText(s.font, s.options, lines);
   }
