@@ -153,7 +153,9 @@ const Option kOptions[] = {
      [](S& s, const V&) { s.font.lfItalic = 1; }},
     {nullptr, "--underline", nullptr, "add the underline rectangle", [](S& s, const V&) { s.font.lfUnderline = 1; }},
     {nullptr, "--strikeout", nullptr, "add the strike-out rectangle", [](S& s, const V&) { s.font.lfStrikeOut = 1; }},
-    {nullptr, "--charset", "N", "character set number (default 128, Shift-JIS; 1 is default)",
+    {nullptr, "--charset", "N",
+     "character set number (default 128, Shift-JIS; 1 is default)\n"
+     "it also sets the shaping language: 128 shapes as Japanese",
      [](S& s, const V& v) {
        const int n = v.whole();
        if (n < 0 || n > 255) usageError("--charset must be between 0 and 255");
@@ -172,7 +174,9 @@ const Option kOptions[] = {
      "pixels (at the font's size and --dpi) added after each\n"
      "character; negative tightens",
      [](S& s, const V& v) { s.options.letterSpacing = v.number(-kMaxLetterSpacing, kMaxLetterSpacing); }},
-    {nullptr, "--language", "TAG", "BCP 47 language for shaping (ja, tr, zh-Hant)",
+    {nullptr, "--language", "TAG",
+     "BCP 47 language for shaping (ja, tr, zh-Hant)\n"
+     "(default: the --charset's language, ja for 128)",
      [](S& s, const V& v) { s.options.language = nonEmpty(v, "--language needs a tag (ja, tr, zh-Hant)"); }},
     {nullptr, "--script", "TAG", "ISO 15924 script (Latn, Arab)",
      [](S& s, const V& v) { s.options.script = nonEmpty(v, "--script needs a tag (Latn, Arab)"); }},
