@@ -338,7 +338,7 @@ void FileOutput::deliver(const char* data, std::size_t n) {
   if (!writeAll(fd_, data, n)) error_ = errno;
 }
 
-bool FileOutput::finish(std::string& error) {
+bool FileOutput::complete(std::string& error) {
   if (fd_ < 0) {
     error = failure(EBADF);
     return false;
@@ -371,19 +371,28 @@ bool FileOutput::finish(std::string& error) {
     discard();
     return false;
   }
-  {
-    SignalsBlocked blocked;
-    if (rename(temp_.c_str(), path_.c_str()) != 0) {
-      error = failure(errno);
-      discard();
-      return false;
-    }
-    releaseTemporary(slot_);
-    slot_ = -1;
-    temp_.clear();
-  }
   return true;
 }
+
+bool FileOutput::commit(std::string& error) {
+  if (temp_.empty()) return true;  // written in place, or nothing to commit
+  if (fd_ >= 0) {
+    error = failure(EBADF);  // not completed yet
+    return false;
+  }
+  SignalsBlocked blocked;
+  if (rename(temp_.c_str(), path_.c_str()) != 0) {
+    error = failure(errno);
+    discard();
+    return false;
+  }
+  releaseTemporary(slot_);
+  slot_ = -1;
+  temp_.clear();
+  return true;
+}
+
+bool FileOutput::finish(std::string& error) { return complete(error) && commit(error); }
 
 bool WriteFileAtomically(const std::string& path, std::string_view data, std::string& error) {
   FileOutput out;

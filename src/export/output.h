@@ -78,6 +78,12 @@ class FileOutput : public Output {
   // Writes the rest and, for a file, makes it the target; false with a message
   // when any write failed or the file cannot take its place.
   bool finish(std::string& error);
+  // finish() in two steps, for outputs that are all replaced or none:
+  // complete() writes the rest and closes the file (false with a message when
+  // any write failed; the target is untouched), commit() then makes a completed
+  // file the target (nothing to do for one written in place).
+  bool complete(std::string& error);
+  bool commit(std::string& error);
 
  protected:
   void deliver(const char* data, std::size_t n) override;

@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <limits>
 #include <map>
 #include <string_view>
 
@@ -125,9 +127,20 @@ std::string joined(const std::vector<std::string>& items) {
 bool namesInstance(std::string_view text) { return text.find('=') == std::string_view::npos; }
 
 // One item of a variations text as an axis setting; false when it is none.
-bool readSetting(std::string_view item, hb_variation_t& v) {
-  return !item.empty() && hb_variation_from_string(item.data(), static_cast<int>(item.size()), &v) &&
-         std::isfinite(v.value);
+// HarfBuzz reads the value as a float, so a number beyond the float range
+// (wght=1e39) comes back infinite while 1e20 is read: every number is a
+// setting, clamped to its axis however large, and only "inf" and "nan" spelt
+// out are none. value, when given, receives the number as written.
+bool readSetting(std::string_view item, hb_variation_t& v, double* value = nullptr) {
+  if (item.empty() || !hb_variation_from_string(item.data(), static_cast<int>(item.size()), &v)) return false;
+  const std::size_t cut = item.find_last_of("= \t");
+  const std::string written(cut == std::string_view::npos ? item : item.substr(cut + 1));
+  if (value) *value = v.value;
+  if (std::isfinite(v.value)) return true;
+  if (std::isnan(v.value) || strcasestr(written.c_str(), "inf") || strcasestr(written.c_str(), "nan")) return false;
+  v.value = std::copysign(std::numeric_limits<float>::max(), v.value);
+  if (value) *value = std::strtod(written.c_str(), nullptr);  // finite, or infinite past the double range
+  return true;
 }
 
 // Design coordinates for a variations text: every axis at its default, then the
@@ -307,7 +320,8 @@ std::vector<AxisSetting> axisSettings(std::string_view text) {
   if (trim(text).empty() || namesInstance(text)) return settings;
   eachItem(text, [&](std::string_view item) {
     hb_variation_t v;
-    if (readSetting(item, v)) settings.push_back(AxisSetting{tagText(v.tag), v.value});
+    double value = 0;
+    if (readSetting(item, v, &value)) settings.push_back(AxisSetting{tagText(v.tag), value});
     return true;
   });
   return settings;

@@ -8,12 +8,16 @@
 // the tool's own output (the view's picture, --info, --list-fonts) in
 // outline_points_output.
 
+#include <strings.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "export/capture.h"
@@ -69,6 +73,109 @@ void warnOfClampedAxes(const std::string& variations, const std::vector<ext::Fon
   }
 }
 
+// A face the name did not find: fontconfig hands some other family instead
+// (a default face, or the target of an alias such as "serif"), which the user
+// hears of rather than finding other letters in the output.
+void warnOfSubstitutedFace(const std::string& asked, const CapturedText& pixels) {
+  const auto same = [&](const std::string& name) {
+    return !name.empty() && name.size() == asked.size() && strncasecmp(name.c_str(), asked.c_str(), asked.size()) == 0;
+  };
+  if (pixels.faceName.empty() || same(pixels.faceName) ||
+      (pixels.haveDetails && (same(pixels.details.family) || same(pixels.details.fullName))))
+    return;
+  std::fprintf(stderr, "outline-points: warning: no face is named '%s'; fontconfig gave '%s' in its place\n",
+               printable(asked).c_str(), printable(pixels.faceName).c_str());
+}
+
+// ---------------------------------------------------------------------------
+// Lines too long for device coordinates
+//
+// The engine's points are 32-bit device coordinates, and a line is built up to
+// a third of their range (see the check below). A line whose characters cannot
+// pass a quarter of that range, even at four ems an advance (real faces
+// stay below two) plus the letter spacing, is built straight away. A longer one
+// is first measured piece by piece (shaped, no points made), and refused as
+// soon as the pieces' widths pass the range, before a build spends minutes and
+// gigabytes on it. The pieces keep the measure's memory small; what a cut
+// between pieces changes (a kerning pair, a ligature) is well within the em
+// allowed for each cut.
+
+constexpr std::size_t kMeasuredPieceBytes = std::size_t{64} << 10;
+
+std::size_t codePoints(const std::string& text) {
+  return static_cast<std::size_t>(
+      std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+// A line too wide to build: its index (0-based; npos when all fit), and
+// whether the engine found a single piece's extent beyond 32 bits.
+struct TooWide {
+  std::size_t line = std::string::npos;
+  bool overflow = false;
+};
+
+TooWide firstLineTooWide(const LOGFONTA& lf, const ext::FontOptions& options,
+                             const std::vector<std::string>& lines) {
+  constexpr double kSurelyFits = 1 << 29;
+  Capture probe(lf, options);
+  const double em = std::max<LONG>(1, probe.metrics().tmHeight);
+  const double plausibleAdvance = 4.0 * em + std::fabs(options.letterSpacing) + 1;
+  HDC dc = nullptr;
+  HFONT font = nullptr;
+  TooWide tooWide;
+  for (std::size_t i = 0; i < lines.size() && tooWide.line == std::string::npos; ++i) {
+    const std::string& line = lines[i];
+    if (static_cast<double>(codePoints(line)) * plausibleAdvance < kSurelyFits) continue;
+    if (!dc) {
+      dc = CreateCompatibleDC(nullptr);
+      ext::FontError error;
+      font = options == ext::FontOptions{} ? CreateFontIndirectA(&lf) : ext::CreateFontWithOptions(&lf, options, &error);
+      if (!dc || !font) break;  // the build itself reports it
+      SelectObject(dc, font);
+    }
+    // The glyphs' own extent may reach past the advances by a few ems.
+    double width = 8.0 * em;
+    for (std::size_t at = 0; at < line.size() && tooWide.line == std::string::npos;) {
+      std::size_t end = std::min(line.size(), at + kMeasuredPieceBytes);
+      while (end < line.size() && (static_cast<unsigned char>(line[end]) & 0xC0) == 0x80) --end;
+      TRect rect{0, 0, 0, 0};
+      DRAWTEXTPARAMS params{};
+      params.cbSize = sizeof(DRAWTEXTPARAMS);
+      const bool overflow = DrawTextExA(dc, line.data() + at, static_cast<int>(end - at), &rect,
+                                        DT_CALCRECT | DT_SINGLELINE, &params) == 0 &&
+                            GetLastError() == ERROR_ARITHMETIC_OVERFLOW;
+      width += static_cast<double>(rect.Right) - (at > 0 ? em : 0.0);
+      // The build takes a point within twice the text box of the range's end
+      // for one the engine clamped, so a line fits up to a third of the range.
+      if (overflow || 3 * width > INT32_MAX - 16) tooWide = {i, overflow};
+      at = end;
+    }
+  }
+  if (font) DeleteObject(font);
+  if (dc) DeleteDC(dc);
+  return tooWide;
+}
+
+std::string lineName(std::size_t index, std::size_t count) {
+  return count > 1 ? "line " + std::to_string(index + 1) : "the line";
+}
+
+// The message of a line too wide at the pixel size: a smaller size or shorter
+// lines help.
+std::string tooWideInPixels(std::size_t index, std::size_t count) {
+  return lineName(index, count) + " is too wide for 32-bit device coordinates at this size; use a smaller size or"
+         " shorter lines (--multiline)";
+}
+
+// Outside pixels a line is built at one pixel a font unit whatever the size,
+// so only shorter lines help.
+std::string tooWideInFontUnits(std::size_t index, std::size_t count, Units units, int unitsPerEm) {
+  return lineName(index, count) + " is too long for --units " + std::string(UnitsName(units)) +
+         ": outside px a line is built at one pixel a font unit (" + std::to_string(unitsPerEm) +
+         " an em here, whatever the size), and this one passes 32-bit device coordinates there; break it into"
+         " shorter lines (--multiline)";
+}
+
 int run(int argc, char** argv) {
   Settings s = parseArguments(argc, argv);
   if (s.help) {
@@ -99,16 +206,16 @@ int run(int argc, char** argv) {
     { Capture check(s.font, s.options); }
     AddFontResourceExA(s.options.fontFile.c_str(), FR_PRIVATE, nullptr);
   }
-  // The pixel build: what the window shows, and the output in pixels.
-  CapturedText pixels = CaptureText(s.font, s.options, lines);
+  // The font alone first: its face, metrics and em, before any line is built.
+  CapturedText pixels = CaptureText(s.font, s.options, {});
   if (pixels.faceName.empty() && (anyText || s.info))
     std::fputs("outline-points: warning: no font could be found (fontconfig knows no scalable face); "
                "the outline is empty\n", stderr);
+  if (s.faceGiven && s.options.fontFile.empty()) warnOfSubstitutedFace(s.font.lfFaceName, pixels);
   const ext::FontDetails& face = pixels.details;
   const bool haveFace = pixels.haveDetails && face.unitsPerEm > 0;
   if (pixels.haveDetails) warnOfClampedAxes(s.options.variations, face.axes);
 
-  FontMetrics font = FontOf(pixels);
   // The em in output pixels: given in points (exact outside pixels, whole
   // pixels in them), or the negative height, or what the engine made of a
   // cell height.
@@ -116,32 +223,64 @@ int run(int argc, char** argv) {
                       : s.font.lfHeight < 0
                           ? -static_cast<double>(s.font.lfHeight)
                           : static_cast<double>(pixels.metrics.tmHeight - pixels.metrics.tmInternalLeading);
-  font.emPx = emPx;
 
   if (s.info) {
     writeStdout(describe(pixels));
     return 0;
   }
 
+  // Every output is opened before anything is built, so that one that cannot
+  // be written stops the run at once, and all are replaced together at the end.
+  FileOutput out, svgOut;
+  std::string error;
+  if (s.output == "-")
+    out.openStandardOutput();
+  else if (!out.open(s.output, error))
+    throw Failure{1, error};
+  if (s.svgFile == "-")
+    svgOut.openStandardOutput();
+  else if (!s.svgFile.empty() && !svgOut.open(s.svgFile, error))
+    throw Failure{1, error};
+
   // Outside pixels, the text is built at one pixel per font unit, where the
   // engine's points are the design coordinates, and scaled exactly from there;
   // the letter spacing, given in pixels at the font's size, scales with it.
   // The pixel build's points are then needed only for the view's picture.
   const bool wantView = s.format == Format::Svg || !s.svgFile.empty();
-  CapturedText design;
   const bool useDesign = s.units != Units::Px && haveFace;
+  LOGFONTA designFont = s.font;
+  ext::FontOptions designOptions = s.options;
   if (useDesign) {
-    if (!wantView) pixels.lines = {};
-    LOGFONTA lf = s.font;
-    lf.lfHeight = -face.unitsPerEm;
-    ext::FontOptions options = s.options;
-    options.letterSpacing = s.options.letterSpacing * face.unitsPerEm / emPx;
+    designFont.lfHeight = -face.unitsPerEm;
+    designOptions.letterSpacing = s.options.letterSpacing * face.unitsPerEm / emPx;
     // The design build counts the spacing in font units, where the engine takes
     // at most a million: refused here in the user's own pixels.
-    if (std::fabs(options.letterSpacing) > kMaxLetterSpacing)
+    if (std::fabs(designOptions.letterSpacing) > kMaxLetterSpacing)
       usageError("--letter-spacing " + shortNumber(s.options.letterSpacing) + " is too large at this size outside px"
                  " (at most " + shortNumber(kMaxLetterSpacing * emPx / face.unitsPerEm) + " pixels here)");
-    design = CaptureText(lf, options, lines);
+    if (const TooWide t = firstLineTooWide(designFont, designOptions, lines); t.line != std::string::npos)
+      throw EngineError(tooWideInFontUnits(t.line, lines.size(), s.units, face.unitsPerEm));
+  }
+  const bool wantPixelLines = !useDesign || wantView;
+  if (wantPixelLines) {
+    if (const TooWide t = firstLineTooWide(s.font, s.options, lines); t.line != std::string::npos)
+      throw EngineError(t.overflow ? "Integer overflow" : tooWideInPixels(t.line, lines.size()));
+    // The pixel build: what the window shows, and the output in pixels.
+    pixels = CaptureText(s.font, s.options, lines);
+  }
+
+  FontMetrics font = FontOf(pixels);
+  font.emPx = emPx;
+  CapturedText design;
+  if (useDesign) {
+    try {
+      design = CaptureText(designFont, designOptions, lines);
+    } catch (const EngineError& e) {
+      // Past the measure above only a glyph reaching far beyond its advance
+      // leaves the range here; the cause is the same.
+      if (e.what() != std::string_view(kDoesNotFit) && e.what() != std::string_view("Integer overflow")) throw;
+      throw EngineError(tooWideInFontUnits(0, 1, s.units, face.unitsPerEm));
+    }
   }
 
   Input in = InputOf(useDesign ? design : pixels);
@@ -182,21 +321,20 @@ int run(int argc, char** argv) {
     case Format::Pdf: WritePdf(doc, bytes); break;
     default: break;
   }
-  if (!s.svgFile.empty()) writeOutput(s.svgFile, viewSvg(pixels));
+  if (!s.svgFile.empty()) svgOut.append(viewSvg(pixels));
 
-  FileOutput out;
-  std::string error;
-  if (s.output == "-")
-    out.openStandardOutput();
-  else if (!out.open(s.output, error))
-    throw Failure{1, error};
   switch (s.format) {
     case Format::Text: view ? WriteText(*view, out) : WriteText(doc, out); break;
     case Format::Json: view ? WriteJson(*view, out) : WriteJson(doc, out); break;
     case Format::Csv: view ? WriteCsv(*view, out) : WriteCsv(doc, out); break;
     default: out.append(bytes); break;
   }
-  if (!out.finish(error)) throw Failure{1, error};
+  // Both outputs are written out before either replaces its file: a run that
+  // fails leaves every old file as it was.
+  if (!s.svgFile.empty() && !svgOut.complete(error)) throw Failure{1, error};
+  if (!out.complete(error)) throw Failure{1, error};
+  if (!s.svgFile.empty() && !svgOut.commit(error)) throw Failure{1, error};
+  if (!out.commit(error)) throw Failure{1, error};
   if (s.stats) {
     const Stats st = Measure(doc);
     const std::string unit(UnitsName(doc.options.units));

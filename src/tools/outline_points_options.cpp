@@ -4,11 +4,14 @@
 
 #include "outline_points_options.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "outline_points_messages.h"
 
@@ -38,19 +41,76 @@ std::string nonEmpty(const OptionValue& v, const char* message) {
   return std::string(v.text());
 }
 
+// Where a file name leads: the file itself (device and inode) when it exists,
+// else the absolute name it would be made under. Links are followed, a
+// dangling one to the name it would create, read from the link's own folder.
+struct FileKey {
+  bool exists = false;
+  bool regular = false;
+  dev_t device = 0;
+  ino_t inode = 0;
+  std::filesystem::path path;
+};
+
+FileKey keyOf(const std::string& name) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::path path = name;
+  for (int links = 0; links < 40 && fs::is_symlink(fs::symlink_status(path, ec)); ++links) {
+    const fs::path target = fs::read_symlink(path, ec);
+    if (ec) break;
+    path = target.is_absolute() ? target : path.parent_path() / target;
+  }
+  FileKey key;
+  struct stat st {};
+  if (stat(path.c_str(), &st) == 0) {
+    key.exists = true;
+    key.regular = S_ISREG(st.st_mode);
+    key.device = st.st_dev;
+    key.inode = st.st_ino;
+    return key;
+  }
+  key.path = fs::weakly_canonical(fs::absolute(path, ec), ec);
+  if (ec) key.path = fs::path(name).lexically_normal();
+  return key;
+}
+
+bool sameKey(const FileKey& a, const FileKey& b) {
+  if (a.exists != b.exists) return false;
+  return a.exists ? a.device == b.device && a.inode == b.inode : a.path == b.path;
+}
+
+bool isStandardOutput(const std::string& s) {
+  return s == "-" || s == "/dev/stdout" || s == "/dev/fd/1" || s == "/proc/self/fd/1";
+}
+
 // Whether two outputs are one: both standard output (by any of its names), or
-// one file (by its path once links and dots are resolved, also for files not
-// made yet).
+// one file (also through links, and for files not made yet).
 bool sameOutput(const std::string& a, const std::string& b) {
-  const auto isStdout = [](const std::string& s) {
-    return s == "-" || s == "/dev/stdout" || s == "/dev/fd/1" || s == "/proc/self/fd/1";
-  };
-  if (isStdout(a) || isStdout(b)) return isStdout(a) && isStdout(b);
-  std::error_code ea, eb;
-  const std::filesystem::path pa = std::filesystem::weakly_canonical(std::filesystem::absolute(a, ea), ea);
-  const std::filesystem::path pb = std::filesystem::weakly_canonical(std::filesystem::absolute(b, eb), eb);
-  if (ea || eb) return a == b;
-  return pa == pb;
+  if (isStandardOutput(a) || isStandardOutput(b)) return isStandardOutput(a) && isStandardOutput(b);
+  return sameKey(keyOf(a), keyOf(b));
+}
+
+// Whether writing the output would replace an input file: the same regular
+// file by any name (a hard or symbolic link, a dangling link to it).
+bool outputReplaces(const std::string& output, const std::string& input) {
+  if (input.empty() || input == "-" || isStandardOutput(output)) return false;
+  const FileKey in = keyOf(input);
+  return in.exists && in.regular && sameKey(keyOf(output), in);
+}
+
+// Refuses outputs that would destroy an input of the run.
+void checkOutputsAgainstInputs(const Settings& s) {
+  const std::pair<const char*, const std::string*> inputs[] = {{"--text-file", &s.textFile},
+                                                               {"--font-file", &s.options.fontFile}};
+  const std::pair<const char*, const std::string*> outputs[] = {{"--output", &s.output}, {"--svg", &s.svgFile}};
+  for (const auto& [outName, out] : outputs) {
+    if (out->empty()) continue;
+    for (const auto& [inName, in] : inputs)
+      if (outputReplaces(*out, *in))
+        usageError(std::string(outName) + " " + *out + " is the same file as " + inName + " " + *in +
+                   ", which it would replace; give another output");
+  }
 }
 
 using S = Settings;
@@ -93,7 +153,9 @@ const Option kOptions[] = {
      [](S& s, const V&) { s.font.lfItalic = 1; }},
     {nullptr, "--underline", nullptr, "add the underline rectangle", [](S& s, const V&) { s.font.lfUnderline = 1; }},
     {nullptr, "--strikeout", nullptr, "add the strike-out rectangle", [](S& s, const V&) { s.font.lfStrikeOut = 1; }},
-    {nullptr, "--charset", "N", "character set number (default 128, Shift-JIS; 1 is default)",
+    {nullptr, "--charset", "N",
+     "character set number (default 128, Shift-JIS; 1 is default)\n"
+     "it also sets the shaping language: 128 shapes as Japanese",
      [](S& s, const V& v) {
        const int n = v.whole();
        if (n < 0 || n > 255) usageError("--charset must be between 0 and 255");
@@ -112,7 +174,9 @@ const Option kOptions[] = {
      "pixels (at the font's size and --dpi) added after each\n"
      "character; negative tightens",
      [](S& s, const V& v) { s.options.letterSpacing = v.number(-kMaxLetterSpacing, kMaxLetterSpacing); }},
-    {nullptr, "--language", "TAG", "BCP 47 language for shaping (ja, tr, zh-Hant)",
+    {nullptr, "--language", "TAG",
+     "BCP 47 language for shaping (ja, tr, zh-Hant)\n"
+     "(default: the --charset's language, ja for 128)",
      [](S& s, const V& v) { s.options.language = nonEmpty(v, "--language needs a tag (ja, tr, zh-Hant)"); }},
     {nullptr, "--script", "TAG", "ISO 15924 script (Latn, Arab)",
      [](S& s, const V& v) { s.options.script = nonEmpty(v, "--script needs a tag (Latn, Arab)"); }},
@@ -301,6 +365,7 @@ Settings parseArguments(int argc, char** argv) {
     usageError(sameOutput(s.output, "-") ? "--svg " + s.svgFile + " and the outline would both go to standard output;"
                                            " give --output FILE"
                                          : "--svg and --output name the same file");
+  checkOutputsAgainstInputs(s);
   if (s.faceIndexGiven && s.options.fontFile.empty()) usageError("--face-index needs --font-file");
   if (!s.unitsGiven && s.format == Format::Dxf) {
     s.units = Units::Mm;  // what cutters and CAD expect

@@ -25,10 +25,25 @@ void writeStdout(std::string_view data) {
     throw Failure{1, std::string("cannot write standard output: ") + std::strerror(errno)};
 }
 
-void writeOutput(const std::string& name, std::string_view data) {
-  if (name == "-") return writeStdout(data);
-  std::string error;
-  if (!WriteFileAtomically(name, data, error)) throw Failure{1, error};
+std::string printable(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    char hex[8];
+    if (c < 0x20 || c == 0x7F) {
+      std::snprintf(hex, sizeof hex, "\\x%02X", c);
+      out += hex;
+    } else if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+               static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
+      // U+0080 to U+009F, the C1 controls (CSI among them), in UTF-8.
+      std::snprintf(hex, sizeof hex, "\\u%04X", static_cast<unsigned char>(text[++i]));
+      out += hex;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
 }
 
 std::string viewSvg(const CapturedText& b) {
@@ -63,10 +78,10 @@ std::string viewSvg(const CapturedText& b) {
 }
 
 std::string describe(const CapturedText& b) {
-  if (!b.haveDetails) return "family: " + b.faceName + "\n";
+  if (!b.haveDetails) return "family: " + printable(b.faceName) + "\n";
   const ext::FontDetails& d = b.details;
   std::string out;
-  auto line = [&](const char* key, const std::string& value) { out += std::string(key) + ": " + value + "\n"; };
+  auto line = [&](const char* key, const std::string& value) { out += std::string(key) + ": " + printable(value) + "\n"; };
   auto join = [](const std::vector<std::string>& v) {
     std::string s;
     for (const std::string& x : v) s += (s.empty() ? "" : " ") + x;
@@ -107,8 +122,8 @@ std::string describe(const CapturedText& b) {
 std::string fontList() {
   std::string out;
   for (const ext::InstalledFace& f : ext::ListInstalledFaces())
-    out += f.family + '\t' + f.style + '\t' + f.file + '\t' + std::to_string(f.faceIndex) + '\t' +
-           f.namedInstance + '\n';
+    out += printable(f.family) + '\t' + printable(f.style) + '\t' + printable(f.file) + '\t' +
+           std::to_string(f.faceIndex) + '\t' + printable(f.namedInstance) + '\n';
   return out;
 }
 

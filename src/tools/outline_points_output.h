@@ -12,9 +12,10 @@ namespace outline_points {
 
 // Writes to standard output; a Failure when it cannot.
 void writeStdout(std::string_view data);
-// Writes to standard output ('-') or replaces the file whole; a Failure when it
-// cannot.
-void writeOutput(const std::string& name, std::string_view data);
+// Text from a font or the system as it may go to a terminal: control
+// characters (C0, DEL, C1), which could clear the screen or forge a line,
+// written as \xHH or \u00HH escapes.
+std::string printable(std::string_view text);
 // The picture the window shows of the pixel build, lines stacked at the line
 // spacing.
 std::string viewSvg(const exporter::CapturedText& b);

@@ -187,6 +187,7 @@ class Fonts(CommandLineTest):
             ("an instance the font lacks", ["--font-file", VAR, "--var", "Hairline"], "--var: .*Hairline"),
             ("axes for a font without axes", ["--font-file", QUAD, "--var", "wght=700"], "--var: .*(wght|ax)"),
             ("axis value not a number", ["--font-file", VAR, "--var", "wght=heavy"], "--var: .*wght=heavy"),
+            ("axis value infinite", ["--font-file", VAR, "--var", "wght=inf"], "--var: .*wght=inf"),
             ("feature string of garbage", ["--features", "k@rn!!,,"], "--features: .*k@rn"),
             ("face index beyond the file", ["--font-file", QUAD, "--face-index", "3"], "--face-index: .*3"),
             ("face index without a font file", ["--face-index", "1"], "--face-index needs --font-file"),
@@ -215,6 +216,10 @@ class Fonts(CommandLineTest):
             ("wght=400,wdth 30", r"--var wdth=30 is outside the axis's range \(50 to 100\); 50 is used", "wdth=50"),
             ("wght=500,wght=5000", r"--var wght=5000 .*; 900 is used", "wght=900"),
             ("wght=5000,wght=500", None, "wght=500"),
+            # Past the float range as past the axis: one rule for every number.
+            ("wght=1e39", r"--var wght=1e\+39 is outside the axis's range \(100 to 900\); 900 is used", "wght=900"),
+            ("wght=-1e39", r"--var wght=-1e\+39 .*; 100 is used", "wght=100"),
+            ("wght=1e20", r"--var wght=1e\+20 .*; 900 is used", "wght=900"),
         ]
         for var, warning, same in clamp_cases:
             with self.subTest(f"--var {var}"):
@@ -224,6 +229,55 @@ class Fonts(CommandLineTest):
                 self.assertEqual(warned, warning is not None, "warned")
                 self.assertEqual(p.stdout, run(["--font-file", VAR, "--var", same, "A"]).stdout,
                                  f"--var {var} is used as {same}")
+
+    def test_info_escapes_control_characters_of_font_names(self):
+        """A font's names go to a terminal: an escape sequence or a line break in
+        them is written as an escape, never raw."""
+        from fontTools.ttLib import TTFont
+        font = TTFont(QUAD)
+        for name_id in (1, 4, 16):
+            font["name"].removeNames(nameID=name_id)
+            font["name"].setName("Evil\x1b[2J\r\nfamily: Forged\u009b", name_id, 3, 1, 0x409)
+        evil = str(WORK / "evil.ttf")
+        font.save(evil)
+        p = run(["--font-file", evil, "--info"])
+        self.assertExit(p, 0)
+        info = p.stdout.decode()
+        self.assertNotRegex(info, "[\x00-\x08\x0b-\x1f\x7f\x80-\x9f]", "control characters printed raw")
+        self.assertIn("Evil\\x1B[2J\\x0D\\x0Afamily: Forged\\u009B", info)
+        self.assertEqual(len(re.findall(r"^family: ", info, re.M)), 1, "a forged line")
+
+    def test_a_face_fontconfig_substituted_is_named(self):
+        face_cases = [
+            # (--face, the warning or None)
+            ("NoSuchFace", r"warning: no face is named 'NoSuchFace'; fontconfig gave '[^']+' in its place"),
+            ("DejaVu Sans", None),
+            ("dejavu sans", None),
+        ]
+        for face, warning in face_cases:
+            with self.subTest(face):
+                p = run(["--face", face, "A"])
+                self.assertExit(p, 0, warning)
+                self.assertEqual(b"warning" in p.stderr, warning is not None, "warned")
+
+    def test_a_line_too_long_is_refused_before_it_is_built_naming_the_cause(self):
+        """Outside px a line is built at one pixel a font unit whatever the size,
+        so a smaller size cannot help there; in px it can."""
+        long_line = file("long-line.txt", b"A" * 3_000_000)
+        too_long_cases = [
+            ("mm", ["--units", "mm"], r"too long for --units mm: .*one pixel a font unit \(1000 an em"),
+            ("em at a small size", ["--units", "em", "--height", "-8"], r"too long for --units em: .*one pixel"),
+            ("px", ["--height", "-2000"], r"too wide .* at this size; use a smaller size"),
+        ]
+        for name, args, message in too_long_cases:
+            with self.subTest(name):
+                p = run(["--font-file", QUAD, *args, "--text-file", long_line, "--output", str(WORK / "long.txt")])
+                self.assertExit(p, 2, message)
+                if name != "px":
+                    self.assertNotIn(b"smaller size", p.stderr)
+        with self.subTest("the second of several lines"):
+            self.assertExit(run(["--font-file", QUAD, "--units", "mm", "--multiline", "--text-file",
+                                 file("lines.txt", b"A\n" + b"A" * 3_000_000)]), 2, "line 2 is too long")
 
     def test_device_coordinates(self):
         with self.subTest("outline beyond 32-bit device coordinates"):
@@ -304,6 +358,57 @@ class Output(CommandLineTest):
                 self.assertEqual(target.read_bytes(), b"old")
                 self.assertEqual(sorted(os.listdir(out_dir)), [target.name])
                 target.unlink()
+
+    def test_an_output_that_names_an_input_is_refused(self):
+        """An output that is the same file as an input, or as the other output, by
+        any name (hard and symbolic links, a link to a file not made yet), is
+        refused before anything is written, and every file stays as it was."""
+        d = WORK / "same"
+        d.mkdir()
+        (d / "poem.txt").write_bytes(b"A")
+        shutil.copy(QUAD, d / "f.ttf")
+        os.link(d / "poem.txt", d / "hard.txt")
+        os.symlink("poem.txt", d / "soft.txt")
+        os.symlink("real.svg", d / "l.svg")  # dangling: real.svg is not made yet
+        same_cases = [
+            ("text file as --output", ["--text-file", "poem.txt", "--output", "poem.txt"], "--output poem.txt .*--text-file"),
+            ("font file as --output", ["--font-file", "f.ttf", "--output", "f.ttf", "A"], "--output f.ttf .*--font-file"),
+            ("text file as --svg", ["--text-file", "poem.txt", "--svg", "poem.txt"], "--svg poem.txt .*--text-file"),
+            ("hard link to the text file", ["--text-file", "poem.txt", "--output", "hard.txt"], "same file"),
+            ("symbolic link to the text file", ["--text-file", "soft.txt", "--svg", "poem.txt"], "same file"),
+            ("font file by another path", ["--font-file", "f.ttf", "--output", "./sub/../f.ttf", "A"], "same file"),
+            ("--svg a link to the missing --output", ["--svg", "l.svg", "--output", "real.svg", "A"], "same file"),
+        ]
+        (d / "sub").mkdir()
+        before = {n: (d / n).read_bytes() for n in ("poem.txt", "f.ttf")}
+        for name, args, message in same_cases:
+            with self.subTest(name):
+                p = subprocess.run([TOOL, *args], capture_output=True, cwd=d, timeout=120)
+                self.assertExit(p, 1, message)
+                self.assertEqual({n: (d / n).read_bytes() for n in before}, before, "inputs unchanged")
+                self.assertFalse((d / "real.svg").exists(), "nothing written through the link")
+        with self.subTest("a device is no input to keep"):
+            self.assertExit(run(["--text-file", "/dev/null", "--output", "/dev/null"]), 0)
+
+    def test_a_failed_run_leaves_every_old_file(self):
+        """The outputs are opened before anything is built and replaced together
+        only once all were written: a run that fails leaves the old picture."""
+        d = WORK / "failed"
+        d.mkdir()
+        view = d / "view.svg"
+        failed_runs = [
+            ("output in a missing folder", ["--output", str(d / "none" / "x.json"), "--format", "json"]),
+            ("output on a full device", ["--output", "/dev/full"]),
+            ("a line too long to build", ["--units", "mm", "--font-file", QUAD, "--height", "-2000000"]),
+        ]
+        for name, args in failed_runs:
+            with self.subTest(name):
+                view.write_bytes(b"old")
+                text = file("failed.txt", b"A" * (800_000 if "--height" in args else 1))
+                p = run(["--svg", str(view), *args, "--text-file", text])
+                self.assertNotEqual(p.returncode, 0, "the run fails")
+                self.assertEqual(view.read_bytes(), b"old")
+                self.assertEqual(sorted(os.listdir(d)), ["view.svg"], "no temporary file left")
 
     def test_an_output_file_is_written_whole(self):
         out_dir = WORK / "whole"

@@ -340,6 +340,81 @@ class Shaping(unittest.TestCase):
                 self.assertIn(want, info)
 
 
+class ShapingAgainstHarfBuzz(unittest.TestCase):
+    """The glyphs and their places in font units are those hb-shape gives for
+    the same font, features, language and script. The tool turns kerning and
+    standard ligatures off unless named, and shapes in the character set's
+    language (Japanese for the default 128) unless told: hb-shape is told the
+    same. Each glyph's contours must start at hb-shape's pen position plus the
+    contour's first point in the font (read with fontTools)."""
+
+    def contour_starts(self, font_file, face_index):
+        from fontTools.pens.recordingPen import RecordingPen
+        from fontTools.ttLib import TTFont
+        font = TTFont(font_file, fontNumber=face_index)
+        glyph_set, order = font.getGlyphSet(), font.getGlyphOrder()
+
+        def starts(gid):
+            pen = RecordingPen()
+            glyph_set[order[gid]].draw(pen)
+            return [args[0] for op, args in pen.value if op == "moveTo"]
+        return starts
+
+    def expected(self, font_file, face_index, text, features, language, script):
+        args = ["hb-shape", "--output-format=json", "--no-glyph-names", f"--face-index={face_index}",
+                "--features=" + ",".join(["-kern", "-liga", *features]), f"--language={language}"]
+        if script:
+            args.append(f"--script={script}")
+        p = subprocess.run([*args, font_file, text], capture_output=True, check=True)
+        starts = self.contour_starts(font_file, face_index)
+        figures, pen = [], 0
+        for g in json.loads(p.stdout):
+            for x, y in starts(g["g"]):
+                figures.append((g["g"], pen + g["dx"] + x, g["dy"] + y))
+            pen += g["ax"]
+        return figures
+
+    def test_glyphs_and_positions_equal_hb_shape(self):
+        quad, cubic = str(FONTS / "TressaltTest-Quad.ttf"), str(FONTS / "TressaltTest-Cubic.otf")
+        liga, var = str(FONTS / "TressaltTest-Liga.ttf"), str(FONTS / "TressaltTest-Var.ttf")
+        pair = str(FONTS / "TressaltTest-Pair.ttc")
+        dejavu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
+        cases = [
+            # (font file, face index, text, features, --language or None, --script or None)
+            (quad, 0, "ABOABO", [], None, None),
+            (cubic, 0, "AAA", [], None, None),
+            (liga, 0, "fiAV", [], None, None),
+            (liga, 0, "fiAV", ["liga"], None, None),
+            (liga, 0, "AVAV", ["kern"], None, None),
+            (liga, 0, "AfiV", ["ss01", "liga", "kern"], "en", "Latn"),
+            (liga, 0, "AV", ["kern[1:2]"], None, None),
+            (var, 0, "AA", [], None, None),
+            (pair, 0, "A", [], None, None),
+            (pair, 1, "A", [], None, None),
+            (dejavu, 0, "office AVAW", ["kern", "liga"], "tr", "Latn"),
+            (dejavu, 0, "office AVAW", ["kern", "liga"], "en", None),
+            (dejavu, 0, "\u0431\u0433\u0434 AVA", ["kern"], "sr", "Cyrl"),
+        ]
+        for font_file, face_index, text, features, language, script in cases:
+            name = f"{Path(font_file).name}#{face_index} {text!r} {features} {language} {script}"
+            with self.subTest(name):
+                args = ["--font-file", font_file, "--units", "font", "--format", "json"]
+                if face_index:
+                    args += ["--face-index", str(face_index)]
+                if features:
+                    args += ["--features", ",".join(features)]
+                if language:
+                    args += ["--language", language]
+                if script:
+                    args += ["--script", script]
+                doc = json.loads(run(args, text=text).stdout)
+                got = [(f["glyph"], f["points"][0]["x"], f["points"][0]["y"])
+                       for line in doc["lines"] for f in line["figures"]]
+                want = self.expected(font_file, face_index, text, features, language or "ja", script)
+                self.assertTrue(got, "no figures")
+                self.assertEqual(got, want)
+
+
 if __name__ == "__main__":
     TOOL, FONTS = sys.argv[1], Path(sys.argv[2])
     QUAD = str(FONTS / "TressaltTest-Quad.ttf")
