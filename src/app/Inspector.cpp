@@ -53,7 +53,27 @@ void TInspector::OutlineChanged() {
   hovered_ = -1;
   if (!outline_ || pinned_ >= PointsOf(*outline_)) pinned_ = -1;
   if (fitting_) Refit();
+  else KeepLineInView();
+  hoverTransform_ = transform_;
   box_->SetPaintInDevicePixels(!transform_.IsIdentity());
+}
+
+void TInspector::KeepLineInView() {
+  if (transform_.IsIdentity()) return;
+  double l, t, r, b;
+  if (!LineExtent(l, t, r, b)) return;
+  const ViewTransform& v = transform_;
+  const double w = box_->Width(), h = box_->Height();
+  const bool seen = v.ToViewX(r) >= 0 && v.ToViewX(l) <= w && v.ToViewY(b) >= 0 && v.ToViewY(t) <= h;
+  if (seen) return;
+  // At scale 1 the line's start is where the plain view has it; zoomed, it
+  // sits at the view's top-left edge.
+  if (transform_.Scale == 1) {
+    transform_ = ViewTransform{};
+  } else {
+    transform_.OffsetX = kEdgeMargin - l * transform_.Scale;
+    transform_.OffsetY = kEdgeMargin - t * transform_.Scale;
+  }
 }
 
 bool TInspector::Plain() const {
@@ -61,6 +81,12 @@ bool TInspector::Plain() const {
 }
 
 void TInspector::Changed() {
+  // The view moved under a resting mouse: the point under it is another now.
+  const ViewTransform& t = transform_, &h = hoverTransform_;
+  if (t.Scale != h.Scale || t.OffsetX != h.OffsetX || t.OffsetY != h.OffsetY) {
+    hoverTransform_ = transform_;
+    if (mouseIn_ && !dragging_) hovered_ = HitTest(mouseX_, mouseY_);
+  }
   // Device pixels only while zoomed or panned: the plain placement keeps the
   // view's own pixel size for its 3 x 3 markers, as it always had.
   box_->SetPaintInDevicePixels(!transform_.IsIdentity());
@@ -148,6 +174,12 @@ int TInspector::HitTest(int x, int y) const {
   return grid_.Nearest(outline_->FPoints.get(), t.ToOutlineX(x), t.ToOutlineY(y), kHitRadius / t.Scale);
 }
 
+int TInspector::ReadoutPoint() const {
+  const int n = outline_ ? PointsOf(*outline_) : 0;
+  if (hovered_ >= 0 && hovered_ < n && !(stepped_ && pinned_ >= 0)) return hovered_;
+  return pinned_ >= 0 && pinned_ < n ? pinned_ : -1;
+}
+
 void TInspector::Pin(int i) {
   if (!outline_ || i >= PointsOf(*outline_)) i = -1;
   if (i == pinned_) return;
@@ -160,6 +192,7 @@ void TInspector::Step(int delta) {
   if (n == 0) return;
   const int from = pinned_ >= 0 && pinned_ < n ? pinned_ : (delta > 0 ? -1 : n);
   pinned_ = std::clamp(from + delta, 0, n - 1);
+  stepped_ = true;
   BringIntoView(pinned_);
   Changed();
 }

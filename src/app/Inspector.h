@@ -65,6 +65,9 @@ class TInspector : public TComponent {
   // Points: the one under view point (x, y), within a few pixels; -1 for none.
   int HitTest(int x, int y) const;
   int Hovered() const { return hovered_; }
+  // The point the read-out describes: the hovered one, or the pinned one while
+  // none is hovered or the keys last stepped it; -1 for none.
+  int ReadoutPoint() const;
   int Pinned() const { return pinned_; }
   // Pins point i (highlighted, its read-out shown); -1 unpins.
   void Pin(int i);
@@ -79,7 +82,8 @@ class TInspector : public TComponent {
   // Saving and copying. The SVG is the plain view's picture (as outline-points
   // --format svg draws it); the JSON is the point list with where each figure
   // came from, as outline-points --format json writes it (one writer, in the
-  // export module); the PNG is what the view shows, at scale times its size;
+  // export module); the PNG is what the view shows, at scale times the pixels it has on
+  // the screen (its size times the screen's pixel ratio);
   // the text is one line "count N" and a line "X Y TYPE" per point. Files are
   // replaced whole or not at all; a failure raises Exception.
   std::string ViewSvg() const;
@@ -105,6 +109,8 @@ class TInspector : public TComponent {
 
  private:
   void Changed();
+  // A build that leaves nothing of the line in view brings its start back.
+  void KeepLineInView();
   void EnsureIndexed() const;
   void Index() const;
   void Refit();
@@ -136,6 +142,15 @@ class TInspector : public TComponent {
   unsigned overlays_ = 0;
   int hovered_ = -1;
   int pinned_ = -1;
+  // Where the mouse rests in the view (while mouseIn_), and the transform the
+  // hovered point was found at: a view moved under a resting mouse finds the
+  // point under it again.
+  bool mouseIn_ = false;
+  int mouseX_ = 0, mouseY_ = 0;
+  ViewTransform hoverTransform_;
+  // The keys stepped the pinned point since the mouse last moved: the read-out
+  // follows the keys, not the point the mouse happens to rest on.
+  bool stepped_ = false;
   // Dragging with the left button: where it started and the offset then.
   bool pressed_ = false, dragging_ = false;
   int pressX_ = 0, pressY_ = 0;

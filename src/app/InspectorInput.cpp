@@ -32,6 +32,9 @@ void TInspector::MouseDown(TMouseButton button, TShiftState, int x, int y) {
 }
 
 void TInspector::MouseMove(TShiftState shift, int x, int y) {
+  if (!mouseIn_ || x != mouseX_ || y != mouseY_) stepped_ = false;
+  mouseIn_ = true;
+  mouseX_ = x, mouseY_ = y;
   if (pressed_ && (shift & ssLeft)) {
     if (!dragging_ && std::abs(x - pressX_) + std::abs(y - pressY_) < kDragThreshold) return;
     dragging_ = true;
@@ -60,6 +63,7 @@ void TInspector::MouseUp(TMouseButton button, TShiftState, int x, int y) {
 }
 
 void TInspector::MouseLeave() {
+  mouseIn_ = false;
   if (hovered_ < 0) return;
   hovered_ = -1;
   Changed();

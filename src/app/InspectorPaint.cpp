@@ -140,7 +140,7 @@ void TInspector::Paint() {
   const int n = PointsOf(o);
   if (pinned_ >= 0 && pinned_ < n) PaintRing(d, pinned_, overlay_colors::kPinned);
   if (hovered_ >= 0 && hovered_ < n && hovered_ != pinned_) PaintRing(d, hovered_, overlay_colors::kHovered);
-  const int shown = hovered_ >= 0 && hovered_ < n ? hovered_ : pinned_ < n ? pinned_ : -1;
+  const int shown = ReadoutPoint();
   if (shown >= 0) PaintReadout(d, shown);
 }
 
