@@ -37,6 +37,7 @@ void TInspector::MouseMove(TShiftState shift, int x, int y) {
   mouseX_ = x, mouseY_ = y;
   if (pressed_ && (shift & ssLeft)) {
     if (!dragging_ && std::abs(x - pressX_) + std::abs(y - pressY_) < kDragThreshold) return;
+    if (!dragging_) Remember();  // Back returns to where the drag started
     dragging_ = true;
     transform_.OffsetX = pressOffsetX_ + (x - pressX_);
     transform_.OffsetY = pressOffsetY_ + (y - pressY_);
@@ -46,6 +47,7 @@ void TInspector::MouseMove(TShiftState shift, int x, int y) {
   }
   const int hit = HitTest(x, y);
   if (hit != hovered_) {
+    box_->SetHint(hit >= 0 ? "" : kViewHint);
     hovered_ = hit;
     Changed();
   }
@@ -116,6 +118,7 @@ bool TInspector::KeyDown(WORD key, TShiftState shift) {
     case 'H': SetOverlay(ovHandles, !(overlays_ & ovHandles)); return true;
     case 'M': SetOverlay(ovMetrics, !(overlays_ & ovMetrics)); return true;
     case 'B': SetOverlay(ovSafeMarkers, !(overlays_ & ovSafeMarkers)); return true;
+    case VK_BACK: return Back();
     default: break;
   }
   return false;

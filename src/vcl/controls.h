@@ -38,6 +38,7 @@ using TKeyEvent = std::function<void(TObject* Sender, WORD& Key, TShiftState Shi
 
 // Virtual-key codes the controls pass on (letters and digits are their ASCII
 // capitals, as on the platform).
+constexpr WORD VK_BACK = 0x08;  // Backspace
 constexpr WORD VK_ESCAPE = 0x1B;
 constexpr WORD VK_PRIOR = 0x21;  // Page Up
 constexpr WORD VK_NEXT = 0x22;   // Page Down
