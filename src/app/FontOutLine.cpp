@@ -59,7 +59,7 @@ void TFontOutLine::SetFont(TFont* Font) {
   // sets the font after every build): building again would give the same list,
   // so the list stays as it is.
   TFont* canvasFont = FBitmap->Canvas()->Font();
-  if (built_ && canvasFont->LogFont() == Font->LogFont()) {
+  if (built_ && canvasFont->LogFont() == Font->LogFont() && canvasFont->Options() == Font->Options()) {
     if (canvasFont->Color() != Font->Color()) canvasFont->Assign(*Font);
     return;
   }

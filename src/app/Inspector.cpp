@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+
+#include "win32/screen_units.h"
 
 namespace {
 
@@ -31,6 +34,7 @@ TInspector::TInspector(TComponent* owner, TPaintBox* box) : TComponent(owner), b
   };
   BuildMenu();
   box_->PopupMenu = menu_;
+  box_->SetHint(kViewHint);
 }
 
 TInspector::~TInspector() {
@@ -53,7 +57,27 @@ void TInspector::OutlineChanged() {
   hovered_ = -1;
   if (!outline_ || pinned_ >= PointsOf(*outline_)) pinned_ = -1;
   if (fitting_) Refit();
+  else KeepLineInView();
+  hoverTransform_ = transform_;
   box_->SetPaintInDevicePixels(!transform_.IsIdentity());
+}
+
+void TInspector::KeepLineInView() {
+  if (transform_.IsIdentity()) return;
+  double l, t, r, b;
+  if (!LineExtent(l, t, r, b)) return;
+  const ViewTransform& v = transform_;
+  const double w = box_->Width(), h = box_->Height();
+  const bool seen = v.ToViewX(r) >= 0 && v.ToViewX(l) <= w && v.ToViewY(b) >= 0 && v.ToViewY(t) <= h;
+  if (seen) return;
+  // At scale 1 the line's start is where the plain view has it; zoomed, it
+  // sits at the view's top-left edge.
+  if (transform_.Scale == 1) {
+    transform_ = ViewTransform{};
+  } else {
+    transform_.OffsetX = kEdgeMargin - l * transform_.Scale;
+    transform_.OffsetY = kEdgeMargin - t * transform_.Scale;
+  }
 }
 
 bool TInspector::Plain() const {
@@ -61,6 +85,12 @@ bool TInspector::Plain() const {
 }
 
 void TInspector::Changed() {
+  // The view moved under a resting mouse: the point under it is another now.
+  const ViewTransform& t = transform_, &h = hoverTransform_;
+  if (t.Scale != h.Scale || t.OffsetX != h.OffsetX || t.OffsetY != h.OffsetY) {
+    hoverTransform_ = transform_;
+    if (mouseIn_ && !dragging_) hovered_ = HitTest(mouseX_, mouseY_);
+  }
   // Device pixels only while zoomed or panned: the plain placement keeps the
   // view's own pixel size for its 3 x 3 markers, as it always had.
   box_->SetPaintInDevicePixels(!transform_.IsIdentity());
@@ -68,6 +98,7 @@ void TInspector::Changed() {
 }
 
 void TInspector::SetTransform(const ViewTransform& t) {
+  Remember();
   transform_ = t;
   transform_.Scale = ClampScale(t.Scale);
   fitting_ = false;
@@ -75,6 +106,7 @@ void TInspector::SetTransform(const ViewTransform& t) {
 }
 
 void TInspector::ZoomAt(double factor, double x, double y) {
+  Remember();
   transform_.ZoomAt(transform_.Scale * factor, x, y);
   fitting_ = false;
   Changed();
@@ -84,12 +116,14 @@ void TInspector::ZoomIn() { ZoomAt(kZoomStep, box_->Width() / 2.0, box_->Height(
 void TInspector::ZoomOut() { ZoomAt(1 / kZoomStep, box_->Width() / 2.0, box_->Height() / 2.0); }
 
 void TInspector::ActualSize() {
+  Remember();
   transform_ = ViewTransform{};
   fitting_ = false;
   Changed();
 }
 
 void TInspector::PanBy(double dx, double dy) {
+  Remember();
   transform_.OffsetX += dx;
   transform_.OffsetY += dy;
   fitting_ = false;
@@ -119,6 +153,7 @@ void TInspector::Refit() {
 }
 
 void TInspector::Fit() {
+  Remember();
   Refit();
   fitting_ = true;
   Changed();
@@ -127,6 +162,7 @@ void TInspector::Fit() {
 void TInspector::GoHome() {
   double l, t, r, b;
   if (!LineExtent(l, t, r, b)) return;
+  Remember();
   // At scale 1 this is the plain view's placement again.
   transform_.OffsetX = transform_.Scale == 1 ? 0 : kEdgeMargin - l * transform_.Scale;
   fitting_ = false;
@@ -136,6 +172,7 @@ void TInspector::GoHome() {
 void TInspector::GoEnd() {
   double l, t, r, b;
   if (!LineExtent(l, t, r, b)) return;
+  Remember();
   transform_.OffsetX = box_->Width() - kEdgeMargin - r * transform_.Scale;
   fitting_ = false;
   Changed();
@@ -146,6 +183,92 @@ int TInspector::HitTest(int x, int y) const {
   EnsureIndexed();
   const ViewTransform& t = transform_;
   return grid_.Nearest(outline_->FPoints.get(), t.ToOutlineX(x), t.ToOutlineY(y), kHitRadius / t.Scale);
+}
+
+int TInspector::ReadoutPoint() const {
+  const int n = outline_ ? PointsOf(*outline_) : 0;
+  if (hovered_ >= 0 && hovered_ < n && !(stepped_ && pinned_ >= 0)) return hovered_;
+  return pinned_ >= 0 && pinned_ < n ? pinned_ : -1;
+}
+
+void TInspector::SetReadoutUnits(exporter::Units units) {
+  units_ = units;
+  Changed();
+}
+
+double TInspector::UnitsPerPixel() const {
+  using exporter::Units;
+  if (units_ == Units::Px || !outline_ || !outline_->FBitmap) return 1;
+  const double dpi = kScreenPixelsPerInch;
+  switch (units_) {
+    case Units::Pt: return kPointsPerInch / dpi;
+    case Units::Mm: return 25.4 / dpi;
+    default: break;
+  }
+  // The em in pixels, as outline-points takes it from the font's height.
+  HDC dc = outline_->FBitmap->Canvas()->Handle();
+  TEXTMETRICA tm{};
+  GetTextMetricsA(dc, &tm);
+  const int height = outline_->FBitmap->Canvas()->Font()->Height();
+  const double emPx = height < 0 ? -height : tm.tmHeight - tm.tmInternalLeading;
+  if (emPx <= 0) return 1;
+  if (units_ == Units::Em) return 1 / emPx;
+  ext::FontDetails details;
+  if (!ext::GetFontDetails(dc, details) || details.unitsPerEm <= 0) return 1;
+  return details.unitsPerEm / emPx;
+}
+
+std::vector<std::string> TInspector::ReadoutLines(int i) const {
+  if (!outline_) return {};
+  EnsureIndexed();
+  std::vector<std::string> lines = PointReadout(*outline_, figures_.FigureOfPoint(i), i);
+  if (lines.size() < 2) return lines;
+  const bool plainPixels = units_ == exporter::Units::Px;
+  const double k = UnitsPerPixel();
+  const bool up = units_ == exporter::Units::Font;  // from the baseline, upwards
+  const std::string unit(exporter::UnitsName(units_));
+  auto coord = [&](const TPoint& p, double& x, double& y) {
+    x = p.X * k;
+    y = up ? (ascent_ - p.Y) * k : p.Y * k;
+  };
+  char buf[160];
+  double x, y;
+  coord(outline_->FPoints[i], x, y);
+  if (!plainPixels) {
+    std::snprintf(buf, sizeof buf, "x %.4g  y %.4g %s", x, y, unit.c_str());
+    lines[1] = buf;
+  }
+  if (pinned_ >= 0 && pinned_ != i && pinned_ < PointsOf(*outline_)) {
+    double px, py;
+    coord(outline_->FPoints[pinned_], px, py);
+    const double dx = x - px, dy = y - py;
+    // The angle as drawn: counter-clockwise from the right, y upwards on screen.
+    const double angle = std::atan2(up ? dy : -dy, dx) * 180 / 3.14159265358979323846;
+    std::snprintf(buf, sizeof buf, "from #%d: dx %.4g  dy %.4g  distance %.4g %s  angle %.1f°", pinned_, dx, dy,
+                  std::hypot(dx, dy), unit.c_str(), angle);
+    lines.emplace_back(buf);
+  }
+  return lines;
+}
+
+void TInspector::Remember() {
+  const ViewTransform& t = transform_;
+  if (!history_.empty()) {
+    const ViewTransform& h = history_.back();
+    if (h.Scale == t.Scale && h.OffsetX == t.OffsetX && h.OffsetY == t.OffsetY) return;
+  }
+  constexpr std::size_t kHistory = 16;
+  if (history_.size() == kHistory) history_.erase(history_.begin());
+  history_.push_back(t);
+}
+
+bool TInspector::Back() {
+  if (history_.empty()) return false;
+  transform_ = history_.back();
+  history_.pop_back();
+  fitting_ = false;
+  Changed();
+  return true;
 }
 
 void TInspector::Pin(int i) {
@@ -160,6 +283,7 @@ void TInspector::Step(int delta) {
   if (n == 0) return;
   const int from = pinned_ >= 0 && pinned_ < n ? pinned_ : (delta > 0 ? -1 : n);
   pinned_ = std::clamp(from + delta, 0, n - 1);
+  stepped_ = true;
   BringIntoView(pinned_);
   Changed();
 }

@@ -21,7 +21,12 @@
 #include "PointReadout.h"
 #include "Unit1.h"
 #include "ViewTransform.h"
+#include "export/export.h"
 #include "vcl/menus.h"
+
+// The view's tool tip, shown while the mouse rests where no point is (over a
+// point the read-out speaks instead).
+inline constexpr const char* kViewHint = "右クリック: メニュー (拡大・重ね表示・保存・設定)\nF1: キー一覧";
 
 // The outline view's inspector: binds itself to the paint box's input events
 // and pop-up menu, and paints the view whenever it is not plain.
@@ -65,6 +70,19 @@ class TInspector : public TComponent {
   // Points: the one under view point (x, y), within a few pixels; -1 for none.
   int HitTest(int x, int y) const;
   int Hovered() const { return hovered_; }
+  // The point the read-out describes: the hovered one, or the pinned one while
+  // none is hovered or the keys last stepped it; -1 for none.
+  int ReadoutPoint() const;
+  // The read-out's lines for point i: in the read-out's units, and with a
+  // point pinned, a line measuring from the pinned point to i.
+  std::vector<std::string> ReadoutLines(int i) const;
+  // The units of the read-out: the view's pixels (the default), or those of
+  // outline-points' --units (font units from the baseline, y upwards).
+  void SetReadoutUnits(exporter::Units units);
+  exporter::Units ReadoutUnits() const { return units_; }
+  // Back to the zoom and place before the last change of either (a short
+  // history); false when there is none.
+  bool Back();
   int Pinned() const { return pinned_; }
   // Pins point i (highlighted, its read-out shown); -1 unpins.
   void Pin(int i);
@@ -79,7 +97,8 @@ class TInspector : public TComponent {
   // Saving and copying. The SVG is the plain view's picture (as outline-points
   // --format svg draws it); the JSON is the point list with where each figure
   // came from, as outline-points --format json writes it (one writer, in the
-  // export module); the PNG is what the view shows, at scale times its size;
+  // export module); the PNG is what the view shows, at scale times the pixels it has on
+  // the screen (its size times the screen's pixel ratio);
   // the text is one line "count N" and a line "X Y TYPE" per point. Files are
   // replaced whole or not at all; a failure raises Exception.
   std::string ViewSvg() const;
@@ -105,6 +124,13 @@ class TInspector : public TComponent {
 
  private:
   void Changed();
+  // Notes the placement before a navigation changes it, for Back.
+  void Remember();
+  // Output units per view pixel of a coordinate (and y upwards from the
+  // baseline in font units).
+  double UnitsPerPixel() const;
+  // A build that leaves nothing of the line in view brings its start back.
+  void KeepLineInView();
   void EnsureIndexed() const;
   void Index() const;
   void Refit();
@@ -136,6 +162,17 @@ class TInspector : public TComponent {
   unsigned overlays_ = 0;
   int hovered_ = -1;
   int pinned_ = -1;
+  // Where the mouse rests in the view (while mouseIn_), and the transform the
+  // hovered point was found at: a view moved under a resting mouse finds the
+  // point under it again.
+  bool mouseIn_ = false;
+  int mouseX_ = 0, mouseY_ = 0;
+  ViewTransform hoverTransform_;
+  // The keys stepped the pinned point since the mouse last moved: the read-out
+  // follows the keys, not the point the mouse happens to rest on.
+  bool stepped_ = false;
+  exporter::Units units_ = exporter::Units::Px;
+  std::vector<ViewTransform> history_;  // placements Back returns to, newest last
   // Dragging with the left button: where it started and the offset then.
   bool pressed_ = false, dragging_ = false;
   int pressX_ = 0, pressY_ = 0;
@@ -163,6 +200,8 @@ class TInspector : public TComponent {
   // The read-out of the point last shown, measured.
   struct Readout {
     int point = -1;
+    int pinned = -1;
+    exporter::Units units = exporter::Units::Px;
     PointListId list;
     std::vector<std::string> lines;
     int width = 0, lineHeight = 0;

@@ -32,8 +32,12 @@ void TInspector::MouseDown(TMouseButton button, TShiftState, int x, int y) {
 }
 
 void TInspector::MouseMove(TShiftState shift, int x, int y) {
+  if (!mouseIn_ || x != mouseX_ || y != mouseY_) stepped_ = false;
+  mouseIn_ = true;
+  mouseX_ = x, mouseY_ = y;
   if (pressed_ && (shift & ssLeft)) {
     if (!dragging_ && std::abs(x - pressX_) + std::abs(y - pressY_) < kDragThreshold) return;
+    if (!dragging_) Remember();  // Back returns to where the drag started
     dragging_ = true;
     transform_.OffsetX = pressOffsetX_ + (x - pressX_);
     transform_.OffsetY = pressOffsetY_ + (y - pressY_);
@@ -43,6 +47,7 @@ void TInspector::MouseMove(TShiftState shift, int x, int y) {
   }
   const int hit = HitTest(x, y);
   if (hit != hovered_) {
+    box_->SetHint(hit >= 0 ? "" : kViewHint);
     hovered_ = hit;
     Changed();
   }
@@ -60,6 +65,7 @@ void TInspector::MouseUp(TMouseButton button, TShiftState, int x, int y) {
 }
 
 void TInspector::MouseLeave() {
+  mouseIn_ = false;
   if (hovered_ < 0) return;
   hovered_ = -1;
   Changed();
@@ -112,6 +118,7 @@ bool TInspector::KeyDown(WORD key, TShiftState shift) {
     case 'H': SetOverlay(ovHandles, !(overlays_ & ovHandles)); return true;
     case 'M': SetOverlay(ovMetrics, !(overlays_ & ovMetrics)); return true;
     case 'B': SetOverlay(ovSafeMarkers, !(overlays_ & ovSafeMarkers)); return true;
+    case VK_BACK: return Back();
     default: break;
   }
   return false;

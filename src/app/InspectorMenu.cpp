@@ -1,6 +1,7 @@
 // The outline view's inspector: the pop-up menu (zoom, placement, overlays,
 // saving and copying), with the overlays' and the fit's check marks.
 #include "Inspector.h"
+#include "Workbench.h"
 
 namespace {
 
@@ -19,10 +20,13 @@ void TInspector::BuildMenu() {
   TMenuItem* items = menu_->Items();
   items->Add(item("拡大", "+", [this] { ZoomIn(); }));
   items->Add(item("縮小", "-", [this] { ZoomOut(); }));
-  items->Add(item("行全体を表示", "F", [this] { Fit(); }));
+  auto fit = item("行全体を表示", "F", [this] { Fit(); });
+  fit->SetCheckable(true);
+  items->Add(std::move(fit));
   items->Add(item("等倍", "1", [this] { ActualSize(); }));
   items->Add(item("行頭へ", "Home", [this] { GoHome(); }));
   items->Add(item("行末へ", "End", [this] { GoEnd(); }));
+  items->Add(item("戻る", "Backspace", [this] { Back(); }));
   items->Add(item("-", nullptr, nullptr));
   const struct {
     const char* caption;
@@ -37,7 +41,9 @@ void TInspector::BuildMenu() {
   };
   for (const auto& o : overlays) {
     const TOverlay overlay = o.overlay;
-    items->Add(item(o.caption, o.key, [this, overlay] { SetOverlay(overlay, !(overlays_ & overlay)); }));
+    auto toggle = item(o.caption, o.key, [this, overlay] { SetOverlay(overlay, !(overlays_ & overlay)); });
+    toggle->SetCheckable(true);
+    items->Add(std::move(toggle));
   }
   items->Add(item("-", nullptr, nullptr));
   items->Add(item("SVG で保存...", nullptr, [this] {
@@ -56,6 +62,11 @@ void TInspector::BuildMenu() {
     SaveWithDialog("JSON で保存", "JSON (*.json)|*.json", "json", [this](const std::string& f) { SaveJson(f); });
   }));
   items->Add(item("コピー", "Ctrl+C", [this] { CopyToClipboard(); }));
+  items->Add(item("-", nullptr, nullptr));
+  // The workbench's windows, for the main window that holds this view.
+  items->Add(item("アウトラインの設定...", "Ctrl+,", [] { if (Form1) Form1->ShowSettings(); }));
+  items->Add(item("書き出し...", "Ctrl+Shift+E", [] { if (Form1) Form1->ShowExport(); }));
+  items->Add(item("キー一覧", "F1", [] { if (Form1) Form1->ShowKeys(); }));
   menu_->OnPopup = [this](TObject*) { MenuPopup(); };
 }
 

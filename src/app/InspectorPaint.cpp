@@ -140,7 +140,7 @@ void TInspector::Paint() {
   const int n = PointsOf(o);
   if (pinned_ >= 0 && pinned_ < n) PaintRing(d, pinned_, overlay_colors::kPinned);
   if (hovered_ >= 0 && hovered_ < n && hovered_ != pinned_) PaintRing(d, hovered_, overlay_colors::kHovered);
-  const int shown = hovered_ >= 0 && hovered_ < n ? hovered_ : pinned_ < n ? pinned_ : -1;
+  const int shown = ReadoutPoint();
   if (shown >= 0) PaintReadout(d, shown);
 }
 
@@ -424,10 +424,12 @@ void TInspector::PaintReadout(const Device& d, int i) {
   // The lines and their measure, kept while the same point of the same list
   // is shown in the same face: hovering repaints often.
   Readout& r = readout_;
-  if (newFont || r.point != i || r.list != outline_->ListId()) {
+  if (newFont || r.point != i || r.list != outline_->ListId() || r.pinned != pinned_ || r.units != units_) {
     r.point = i;
+    r.pinned = pinned_;
+    r.units = units_;
     r.list = outline_->ListId();
-    r.lines = PointReadout(*outline_, figures_.FigureOfPoint(i), i);
+    r.lines = ReadoutLines(i);
     r.width = r.lineHeight = 0;
     for (const std::string& line : r.lines) {
       TRect m{0, 0, 0, 0};

@@ -58,7 +58,9 @@ void TInspector::SavePng(const std::string& fileName, int scale) {
   // pixels and lines one pixel wide.
   exporting_ = true;
   box_->SetPaintInDevicePixels(true);
-  const bool saved = box_->SaveToPng(fileName, scale);
+  // Scale 1 is the view as this screen shows it: as many pixels as it has on
+  // the screen, twice its logical size on a screen of pixel ratio 2.
+  const bool saved = box_->SaveToPng(fileName, scale * box_->ScreenPixelRatio());
   exporting_ = false;
   box_->SetPaintInDevicePixels(!transform_.IsIdentity());
   if (!saved) throw Exception("Cannot write file \"" + fileName + "\"");

@@ -5,13 +5,16 @@
 #include "Info.h"
 #include "Unit1.h"
 
-int main() {
+int main(int argc, char** argv) {
   // The application object exists already; the program's own module steps
   // come next: COM for the main thread.
   InfoInitialization();
   try {
     Application->Initialize();
     Application->CreateForm(Form1);
+    // Tressalt FILE: the window opens with the text built in that font file
+    // (a file manager's "Open with"). Without it nothing is read.
+    if (argc > 1 && Form1) InvokeHandler(Form1, [&] { Form1->OpenFontFile(argv[1]); });
     Application->Run();
   } catch (...) {
     // An error outside any event (the window's description could not be read).

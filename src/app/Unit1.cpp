@@ -4,6 +4,7 @@
 
 #include "Info.h"
 #include "Inspector.h"
+#include "Workbench.h"
 
 TForm1* Form1 = nullptr;
 TFontOutLine* FontOutLine = nullptr;
@@ -39,9 +40,53 @@ void TForm1::FormCreate(TObject*) {
   FontOutLine = new TFontOutLine();
   Inspector = new TInspector(nullptr, PaintBox3);
   Inspector->SetOutline(FontOutLine);
+  // The workbench, out of the way until asked for: keys anywhere in the
+  // window, and font files dropped on it.
+  AddFormShortCut(this, "F1", [this] { ShowKeys(); });
+  AddFormShortCut(this, "Ctrl+,", [this] { ShowSettings(); });
+  AddFormShortCut(this, "Ctrl+Shift+E", [this] { ShowExport(); });
+  AddFormShortCut(this, "Ctrl+O", [this] { Settings()->OpenButton->Click(); });
+  AddFormShortCut(this, "Alt+Left", [this] { Inspector->Back(); });
+  AcceptDroppedFiles(this, [this](const std::string& file) { OpenFontFile(file); });
 }
 
+TSettingsForm* TForm1::Settings() {
+  if (!settings_) settings_ = new TSettingsForm(nullptr, this);
+  return settings_;
+}
+
+TExportForm* TForm1::Export() {
+  if (!export_) export_ = new TExportForm(nullptr, this);
+  return export_;
+}
+
+TKeyListForm* TForm1::KeyList() {
+  if (!keyList_) keyList_ = new TKeyListForm(nullptr);
+  return keyList_;
+}
+
+void TForm1::ShowSettings() {
+  Settings()->Refresh();
+  Settings()->Show();
+}
+
+void TForm1::ShowExport() {
+  Export()->Update();
+  Export()->Show();
+}
+
+void TForm1::ShowKeys() { KeyList()->Show(); }
+
+void TForm1::OpenFontFile(const std::string& file) { Settings()->OpenFontFile(file); }
+
 void TForm1::FormDestroy(TObject*) {
+  // The workbench's windows read the outline object: they go first.
+  Free(settings_);
+  Free(export_);
+  Free(keyList_);
+  settings_ = nullptr;
+  export_ = nullptr;
+  keyList_ = nullptr;
   delete Inspector;  // gives the view's input events back before the box goes
   Inspector = nullptr;
   delete FontOutLine;

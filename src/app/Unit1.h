@@ -12,6 +12,9 @@
 #include "win32/ext.h"
 
 class TInspector;
+class TSettingsForm;
+class TExportForm;
+class TKeyListForm;
 
 // What tells one point list from another: its arrays, its count, and which
 // read made it (a rebuild reuses the arrays of the list before). A view that
@@ -120,11 +123,28 @@ class TForm1 : public TForm {
   // outline view; from FormCreate to FormDestroy.
   TInspector* Inspector = nullptr;
 
+  // The workbench's windows, each made when first opened and shown over the
+  // main window; none until then.
+  TSettingsForm* Settings();
+  TExportForm* Export();
+  TKeyListForm* KeyList();
+  void ShowSettings();
+  void ShowExport();
+  void ShowKeys();
+  // Builds the text in the face of a font file (the command line's FILE, a
+  // dropped file, the settings' open dialog).
+  void OpenFontFile(const std::string& file);
+
   // Reads the window from its description (resource TFORM1).
   explicit TForm1(TComponent* AOwner);
   std::string ClassName() const override { return "TForm1"; }
   // The published names the description binds to.
   static const TPublished& Published();
+
+ private:
+  TSettingsForm* settings_ = nullptr;
+  TExportForm* export_ = nullptr;
+  TKeyListForm* keyList_ = nullptr;
 };
 
 // The plain marker colour of a point type (MarkerOf in MarkerStyle.h), its close

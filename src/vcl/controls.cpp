@@ -81,6 +81,7 @@ WORD virtualKey(int key) {
   if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9)) return static_cast<WORD>(key);
   switch (key) {
     case Qt::Key_Escape: return VK_ESCAPE;
+    case Qt::Key_Backspace: return VK_BACK;
     case Qt::Key_PageUp: return VK_PRIOR;
     case Qt::Key_PageDown: return VK_NEXT;
     case Qt::Key_End: return VK_END;
@@ -689,9 +690,10 @@ void TPaintBox::PaintOn(QPainter& painter, int width, int height, double ratio) 
   paintRatio_ = 1;
 }
 
-bool TPaintBox::SaveToPng(const std::string& fileName, int scale) {
-  if (!OnPaint || scale < 1 || scale > 8 || Width() <= 0 || Height() <= 0) return false;
-  QImage image(Width() * scale, Height() * scale, QImage::Format_RGB32);
+bool TPaintBox::SaveToPng(const std::string& fileName, double scale) {
+  if (!OnPaint || !(scale >= 1 && scale <= 16) || Width() <= 0 || Height() <= 0) return false;
+  QImage image(static_cast<int>(std::ceil(Width() * scale)), static_cast<int>(std::ceil(Height() * scale)),
+               QImage::Format_RGB32);
   image.setDevicePixelRatio(scale);
   {
     QPainter painter(&image);
@@ -699,6 +701,12 @@ bool TPaintBox::SaveToPng(const std::string& fileName, int scale) {
   }
   image.setDevicePixelRatio(1);
   return image.save(QString::fromStdString(fileName), "PNG");
+}
+
+double TPaintBox::ScreenPixelRatio() const { return Widget() ? Widget()->devicePixelRatioF() : 1.0; }
+
+void TPaintBox::SetHint(const std::string& hint) {
+  if (Widget()) Widget()->setToolTip(QString::fromStdString(hint));
 }
 
 void TPaintBox::PopupAt(int x, int y) {

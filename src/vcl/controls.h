@@ -38,6 +38,7 @@ using TKeyEvent = std::function<void(TObject* Sender, WORD& Key, TShiftState Shi
 
 // Virtual-key codes the controls pass on (letters and digits are their ASCII
 // capitals, as on the platform).
+constexpr WORD VK_BACK = 0x08;  // Backspace
 constexpr WORD VK_ESCAPE = 0x1B;
 constexpr WORD VK_PRIOR = 0x21;  // Page Up
 constexpr WORD VK_NEXT = 0x22;   // Page Down
@@ -205,9 +206,13 @@ class TPaintBox : public TControl {
   // display's pixel ratio in device pixels.
   double PaintPixelRatio() const { return paintRatio_; }
   // Paints the box into a PNG file at scale times its size, as OnPaint paints
-  // it on a display of that pixel ratio (1 to 8); false when the file cannot be
-  // written.
-  bool SaveToPng(const std::string& fileName, int scale);
+  // it on a display of that pixel ratio (1 to 16); false when the file cannot
+  // be written.
+  bool SaveToPng(const std::string& fileName, double scale);
+  // Device pixels per logical pixel of the screen the box is shown on.
+  double ScreenPixelRatio() const;
+  // The tool tip shown while the mouse rests on the box; empty for none.
+  void SetHint(const std::string& hint);
   // Opens PopupMenu at a point of the box (client coordinates).
   void PopupAt(int x, int y);
   // Takes keyboard focus (a click does this too once OnKeyDown is set).

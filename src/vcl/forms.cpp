@@ -232,8 +232,9 @@ void TApplication::ShowException(const std::string& message) {
     std::fprintf(stderr, "%s: %s\n", title_.c_str(), text.c_str());
     return;
   }
+  // Over the main window, where the user is looking, when there is one.
   QMessageBox box(QMessageBox::Critical, QString::fromStdString(title_), QString::fromStdString(text),
-                  QMessageBox::Ok);
+                  QMessageBox::Ok, mainForm_ && mainForm_->Visible() ? mainForm_->Widget() : nullptr);
   box.setWindowModality(Qt::ApplicationModal);
   box.exec();
 }

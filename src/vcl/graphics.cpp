@@ -100,13 +100,29 @@ void TFont::Assign(const TFont& src) {
   SetCharset(src.Charset());
   SetName(src.Name());
   SetColor(src.Color());
+  SetOptions(src.Options());
   OnChange = std::move(onChange);
   release(handle_);
   if (OnChange) OnChange();
 }
 
+void TFont::SetOptions(const ext::FontOptions& options) {
+  if (options == options_) return;
+  options_ = options;
+  Changed();
+}
+
 HFONT TFont::Handle() {
-  if (!handle_) handle_ = CreateFontIndirectA(&lf_);
+  if (handle_) return handle_;
+  if (options_ == ext::FontOptions{}) {
+    handle_ = CreateFontIndirectA(&lf_);
+  } else {
+    // Options the engine refuses (a file that went away) raise here, with the
+    // engine's message; the handle stays unmade.
+    ext::FontError error;
+    handle_ = ext::CreateFontWithOptions(&lf_, options_, &error);
+    if (!handle_) throw Exception(error.message.empty() ? "the font options cannot be used" : error.message);
+  }
   return handle_;
 }
 

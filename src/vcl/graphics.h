@@ -7,6 +7,7 @@
 #include <string>
 
 #include "vcl/sysutils.h"
+#include "win32/ext.h"
 #include "win32/gdi.h"
 
 // A colour: 0x00BBGGRR, or a system colour (high bit set, low byte its index).
@@ -56,7 +57,13 @@ class TFont : public TObject {
   TFontPitch Pitch() const { return pitch_; }
   void SetPitch(TFontPitch pitch);
 
-  // Takes over height, pitch, style, character set, name and colour.
+  // Options beyond the logical font (a font file, features, axes, spacing,
+  // shaping): the same structure outline-points fills from its arguments. At
+  // their default the handle is the plain logical font.
+  const ext::FontOptions& Options() const { return options_; }
+  void SetOptions(const ext::FontOptions& options);
+
+  // Takes over height, pitch, style, character set, name, colour and options.
   void Assign(const TFont& source);
   // The logical font record these properties describe.
   LOGFONTA LogFont() const { return lf_; }
@@ -71,6 +78,7 @@ class TFont : public TObject {
   TColor color_ = clWindowText;
   TFontStyles style_ = 0;
   TFontPitch pitch_ = TFontPitch::fpDefault;
+  ext::FontOptions options_;
   HFONT handle_ = nullptr;
 };
 

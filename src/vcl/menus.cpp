@@ -51,7 +51,7 @@ void fill(QMenu& menu, TMenuItem& parent, TMenuItem*& chosen) {
     }
     QAction* action = menu.addAction(text);
     action->setEnabled(item->Enabled());
-    action->setCheckable(item->Checked());
+    action->setCheckable(item->Checkable() || item->Checked());
     action->setChecked(item->Checked());
     QObject::connect(action, &QAction::triggered, [item, &chosen] { chosen = item; });
   }

@@ -23,6 +23,10 @@ class TMenuItem : public TComponent {
   void SetShortCutText(const std::string& text) { shortCut_ = text; }
   bool Checked() const { return checked_; }
   void SetChecked(bool value) { checked_ = value; }
+  // A toggle: its check box shows, ticked or not (an item that is checked
+  // shows it anyway).
+  bool Checkable() const { return checkable_; }
+  void SetCheckable(bool value) { checkable_ = value; }
   bool Enabled() const { return enabled_; }
   void SetEnabled(bool value) { enabled_ = value; }
   bool IsLine() const { return caption_ == "-"; }
@@ -42,6 +46,7 @@ class TMenuItem : public TComponent {
   std::string caption_;
   std::string shortCut_;
   bool checked_ = false;
+  bool checkable_ = false;
   bool enabled_ = true;
   std::vector<std::unique_ptr<TMenuItem>> items_;
 };

@@ -439,6 +439,9 @@ void addTextFigures(const DeviceContext& dc, fontengine::RealizedFont& font, con
   if (record)
     *record = pathsplice::DrawnText{line.serial, left, top, dc.bkMode, pointFrom, path.points.size(),
                                        sourceFrom, path.sources.size()};
+  // An empty text draws nothing, not even bands of no width (a text of spaces
+  // keeps its bands).
+  if (line.glyphs->empty() && width == 0) return;
   const LOGFONTA& lf = font.logFont();
   std::int64_t bandTop = 0, bandHeight = 0;
   if (lf.lfUnderline) {

@@ -1,0 +1,474 @@
+// The settings window, the export window and the key list (Workbench.h).
+#include "Workbench.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+#include "Inspector.h"
+#include "export/capture.h"
+#include "vcl/clipbrd.h"
+#include "vcl/filedlg.h"
+
+namespace {
+
+// Rows of the windows' hand-made layouts, in pixels.
+constexpr int kRow = 28;
+constexpr int kLabelWidth = 120;
+constexpr int kFieldLeft = 132;
+constexpr int kFieldWidth = 300;
+
+template <class Control>
+Control* add(TForm* form, int left, int top, int width, int height) {
+  auto* c = new Control(form);
+  c->SetParent(form);
+  c->SetBounds(left, top, width, height);
+  return c;
+}
+
+TLabel* label(TForm* form, int top, const std::string& text) {
+  TLabel* l = add<TLabel>(form, 8, top + 4, kLabelWidth, 13);
+  l->SetCaption(text);
+  return l;
+}
+
+// A number as the engine's option texts take it: the shortest that reads back.
+std::string shortest(double v) {
+  char buf[40];
+  for (int digits = 1; digits <= 17; ++digits) {
+    std::snprintf(buf, sizeof buf, "%.*g", digits, v);
+    if (std::strtod(buf, nullptr) == v) break;
+  }
+  return buf;
+}
+
+bool parseNumber(const std::string& s, double& v) {
+  const char* end = s.data() + s.size();
+  auto [p, ec] = std::from_chars(s.data(), end, v);
+  return ec == std::errc() && p == end && !s.empty() && std::isfinite(v);
+}
+
+// Readable names of the OpenType features a face most often has.
+std::string featureName(const std::string& tag) {
+  static const struct {
+    const char* tag;
+    const char* name;
+  } names[] = {
+      {"aalt", "Access all alternates"}, {"afrc", "Alternative fractions"}, {"c2sc", "Small capitals from capitals"},
+      {"calt", "Contextual alternates"}, {"case", "Case-sensitive forms"},  {"ccmp", "Glyph composition"},
+      {"clig", "Contextual ligatures"},  {"cpsp", "Capital spacing"},       {"dlig", "Discretionary ligatures"},
+      {"dnom", "Denominators"},          {"expt", "Expert forms"},          {"frac", "Fractions"},
+      {"fwid", "Full widths"},           {"halt", "Alternate half widths"}, {"hist", "Historical forms"},
+      {"hwid", "Half widths"},           {"jp78", "JIS78 forms"},           {"jp83", "JIS83 forms"},
+      {"jp90", "JIS90 forms"},           {"jp04", "JIS2004 forms"},         {"kern", "Kerning"},
+      {"liga", "Standard ligatures"},    {"lnum", "Lining figures"},        {"locl", "Localized forms"},
+      {"mark", "Mark positioning"},      {"mkmk", "Mark to mark positioning"}, {"nalt", "Alternate annotation forms"},
+      {"numr", "Numerators"},            {"onum", "Oldstyle figures"},      {"ordn", "Ordinals"},
+      {"palt", "Proportional alternate widths"}, {"pnum", "Proportional figures"}, {"pwid", "Proportional widths"},
+      {"rlig", "Required ligatures"},    {"ruby", "Ruby notation forms"},   {"salt", "Stylistic alternates"},
+      {"sinf", "Scientific inferiors"},  {"smcp", "Small capitals"},        {"subs", "Subscript"},
+      {"sups", "Superscript"},           {"swsh", "Swash"},                 {"titl", "Titling"},
+      {"tnum", "Tabular figures"},       {"trad", "Traditional forms"},     {"twid", "Third widths"},
+      {"vert", "Vertical writing"},      {"vkna", "Vertical kana alternates"}, {"vrt2", "Vertical alternates and rotation"},
+      {"zero", "Slashed zero"},
+  };
+  for (const auto& n : names)
+    if (tag == n.tag) return n.name;
+  if (tag.size() == 4 && tag[0] == 's' && tag[1] == 's') return "Stylistic set " + tag.substr(2);
+  if (tag.size() == 4 && tag[0] == 'c' && tag[1] == 'v') return "Character variant " + tag.substr(2);
+  return "";
+}
+
+const exporter::Units kUnits[] = {exporter::Units::Px, exporter::Units::Font, exporter::Units::Pt,
+                                  exporter::Units::Mm, exporter::Units::Em};
+const exporter::Format kFormats[] = {exporter::Format::Text, exporter::Format::Json,    exporter::Format::Csv,
+                                     exporter::Format::Svg,  exporter::Format::SvgPath, exporter::Format::Dxf,
+                                     exporter::Format::Pdf};
+
+std::vector<std::string> unitNames() {
+  std::vector<std::string> v;
+  for (exporter::Units u : kUnits) v.emplace_back(exporter::UnitsName(u));
+  return v;
+}
+
+// The text of the window's last build.
+std::string builtText() { return FontOutLine ? FontOutLine->FText : std::string(); }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// TSettingsForm
+
+TSettingsForm::TSettingsForm(TComponent* AOwner, TForm1* main) : TForm(AOwner), main_(main) {
+  SetCaption("アウトラインの設定");
+  int top = 8;
+  label(this, top, "フォントファイル");
+  FileBox = add<TComboBox>(this, kFieldLeft, top, kFieldWidth, 23);
+  FileBox->SetEditable(true);
+  FileBox->OnChange = [this](TObject*) {
+    const std::string f = FileBox->Text();
+    if (f.empty()) UseInstalledFamily();
+    else if (f != main_->FontDialog1->Font()->Options().fontFile) OpenFontFile(f);
+  };
+  top += kRow;
+  OpenButton = add<TBitBtn>(this, kFieldLeft, top, 100, 25);
+  OpenButton->SetCaption("開く...");
+  OpenButton->OnClick = [this](TObject*) {
+    TOpenDialog dialog(nullptr);
+    dialog.Title = "フォントファイルを開く";
+    dialog.Filter = "フォント (*.ttf *.otf *.ttc *.otc *.woff *.woff2)|*.ttf|すべてのファイル (*)|*";
+    if (dialog.Execute()) OpenFontFile(dialog.FileName);
+  };
+  FamilyButton = add<TBitBtn>(this, kFieldLeft + 108, top, 192, 25);
+  FamilyButton->SetCaption("インストール済みのフォント");
+  FamilyButton->OnClick = [this](TObject*) { UseInstalledFamily(); };
+  top += kRow + 4;
+  label(this, top, "フェイス");
+  FaceBox = add<TComboBox>(this, kFieldLeft, top, kFieldWidth, 23);
+  FaceBox->OnChange = [this](TObject*) { SetFaceIndex(FaceBox->ItemIndex()); };
+  top += kRow;
+  label(this, top, "高さ (ピクセル)");
+  HeightEdit = add<TEdit>(this, kFieldLeft, top, 100, 23);
+  HeightEdit->OnChange = [this](TObject*) {
+    double h;
+    if (refreshing_ || !parseNumber(HeightEdit->Text(), h) || h != std::floor(h) || h == 0 || std::fabs(h) > 1e6)
+      return;
+    main_->FontDialog1->Font()->SetHeight(static_cast<int>(h));
+    main_->BitBtn1Click(main_->BitBtn1);
+  };
+  top += kRow;
+  label(this, top, "字間 (ピクセル)");
+  SpacingEdit = add<TEdit>(this, kFieldLeft, top, 100, 23);
+  top += kRow;
+  label(this, top, "言語");
+  LanguageEdit = add<TEdit>(this, kFieldLeft, top, 100, 23);
+  top += kRow;
+  label(this, top, "用字");
+  ScriptEdit = add<TEdit>(this, kFieldLeft, top, 100, 23);
+  top += kRow;
+  label(this, top, "方向");
+  DirectionBox = add<TComboBox>(this, kFieldLeft, top, 100, 23);
+  DirectionBox->SetItems({"", "ltr", "rtl"});
+  top += kRow;
+  label(this, top, "単位");
+  UnitsBox = add<TComboBox>(this, kFieldLeft, top, 100, 23);
+  UnitsBox->SetItems(unitNames());
+  UnitsBox->SetItemIndex(0);
+  UnitsBox->OnChange = [this](TObject*) { SetUnits(kUnits[std::max(0, UnitsBox->ItemIndex())]); };
+  top += kRow;
+  label(this, top, "OpenType 機能");
+  FeatureList = add<TCheckListBox>(this, kFieldLeft, top, kFieldWidth, 120);
+  FeatureList->OnClickCheck = [this](TObject*) { Apply(); };
+  top += 128;
+  label(this, top, "名前付きインスタンス");
+  InstanceBox = add<TComboBox>(this, kFieldLeft, top, kFieldWidth, 23);
+  InstanceBox->OnChange = [this](TObject*) {
+    const int i = InstanceBox->ItemIndex() - 1;  // the first row is the axes' own values
+    if (i < 0 || i >= static_cast<int>(details_.instances.size())) return;
+    const ext::FontInstance& inst = details_.instances[static_cast<std::size_t>(i)];
+    refreshing_ = true;
+    for (std::size_t a = 0; a < AxisBars.size() && a < inst.coordinates.size(); ++a)
+      AxisBars[a]->SetPosition(static_cast<int>(std::lround(inst.coordinates[a] * axisScale_[a])));
+    refreshing_ = false;
+    Apply();
+  };
+  axesTop_ = top + kRow;
+  for (TEdit* e : {SpacingEdit, LanguageEdit, ScriptEdit}) e->OnChange = [this](TObject*) { Apply(); };
+  DirectionBox->OnChange = [this](TObject*) { Apply(); };
+  SetBounds(220, 140, kFieldLeft + kFieldWidth + 16 + kFrameWidth, axesTop_ + 8 + kFrameHeight);
+  Refresh();
+}
+
+ext::FontOptions TSettingsForm::OptionsFromControls() const {
+  ext::FontOptions o = main_->FontDialog1->Font()->Options();
+  // Features that differ from the face's own choice.
+  std::string features;
+  for (int i = 0; i < FeatureList->ItemCount() && i < static_cast<int>(featureTags_.size()); ++i) {
+    const TCheckState s = FeatureList->State(i);
+    if (s == TCheckState::Default) continue;
+    features += (features.empty() ? "" : ",") + std::string(s == TCheckState::Off ? "-" : "") +
+                featureTags_[static_cast<std::size_t>(i)];
+  }
+  o.features = features;
+  // Axes away from their default.
+  std::string var;
+  for (std::size_t a = 0; a < AxisBars.size() && a < details_.axes.size(); ++a) {
+    const double v = AxisBars[a]->Position() / axisScale_[a];
+    if (v == details_.axes[a].defaultValue) continue;
+    var += (var.empty() ? "" : ",") + details_.axes[a].tag + "=" + shortest(v);
+  }
+  o.variations = var;
+  double spacing = 0;
+  o.letterSpacing = parseNumber(SpacingEdit->Text(), spacing) && std::fabs(spacing) <= 1e6 ? spacing : 0;
+  o.language = LanguageEdit->Text();
+  o.script = ScriptEdit->Text();
+  o.direction = DirectionBox->Text();
+  return o;
+}
+
+void TSettingsForm::Apply() {
+  if (refreshing_) return;
+  const ext::FontOptions o = OptionsFromControls();
+  TFont* font = main_->FontDialog1->Font();
+  if (o == font->Options()) return;
+  // Checked before the font takes them: options the engine refuses leave the
+  // font and the outline as they were, and say why.
+  try {
+    exporter::Capture check(font->LogFont(), o);
+  } catch (const std::exception& e) {
+    throw Exception(e.what());
+  }
+  font->SetOptions(o);
+  main_->BitBtn1Click(main_->BitBtn1);
+}
+
+void TSettingsForm::OpenFontFile(const std::string& file) {
+  ext::FontOptions o;
+  o.fontFile = file;
+  TFont* font = main_->FontDialog1->Font();
+  try {
+    exporter::Capture check(font->LogFont(), o);
+  } catch (const std::exception& e) {
+    throw Exception(e.what());
+  }
+  // Characters the face lacks fall back as outline-points has them fall back.
+  AddFontResourceExA(file.c_str(), FR_PRIVATE, nullptr);
+  recent_.erase(std::remove(recent_.begin(), recent_.end(), file), recent_.end());
+  recent_.push_front(file);
+  if (recent_.size() > kRecentFiles) recent_.pop_back();
+  font->SetOptions(o);
+  main_->BitBtn1Click(main_->BitBtn1);
+  Refresh();
+}
+
+void TSettingsForm::UseInstalledFamily() {
+  main_->FontDialog1->Font()->SetOptions({});
+  main_->BitBtn1Click(main_->BitBtn1);
+  Refresh();
+}
+
+void TSettingsForm::SetFaceIndex(int index) {
+  ext::FontOptions o = main_->FontDialog1->Font()->Options();
+  if (o.fontFile.empty() || index < 0 || index == o.faceIndex) return;
+  o = ext::FontOptions{};
+  o.fontFile = main_->FontDialog1->Font()->Options().fontFile;
+  o.faceIndex = index;
+  main_->FontDialog1->Font()->SetOptions(o);
+  main_->BitBtn1Click(main_->BitBtn1);
+  Refresh();
+}
+
+void TSettingsForm::SetUnits(exporter::Units units) {
+  units_ = units;
+  for (std::size_t i = 0; i < std::size(kUnits); ++i)
+    if (kUnits[i] == units) UnitsBox->SetItemIndex(static_cast<int>(i));
+  if (main_->Inspector) main_->Inspector->SetReadoutUnits(units);
+}
+
+void TSettingsForm::Refresh() {
+  refreshing_ = true;
+  TFont* font = main_->FontDialog1->Font();
+  const ext::FontOptions& o = font->Options();
+  details_ = ext::FontDetails{};
+  if (FontOutLine && FontOutLine->FBitmap) ext::GetFontDetails(FontOutLine->FBitmap->Canvas()->Handle(), details_);
+  std::vector<std::string> files(recent_.begin(), recent_.end());
+  FileBox->SetItems(files);
+  FileBox->SetText(o.fontFile);
+  std::vector<std::string> faces;
+  for (int i = 0; i < (o.fontFile.empty() ? 0 : details_.faceCount); ++i) faces.push_back(std::to_string(i));
+  if (!faces.empty()) faces[static_cast<std::size_t>(o.faceIndex)] += "  " + details_.family + " " + details_.style;
+  FaceBox->SetItems(faces);
+  FaceBox->SetItemIndex(o.fontFile.empty() ? -1 : o.faceIndex);
+  HeightEdit->SetText(std::to_string(font->Height()));
+  SpacingEdit->SetText(o.letterSpacing == 0 ? "" : shortest(o.letterSpacing));
+  LanguageEdit->SetText(o.language);
+  ScriptEdit->SetText(o.script);
+  DirectionBox->SetText(o.direction);
+  // Features: the face's GSUB and GPOS tags, each once.
+  featureTags_ = details_.gsubFeatures;
+  featureTags_.insert(featureTags_.end(), details_.gposFeatures.begin(), details_.gposFeatures.end());
+  std::sort(featureTags_.begin(), featureTags_.end());
+  featureTags_.erase(std::unique(featureTags_.begin(), featureTags_.end()), featureTags_.end());
+  std::vector<std::string> rows;
+  for (const std::string& t : featureTags_) {
+    const std::string name = featureName(t);
+    rows.push_back(name.empty() ? t : t + "  " + name);
+  }
+  FeatureList->SetItems(rows);
+  for (std::size_t i = 0; i < featureTags_.size(); ++i) {
+    const std::string& t = featureTags_[i];
+    // Read back from the option text: "tag" on, "-tag" off.
+    const std::string f = "," + o.features + ",";
+    if (f.find("," + t + ",") != std::string::npos) FeatureList->SetState(static_cast<int>(i), TCheckState::On);
+    if (f.find(",-" + t + ",") != std::string::npos) FeatureList->SetState(static_cast<int>(i), TCheckState::Off);
+  }
+  // Axes: a slider each, over the axis's range.
+  for (TTrackBar* b : AxisBars) delete b;
+  for (TLabel* l : AxisLabels) delete l;
+  AxisBars.clear();
+  AxisLabels.clear();
+  axisScale_.clear();
+  std::vector<std::string> instances{details_.axes.empty() ? "" : "(軸の値)"};
+  for (const ext::FontInstance& i : details_.instances) instances.push_back(i.name);
+  InstanceBox->SetItems(instances);
+  InstanceBox->SetItemIndex(0);
+  int top = axesTop_;
+  for (std::size_t a = 0; a < details_.axes.size(); ++a) {
+    const ext::FontAxis& axis = details_.axes[a];
+    // Whole steps over wide ranges, hundredths over narrow ones.
+    const double scale = axis.maximum - axis.minimum >= 50 ? 1 : 100;
+    axisScale_.push_back(scale);
+    TLabel* l = label(this, top, axis.tag + " " + shortest(axis.minimum) + "–" + shortest(axis.maximum));
+    TTrackBar* bar = add<TTrackBar>(this, kFieldLeft, top, kFieldWidth, 25);
+    bar->SetRange(static_cast<int>(std::lround(axis.minimum * scale)), static_cast<int>(std::lround(axis.maximum * scale)));
+    bar->SetPosition(static_cast<int>(std::lround(axis.value * scale)));
+    bar->OnChange = [this, a](TObject*) { AxisMoved(a); };
+    AxisBars.push_back(bar);
+    AxisLabels.push_back(l);
+    top += kRow;
+  }
+  SetBounds(Left(), Top(), Width(), top + 8 + kFrameHeight);
+  refreshing_ = false;
+}
+
+void TSettingsForm::AxisMoved(std::size_t) {
+  if (refreshing_) return;
+  InstanceBox->SetItemIndex(0);
+  Apply();
+}
+
+// ---------------------------------------------------------------------------
+// TExportForm
+
+exporter::Job WindowJob(TForm1* main, exporter::Format format, exporter::Units units) {
+  exporter::Job job;
+  job.font = main->FontDialog1->Font()->LogFont();
+  job.options = main->FontDialog1->Font()->Options();
+  job.format = format;
+  job.units = units;
+  job.engineVersion = TRESSALT_VERSION;
+  return job;
+}
+
+TExportForm::TExportForm(TComponent* AOwner, TForm1* main) : TForm(AOwner), main_(main) {
+  SetCaption("書き出し");
+  int top = 8;
+  label(this, top, "形式");
+  FormatBox = add<TComboBox>(this, kFieldLeft, top, 150, 23);
+  std::vector<std::string> formats;
+  for (exporter::Format f : kFormats) formats.emplace_back(exporter::FormatName(f));
+  FormatBox->SetItems(formats);
+  FormatBox->SetItemIndex(1);
+  top += kRow;
+  label(this, top, "単位");
+  UnitsBox = add<TComboBox>(this, kFieldLeft, top, 150, 23);
+  UnitsBox->SetItems(unitNames());
+  UnitsBox->SetItemIndex(0);
+  top += kRow;
+  label(this, top, "dpi");
+  DpiEdit = add<TEdit>(this, kFieldLeft, top, 100, 23);
+  DpiEdit->SetText("96");
+  top += kRow;
+  label(this, top, "平坦化の許容差");
+  FlattenEdit = add<TEdit>(this, kFieldLeft, top, 100, 23);
+  top += kRow;
+  UnionCheck = add<TCheckBox>(this, kFieldLeft, top, 150, 17);
+  UnionCheck->SetCaption("重なりを結合 (--union)");
+  top += kRow;
+  OrientCheck = add<TCheckBox>(this, kFieldLeft, top, 150, 17);
+  OrientCheck->SetCaption("向きを揃える (--orient)");
+  top += kRow;
+  label(this, top, "コマンドライン");
+  CommandEdit = add<TEdit>(this, kFieldLeft, top, 460, 23);
+  top += kRow;
+  CopyButton = add<TBitBtn>(this, kFieldLeft, top, 100, 25);
+  CopyButton->SetCaption("コピー");
+  CopyButton->OnClick = [this](TObject*) {
+    Clipboard()->Open();
+    Clipboard()->SetAsText(CommandLineText());
+    Clipboard()->Close();
+  };
+  SaveButton = add<TBitBtn>(this, kFieldLeft + 108, top, 100, 25);
+  SaveButton->SetCaption("保存...");
+  SaveButton->OnClick = [this](TObject*) {
+    TSaveDialog dialog(nullptr);
+    const std::string ext(exporter::FormatName(Job().format));
+    dialog.Title = "書き出し";
+    dialog.DefaultExt = ext == "svg-path" || ext == "svg" ? "svg" : ext == "text" ? "txt" : ext;
+    dialog.FileName = "outline." + dialog.DefaultExt;
+    if (dialog.Execute()) SaveTo(dialog.FileName);
+  };
+  for (TComboBox* c : {FormatBox, UnitsBox}) c->OnChange = [this](TObject*) { Update(); };
+  for (TEdit* e : {DpiEdit, FlattenEdit}) e->OnChange = [this](TObject*) { Update(); };
+  SetBounds(240, 160, kFieldLeft + 460 + 16 + kFrameWidth, top + kRow + 8 + kFrameHeight);
+  Update();
+}
+
+exporter::Job TExportForm::Job() const {
+  exporter::Job job = WindowJob(main_, kFormats[std::max(0, FormatBox->ItemIndex())],
+                                kUnits[std::max(0, UnitsBox->ItemIndex())]);
+  double v = 0;
+  if (parseNumber(DpiEdit->Text(), v) && v >= 1 && v <= 100000) job.dpi = v;
+  if (parseNumber(FlattenEdit->Text(), v) && v > 0 && v <= 1e9) job.flatten = v;
+  job.unite = UnionCheck->Checked();
+  job.orient = OrientCheck->Checked();
+  return job;
+}
+
+std::string TExportForm::CommandLineText() const {
+  return exporter::CommandLine(Job(), builtText(), "-");
+}
+
+void TExportForm::Update() { CommandEdit->SetText(CommandLineText()); }
+
+void TExportForm::SaveTo(const std::string& fileName) const {
+  std::string bytes;
+  try {
+    bytes = exporter::RunJob(Job(), builtText());
+  } catch (const std::exception& e) {
+    throw Exception(e.what());
+  }
+  std::string error;
+  if (!exporter::WriteFileAtomically(fileName, bytes, error)) throw Exception(error);
+}
+
+// ---------------------------------------------------------------------------
+// TKeyListForm
+
+std::vector<std::pair<std::string, std::string>> TKeyListForm::Keys() {
+  return {
+      {"F1", "このキー一覧"},
+      {"Ctrl+,", "アウトラインの設定"},
+      {"Ctrl+Shift+E", "書き出し"},
+      {"Ctrl+O", "フォントファイルを開く"},
+      {"Alt+Left", "前の倍率と位置に戻る"},
+      {"+ / -", "拡大 / 縮小"},
+      {"ホイール", "マウスの位置で拡大・縮小 (Shift: 横に移動)"},
+      {"F", "行全体を表示"},
+      {"1 / 0", "等倍"},
+      {"Home / End", "行頭へ / 行末へ"},
+      {"PageUp / PageDown", "横に移動"},
+      {"矢印キー", "移動 (点を固定中: 前後の点へ)"},
+      {"Ctrl+矢印キー", "移動"},
+      {"クリック", "点を固定 / 解除"},
+      {"ドラッグ", "移動"},
+      {"Esc", "固定を解除"},
+      {"N", "点の番号"},
+      {"D", "図形の始点と向き"},
+      {"H", "ベジェのハンドル"},
+      {"M", "基準線とグリフの枠"},
+      {"B", "色覚に配慮したマーカー"},
+      {"Ctrl+C", "点の一覧と SVG をコピー"},
+      {"右クリック", "メニュー"},
+  };
+}
+
+TKeyListForm::TKeyListForm(TComponent* AOwner) : TForm(AOwner) {
+  SetCaption("キー一覧");
+  std::string text;
+  for (const auto& [key, what] : Keys()) text += key + "\t" + what + "\n";
+  List = add<TLabel>(this, 12, 12, 400, 13);
+  List->SetCaption(text);
+  SetBounds(260, 120, 440 + kFrameWidth, static_cast<int>(Keys().size()) * 18 + 32 + kFrameHeight);
+}
