@@ -163,22 +163,50 @@ TEST(FigureIndex, FindsFiguresByRectangleAndByPoint) {
   EXPECT_EQ(index.FigureOfPoint(0), -1);
 }
 
-TEST(HolesByAreaSign, AFigureTurningAgainstTheLargestOfItsGlyphIsAHole) {
+TEST(FigureHoles, ACounterTurningAgainstTheFigureAroundItIsAHole) {
   const Squares s;
   FigureIndex index;
   index.Build(s.p.data(), s.t.data(), 12);  // the three closed figures
   // As one list: the second square is the largest, and the counter turns
   // against it.
-  EXPECT_EQ(HolesByAreaSign(s.p.data(), index.Figures(), {}), (std::vector<bool>{false, false, true}));
+  EXPECT_EQ(FigureHoles(s.p.data(), s.t.data(), 12, index.Figures(), {}), (std::vector<bool>{false, false, true}));
   // As two glyphs; and the counter alone as a glyph of its own, its own largest.
   pathform::PathSource first, second, third;
   first.firstPoint = 0, first.pointCount = 4;
   second.firstPoint = 4, second.pointCount = 8;
-  EXPECT_EQ(HolesByAreaSign(s.p.data(), index.Figures(), {first, second}), (std::vector<bool>{false, false, true}));
+  EXPECT_EQ(FigureHoles(s.p.data(), s.t.data(), 12, index.Figures(), {first, second}),
+            (std::vector<bool>{false, false, true}));
   second.pointCount = 4;
   third.firstPoint = 8, third.pointCount = 4;
-  EXPECT_EQ(HolesByAreaSign(s.p.data(), index.Figures(), {first, second, third}),
+  EXPECT_EQ(FigureHoles(s.p.data(), s.t.data(), 12, index.Figures(), {first, second, third}),
             (std::vector<bool>{false, false, false}));
+}
+
+// The overlay colours figures by the rule --orient turns them by: a figure
+// that turns against its glyph's largest one but fills (a dot drawn the other
+// way round beside a ring) is an outer figure, not a hole, and a tail that
+// breaks path form stays outer.
+TEST(FigureHoles, AFigureThatFillsIsOuterWhicheverWayItTurns) {
+  const std::vector<TPoint> p = {
+      {20, 0},  {40, 0},  {40, 20}, {20, 20},  // a ring's outside
+      {25, 5},  {25, 15}, {35, 15}, {35, 5},   // its counter, turned against it
+      {50, 0},  {50, 4},  {54, 4},  {54, 0},   // a dot beside it, also turned against it
+      {60, 60}, {70, 70},                      // a tail (line points without a move)
+  };
+  const std::vector<BYTE> t = {
+      PT_MOVETO, PT_LINETO, PT_LINETO, PT_LINETO | PT_CLOSEFIGURE,
+      PT_MOVETO, PT_LINETO, PT_LINETO, PT_LINETO | PT_CLOSEFIGURE,
+      PT_MOVETO, PT_LINETO, PT_LINETO, PT_LINETO | PT_CLOSEFIGURE,
+      PT_LINETO, PT_LINETO,
+  };
+  const int n = static_cast<int>(p.size());
+  FigureIndex index;
+  index.Build(p.data(), t.data(), n);
+  ASSERT_EQ(index.Figures().size(), 4u);
+  pathform::PathSource glyph;
+  glyph.firstPoint = 0, glyph.pointCount = 12;
+  EXPECT_EQ(FigureHoles(p.data(), t.data(), n, index.Figures(), {glyph}),
+            (std::vector<bool>{false, true, false, false}));
 }
 
 // ---------------------------------------------------------------------------

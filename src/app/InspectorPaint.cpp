@@ -466,6 +466,5 @@ void TInspector::PaintReadout(const Device& d, int i) {
 // Which figures are holes
 
 std::vector<bool> FigureHoles(const TFontOutLine& o, const FigureIndex& figures) {
-  // A figure turning against the largest figure of its glyph is a hole.
-  return HolesByAreaSign(o.FPoints.get(), figures.Figures(), o.Sources());
+  return FigureHoles(o.FPoints.get(), o.FTypes.get(), o.FCount, figures.Figures(), o.Sources());
 }

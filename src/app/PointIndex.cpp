@@ -3,6 +3,8 @@
 // the figures' turning sense by area.
 #include "PointIndex.h"
 
+#include "export/hole_rule.h"
+
 #include <cmath>
 
 // ---------------------------------------------------------------------------
@@ -154,42 +156,24 @@ int FigureIndex::FigureOfPoint(int i) const {
 // ---------------------------------------------------------------------------
 // Turning sense
 
-std::vector<bool> HolesByAreaSign(const TPoint* p, const std::vector<FigureInfo>& figures,
-                                  const std::vector<pathform::PathSource>& sources) {
-  std::vector<double> area;
-  area.reserve(figures.size());
-  for (const FigureInfo& f : figures) {
-    const int end = f.first + f.count;
-    double twiceArea = 0;
-    for (int i = f.first; i < end; ++i) {
-      // The control polygon's area has the sense of the curve it holds.
-      const TPoint& a = p[i];
-      const TPoint& b = p[i + 1 < end ? i + 1 : f.first];
-      twiceArea += static_cast<double>(a.X) * b.Y - static_cast<double>(b.X) * a.Y;
-    }
-    area.push_back(twiceArea);
-  }
+std::vector<bool> FigureHoles(const TPoint* p, const BYTE* t, int count, const std::vector<FigureInfo>& figures,
+                              const std::vector<pathform::PathSource>& sources) {
   std::vector<bool> hole(figures.size(), false);
-  // Inner figures turn against the largest figure of their glyph (or of the
-  // whole list where there are no sources).
-  auto markInner = [&](std::size_t a, std::size_t b) {
-    std::size_t largest = a;
-    for (std::size_t k = a; k < b; ++k)
-      if (std::fabs(area[k]) > std::fabs(area[largest])) largest = k;
-    for (std::size_t k = a; k < b; ++k) hole[k] = area[k] * area[largest] < 0;
-  };
+  if (figures.empty()) return hole;
+  // The same rule --orient turns figures by. A list without sources (nothing
+  // the engine drew) is one glyph.
+  std::vector<pathform::PathSource> whole;
   if (sources.empty()) {
-    markInner(0, figures.size());
-  } else {
-    std::size_t f = 0;
-    for (const pathform::PathSource& s : sources) {
-      while (f < figures.size() && figures[f].first < s.firstPoint) ++f;
-      std::size_t g = f;
-      while (g < figures.size() && figures[g].first < s.firstPoint + s.pointCount) ++g;
-      markInner(f, g);
-      f = g;
-    }
+    whole.resize(1);
+    whole[0].firstPoint = 0;
+    whole[0].pointCount = count;
   }
+  const std::vector<exporter::Hole> decided =
+      exporter::ClassifyHoles(p, t, count, sources.empty() ? whole : sources, kHoleTolerance);
+  // One result per figure in point order; the figures the rule did not read
+  // (a tail that breaks path form) stay outer.
+  for (std::size_t k = 0; k < figures.size() && k < decided.size(); ++k)
+    hole[k] = decided[k] == exporter::Hole::Hole;
   return hole;
 }
 

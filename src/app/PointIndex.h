@@ -57,11 +57,14 @@ class FigureIndex {
   std::vector<LONG> reachRight_;  // largest right edge among byLeft_[0..k]
 };
 
-// Which figures turn against the largest figure of their glyph (or of the
-// whole list where there are no sources), by the sign of their control
-// polygon's area: hole[k] for figures[k].
-std::vector<bool> HolesByAreaSign(const TPoint* points, const std::vector<FigureInfo>& figures,
-                                  const std::vector<pathform::PathSource>& sources);
+// Which figures are holes (counters), by the one rule the exporter's --orient
+// turns figures by (export/hole_rule.h), glyph by glyph (a glyph is the figures
+// of one source; the whole list where there are no sources): hole[k] for
+// figures[k]. Curves are flattened within kHoleTolerance outline pixels.
+constexpr double kHoleTolerance = 1.0 / 64;
+std::vector<bool> FigureHoles(const TPoint* points, const BYTE* types, int count,
+                              const std::vector<FigureInfo>& figures,
+                              const std::vector<pathform::PathSource>& sources);
 
 // One glyph's advance box, left to right edge (outline units).
 struct GlyphBox {
