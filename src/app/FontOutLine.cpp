@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <new>
 
-#include "MarkerStyle.h"
+#include "win32/marker_style.h"
 #include "Unit1.h"
 
 // ---------------------------------------------------------------------------
@@ -218,9 +218,7 @@ int TFontOutLine::VisibleCount(int right) const {
   const std::int64_t beyond = std::int64_t{right} + 1;
   for (std::size_t b = 0; b < restMinX_.size(); ++b) {
     if (restMinX_[b] < beyond) continue;
-    int cut = static_cast<int>(b) * kBlock;
-    while (cut < FCount && FTypes[cut] != PT_MOVETO) ++cut;
-    return cut;
+    return pathform::figureStartFrom(FTypes.get(), static_cast<int>(b) * kBlock, FCount);
   }
   return FCount;
 }

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "MarkerStyle.h"
+#include "win32/marker_style.h"
 #include "PointIndex.h"
 #include "Unit1.h"
 
@@ -29,7 +29,7 @@ constexpr COLORREF kGlyphBox = 0xB4B4B4;     // light grey
 constexpr COLORREF kPinned = 0xFF00FF;       // magenta ring
 constexpr COLORREF kHovered = 0xFFA000;      // sky blue ring
 constexpr COLORREF kReadoutBack = 0xE1FFFF;  // pale yellow
-// The colour-blind-safe markers (MarkerStyle.h gives each kind its shape).
+// The colour-blind-safe markers (win32/marker_style.h gives each kind its shape).
 constexpr COLORREF kSafeMove = marker_colors::kSafeMove;
 constexpr COLORREF kSafeLine = marker_colors::kSafeLine;
 constexpr COLORREF kSafeBezier = marker_colors::kSafeBezier;

@@ -41,9 +41,8 @@ std::vector<std::string> PointReadout(const TFontOutLine& o, int figure, int i) 
   if (i < 0 || i >= PointsOf(o)) return lines;
   // The figure around i: from its move to the next one.
   const int n = PointsOf(o);
-  int first = i, end = i + 1;
-  while (first > 0 && o.FTypes[first] != PT_MOVETO) --first;
-  while (end < n && o.FTypes[end] != PT_MOVETO) ++end;
+  const int first = pathform::figureStartOf(o.FTypes.get(), i);
+  const int end = pathform::nextFigureStart(o.FTypes.get(), i, n);
   char buf[160];
   std::snprintf(buf, sizeof buf, "#%d  figure %d  ", i, figure);
   lines.push_back(buf + pointKind(o, first, end, i));

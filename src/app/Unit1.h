@@ -147,7 +147,7 @@ class TForm1 : public TForm {
   TKeyListForm* keyList_ = nullptr;
 };
 
-// The plain marker colour of a point type (MarkerOf in MarkerStyle.h), its close
+// The plain marker colour of a point type (MarkerOf in win32/marker_style.h), its close
 // bit cleared: red for a line point, blue for a Bezier point, black for a
 // move-to; false for any other type.
 bool PointMarkColor(BYTE type, TColor& color);

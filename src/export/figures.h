@@ -104,8 +104,7 @@ void walkFigures(const DocumentView& view, Visitor& v) {
     v.line(li, view.header().lines[li]);
     SourceCursor cursor(src.sources);
     for (int i = 0; i < src.count;) {
-      int end = i + 1;
-      while (end < src.count && src.types[end] != PT_MOVETO) ++end;
+      const int end = pathform::nextFigureStart(src.types, i, src.count);
       FigureHeader info;
       info.source = cursor.find(i);
       if (info.source >= 0) {

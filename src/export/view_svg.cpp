@@ -7,6 +7,7 @@
 #include "export/export.h"
 #include "export/numbers.h"
 #include "export/svg.h"
+#include "win32/marker_style.h"
 #include "win32/path.h"
 
 namespace exporter {
@@ -19,17 +20,6 @@ std::string hexColor(COLORREF c) {
   char buf[8];
   std::snprintf(buf, sizeof buf, "#%02x%02x%02x", c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
   return buf;
-}
-
-// The view's marker colours: black for a figure's start, red for a line point,
-// blue for a Bézier point; other types have no marker.
-bool markColor(BYTE type, COLORREF& c) {
-  switch (type & ~PT_CLOSEFIGURE) {
-    case PT_MOVETO: c = 0x000000; return true;
-    case PT_LINETO: c = 0x0000FF; return true;
-    case PT_BEZIERTO: c = 0xFF0000; return true;
-    default: return false;
-  }
 }
 
 }  // namespace
@@ -57,8 +47,9 @@ void WriteViewSvg(const TPoint* points, const BYTE* types, int count, int width,
   // Markers after the outline, in point order, as the view draws them: 3 x 3
   // centred on the point.
   for (int i = 0; i < count; ++i) {
-    COLORREF c;
-    if (!markColor(types[i], c)) continue;
+    const MarkerStyle marker = MarkerOf(types[i], false);
+    if (marker.shape == MarkerShape::None) continue;
+    const COLORREF c = marker.color;
     out += "<rect x=\"";
     num(static_cast<long long>(points[i].X) - 1);
     out += "\" y=\"";

@@ -20,7 +20,10 @@
 #include <string_view>
 #include <vector>
 
+#include "export/svg.h"
 #include "win32/gdi.h"
+#include "win32/marker_style.h"
+#include "win32/path.h"
 
 namespace {
 
@@ -45,9 +48,6 @@ constexpr Colour kTileFill{0.957, 0.953, 0.937, "#F4F3EF"};
 constexpr Colour kTileEdge{0.494, 0.525, 0.580, "#7E8694"};
 constexpr Colour kGlyphFill{0.812, 0.863, 0.941, "#CFDCF0"};
 constexpr Colour kOutline{0, 0, 0, "#000000"};
-constexpr Colour kMoveMark{0, 0, 0, "#000000"};
-constexpr Colour kLineMark{1, 0, 0, "#FF0000"};
-constexpr Colour kBezierMark{0, 0, 1, "#0000FF"};
 
 struct Point {
   double x, y;
@@ -109,11 +109,7 @@ bool recordText(const std::string& face, int weight, const std::string& text, st
 // Scales the recorded points into the glyph box, centred on the ink (not on the
 // advance), keeping the aspect ratio.
 Outline placeInBox(const std::vector<TPoint>& points, const std::vector<BYTE>& types) {
-  LONG minX = points[0].X, maxX = minX, minY = points[0].Y, maxY = minY;
-  for (const TPoint& p : points) {
-    minX = std::min(minX, p.X), maxX = std::max(maxX, p.X);
-    minY = std::min(minY, p.Y), maxY = std::max(maxY, p.Y);
-  }
+  const auto [minX, minY, maxX, maxY] = pathform::boundsOf(points.data(), points.size());
   const double w = std::max<LONG>(1, maxX - minX), h = std::max<LONG>(1, maxY - minY);
   const double scale = kGlyphBox / std::max(w, h);
   const double left = (kCanvas - w * scale) / 2, top = (kCanvas - h * scale) / 2;
@@ -123,12 +119,17 @@ Outline placeInBox(const std::vector<TPoint>& points, const std::vector<BYTE>& t
   return out;
 }
 
-const Colour& markColour(BYTE type) {
-  switch (type & ~PT_CLOSEFIGURE) {
-    case PT_MOVETO: return kMoveMark;
-    case PT_LINETO: return kLineMark;
-    default: return kBezierMark;
-  }
+// A point's marker colour, as the view draws it (the plain marker set).
+struct MarkColour {
+  double r, g, b;
+  char hex[8];
+};
+MarkColour markColour(BYTE type) {
+  const COLORREF c = MarkerOf(type, false).color;
+  const unsigned red = c & 0xFF, green = (c >> 8) & 0xFF, blue = (c >> 16) & 0xFF;
+  MarkColour m{red / 255.0, green / 255.0, blue / 255.0, {}};
+  std::snprintf(m.hex, sizeof m.hex, "#%02X%02X%02X", red, green, blue);
+  return m;
 }
 
 // Line and marker sizes in icon units for an icon drawn SIZE pixels wide: a
@@ -168,31 +169,18 @@ std::string num(double v) {
   return s;
 }
 
-// The path as SVG path data: M, L and C commands, Z where a figure closes.
+// The path as SVG path data, written by the exporters' path data visitor.
 std::string svgPathData(const Outline& o) {
-  std::string d;
-  auto point = [&](char command, const Point& p) {
-    if (command) d += command;
-    d += num(p.x);
-    d += ',';
-    d += num(p.y);
-  };
-  for (std::size_t i = 0; i < o.points.size(); ++i) {
-    const BYTE t = o.types[i] & ~PT_CLOSEFIGURE;
-    if (t == PT_MOVETO) {
-      point('M', o.points[i]);
-    } else if (t == PT_LINETO) {
-      point('L', o.points[i]);
-    } else {  // a Bezier triple; the path was validated
-      point('C', o.points[i]);
-      d += ' ';
-      point(0, o.points[i + 1]);
-      d += ' ';
-      point(0, o.points[i + 2]);
-      i += 2;
+  struct Coordinates {
+    void operator()(std::string& d, const Point& p) const {
+      d += num(p.x);
+      d += ',';
+      d += num(p.y);
     }
-    if (o.types[i] & PT_CLOSEFIGURE) d += 'Z';
-  }
+  };
+  std::string d;
+  pathform::forEachSegment(o.points.data(), o.types.data(), static_cast<int>(o.points.size()),
+                           exporter::SvgPathData<Coordinates>{d, {}});
   return d;
 }
 
@@ -240,19 +228,16 @@ bool writePng(const Outline& o, int size, const std::filesystem::path& file) {
   cairo_set_line_width(cr, std::max(4.0, kCanvas / size));
   cairo_stroke(cr);
 
-  for (std::size_t i = 0; i < o.points.size(); ++i) {
-    const BYTE t = o.types[i] & ~PT_CLOSEFIGURE;
-    const Point& p = o.points[i];
-    if (t == PT_MOVETO) {
-      cairo_move_to(cr, p.x, p.y);
-    } else if (t == PT_LINETO) {
-      cairo_line_to(cr, p.x, p.y);
-    } else {
-      cairo_curve_to(cr, p.x, p.y, o.points[i + 1].x, o.points[i + 1].y, o.points[i + 2].x, o.points[i + 2].y);
-      i += 2;
+  struct CairoPath {
+    cairo_t* cr;
+    void moveTo(const Point& p) { cairo_move_to(cr, p.x, p.y); }
+    void lineTo(const Point& p) { cairo_line_to(cr, p.x, p.y); }
+    void cubicTo(const Point& c1, const Point& c2, const Point& p) {
+      cairo_curve_to(cr, c1.x, c1.y, c2.x, c2.y, p.x, p.y);
     }
-    if (o.types[i] & PT_CLOSEFIGURE) cairo_close_path(cr);
-  }
+    void close() { cairo_close_path(cr); }
+  };
+  pathform::forEachSegment(o.points.data(), o.types.data(), static_cast<int>(o.points.size()), CairoPath{cr});
   cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
   cairo_set_source_rgb(cr, kGlyphFill.r, kGlyphFill.g, kGlyphFill.b);
   cairo_fill_preserve(cr);
@@ -266,7 +251,7 @@ bool writePng(const Outline& o, int size, const std::filesystem::path& file) {
   for (std::size_t i = 0; i < o.points.size(); ++i) {
     if (size < kAllMarksFrom && control[i]) continue;
     if (size < kOnCurveMarksFrom && (o.types[i] & ~PT_CLOSEFIGURE) != PT_MOVETO) continue;
-    const Colour& c = markColour(o.types[i]);
+    const MarkColour c = markColour(o.types[i]);
     cairo_set_source_rgb(cr, c.r, c.g, c.b);
     cairo_rectangle(cr, o.points[i].x - side / 2, o.points[i].y - side / 2, side, side);
     cairo_fill(cr);

@@ -150,14 +150,9 @@ QPainterPath toPainterPath(const TPoint* p, const BYTE* t, int count, const TRec
   int begin = 0;
   while (begin < count) {
     // One figure: from its move to the next move, with its bounding box.
-    int end = begin + 1;
-    LONG x0 = p[begin].X, x1 = p[begin].X, y0 = p[begin].Y, y1 = p[begin].Y;
-    while (end < count && t[end] != PT_MOVETO) {
-      x0 = std::min(x0, p[end].X), x1 = std::max(x1, p[end].X);
-      y0 = std::min(y0, p[end].Y), y1 = std::max(y1, p[end].Y);
-      ++end;
-    }
-    if (!(x1 < left || x0 > right || y1 < top || y0 > bottom))
+    const int end = pathform::nextFigureStart(t, begin, count);
+    const auto box = pathform::boundsOf(p + begin, static_cast<std::size_t>(end - begin));
+    if (!(box.maxX < left || box.minX > right || box.maxY < top || box.minY > bottom))
       pathform::forEachSegment(p + begin, t + begin, end - begin, PainterPathBuilder{path});
     begin = end;
   }

@@ -123,12 +123,22 @@ struct NoSegmentVisitor {
   void close() {}
 };
 
+// The first figure start at or after point `from`: the index of the first
+// PT_MOVETO there, or count. The one scan forward for a figure's edge.
+inline int figureStartFrom(const BYTE* types, int from, int count) {
+  while (from < count && types[from] != PT_MOVETO) ++from;
+  return from;
+}
+
 // Where the figure that contains point `from` ends: the index of the next
-// PT_MOVETO after it, or count. The one scan for a figure's extent.
-inline int nextFigureStart(const BYTE* types, int from, int count) {
-  int end = from + 1;
-  while (end < count && types[end] != PT_MOVETO) ++end;
-  return end;
+// PT_MOVETO after it, or count.
+inline int nextFigureStart(const BYTE* types, int from, int count) { return figureStartFrom(types, from + 1, count); }
+
+// Where the figure that contains point i starts: the last PT_MOVETO at or
+// before it, or 0. The one scan backward.
+inline int figureStartOf(const BYTE* types, int i) {
+  while (i > 0 && types[i] != PT_MOVETO) --i;
+  return i;
 }
 
 // Calls figure(first, end) for every figure of a point list, in order: a

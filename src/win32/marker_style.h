@@ -1,7 +1,7 @@
 // The marker rule of the outline view: which colour and shape a point's marker
 // has, by the point's type, in the plain set and in the colour-blind-safe set.
-// The view, its overlays and its saved pictures all take markers from here.
-// No toolkit here.
+// The view, its overlays, its saved pictures, the exporters' picture of the
+// view and the application icon all take markers from here. No toolkit here.
 #pragma once
 
 #include "win32/wintypes.h"
