@@ -272,6 +272,29 @@ class Formats(unittest.TestCase):
                     self.assertGreater(doc["figureCount"], 0)
                     self.assertEqual(invalid_rings(doc), [])
 
+    def test_a_glyph_of_thousands_of_contours(self):
+        """TressaltTest-Many's A is 1,600 framed squares (3,200 contours), its B
+        the same squares overlapping: --orient turns every frame
+        counter-clockwise and every hole clockwise, --union makes B one figure
+        with its 1,600 holes."""
+        many = ["--font-file", str(FONTS / "TressaltTest-Many.ttf"), "--units", "font", "--format", "json"]
+
+        def shoelace(f):
+            pts = [(p["x"], p["y"]) for p in f["points"]]
+            return sum(x0 * y1 - x1 * y0 for (x0, y0), (x1, y1) in zip(pts, pts[1:] + pts[:1])) / 2
+
+        doc = json.loads(run([*many, "--orient"], text="AB").stdout)
+        areas = [shoelace(f) for f in doc["lines"][0]["figures"]]
+        want = [400.0, -100.0] * 1600 + [900.0, -100.0] * 1600
+        self.assertEqual(len(areas), len(want))
+        self.assertEqual([i for i, (a, w) in enumerate(zip(areas, want)) if a != w], [],
+                         "figures turned the wrong way after --orient")
+        doc = json.loads(run([*many, "--union"], text="B").stdout)
+        figures = doc["lines"][0]["figures"]
+        holes = sum(1 for f in figures if shoelace(f) < 0)
+        self.assertEqual((len(figures), holes), (1601, 1600), "the union of B")
+        self.assertEqual(sum(shoelace(f) for f in figures), 1005 * 1005 - 1600 * 100, "the union's area")
+
     def test_every_dxf_passes_a_strict_audit(self):
         for units, extra in (("px", []), ("mm", ["--union"]), ("font", ["--flatten", "2"]), ("pt", ["--orient"])):
             with self.subTest(units):
