@@ -261,6 +261,58 @@ void BM_Export_Union(benchmark::State& state) {
   state.counters["figures"] = static_cast<double>(figures);
 }
 
+// A union of one line with or without an underline (argument 2: 1 with it),
+// the band that overlaps every glyph of the line: the union of the banded line
+// should cost about what the plain line costs.
+void BM_Export_UnionUnderlined(benchmark::State& state) {
+  LOGFONTA lf = latinFont();
+  lf.lfUnderline = state.range(1) ? 1 : 0;
+  const CapturedText text = CaptureText(lf, {}, {latinLine(static_cast<int>(state.range(0)))});
+  const Input in = InputOf(text);
+  std::size_t figures = 0;
+  for (auto _ : state) {
+    Document doc = MakeDocument(in, Options{});
+    Unite(doc, 0);
+    figures = doc.figureCount();
+    benchmark::DoNotOptimize(figures);
+  }
+  state.counters["figures"] = static_cast<double>(figures);
+  state.SetLabel(state.range(1) ? "underlined" : "plain");
+}
+
+// Orientation of one glyph of many contours (a grid of 40 x 40 framed squares,
+// 3,200 figures of one source): which figures are holes asks the glyph's fill
+// at places along each figure.
+void BM_Export_OrientManyContours(benchmark::State& state) {
+  Document doc;
+  doc.em = 1000;
+  doc.options.yUp = true;
+  doc.lines.emplace_back();
+  auto square = [&](double x0, double y0, double x1, double y1, bool hole) {
+    Figure f;
+    f.source = 0;
+    const double xs[] = {x0, x0, x1, x1}, ys[] = {y0, y1, y1, y0};
+    for (int k = 0; k < 4; ++k) {
+      const int i = hole ? 3 - k : k;
+      f.points.push_back(Point{xs[i], ys[i], static_cast<BYTE>(k == 0 ? PT_MOVETO : PT_LINETO)});
+    }
+    f.points.back().type |= PT_CLOSEFIGURE;
+    doc.lines[0].figures.push_back(std::move(f));
+  };
+  for (int row = 0; row < 40; ++row)
+    for (int col = 0; col < 40; ++col) {
+      const double x = col * 25, y = row * 25;
+      square(x, y, x + 20, y + 20, false);
+      square(x + 5, y + 5, x + 15, y + 15, true);
+    }
+  for (auto _ : state) {
+    Document copy = doc;
+    Orient(copy, 0);
+    benchmark::DoNotOptimize(copy.lines[0].figures.data());
+  }
+  state.counters["figures"] = static_cast<double>(doc.figureCount());
+}
+
 const char* const kCommandFormats[] = {"build", "text", "json", "csv"};
 
 // Argument 1: 0 the build alone (probe_build), else outline-points writing a
@@ -298,6 +350,11 @@ BENCHMARK(BM_Export_Text)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Export_Floor)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Export_JsonThroughDocument)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Export_Union)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Export_UnionUnderlined)
+    ->ArgsProduct({{2000, 8000, 32000}, {0, 1}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Export_OrientManyContours)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Export_Command)
     ->Args({10000, 0, 0})
     ->ArgsProduct({{10000}, {1, 2, 3}, {0, 1}})

@@ -233,8 +233,11 @@ void WriteJson(const DocumentView& view, Output& out);
 void WriteCsv(const DocumentView& view, Output& out);
 void WriteSvgPath(const Document& doc, std::string& out);
 // DXF (AutoCAD 2000) through dxflib: one closed LWPOLYLINE per figure, curves
-// flattened within tol (0: the default).
+// flattened within tol (0: the default). Streams into an Output figure by
+// figure, from a Document or, with the same bytes, a DocumentView.
 void WriteDxf(const Document& doc, double tol, std::string& out);
+void WriteDxf(const Document& doc, double tol, Output& out);
+void WriteDxf(const DocumentView& view, double tol, Output& out);
 // PDF through cairo: the filled outline on a page of the text's size.
 void WritePdf(const Document& doc, std::string& out);
 // The picture the window's view shows, as SVG: the background, the outline with

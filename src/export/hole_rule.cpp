@@ -50,13 +50,65 @@ Outline outlineOf(const std::vector<Point>& flat) {
   return o;
 }
 
-// Whether a glyph's figures fill (x, y) by the non-zero rule, as glyphs fill.
-bool filledAt(double x, double y, const std::vector<Outline>& glyph) {
-  int w = 0;
-  for (const Outline& o : glyph)
-    if (o.points->size() > 2 && y >= o.minY && y <= o.maxY && x <= o.maxX) w += windingNumber(x, y, *o.points);
-  return w != 0;
-}
+// The figures of a glyph indexed by their boxes: a grid over the glyph's box
+// whose cells list the figures whose box meets them, so that asking whether a
+// point is filled looks only at the figures whose box holds it (outside its
+// box a figure winds around nothing). A glyph of thousands of small contours
+// then costs about its contours, not their square. A figure whose box covers
+// many cells is kept in one list asked everywhere instead.
+class FigureIndex {
+ public:
+  explicit FigureIndex(const std::vector<Outline>& glyph) : glyph_(glyph) {
+    bool any = false;
+    for (const Outline& o : glyph) {
+      if (o.points->size() <= 2) continue;
+      if (!any) minX_ = o.minX, minY_ = o.minY, maxX_ = o.maxX, maxY_ = o.maxY, any = true;
+      minX_ = std::min(minX_, o.minX), minY_ = std::min(minY_, o.minY);
+      maxX_ = std::max(maxX_, o.maxX), maxY_ = std::max(maxY_, o.maxY);
+    }
+    side_ = std::clamp(static_cast<int>(std::sqrt(static_cast<double>(glyph.size()))), 1, 64);
+    cellW_ = (maxX_ - minX_) / side_, cellH_ = (maxY_ - minY_) / side_;
+    cells_.resize(static_cast<std::size_t>(side_) * static_cast<std::size_t>(side_));
+    for (std::size_t i = 0; i < glyph.size(); ++i) {
+      const Outline& o = glyph[i];
+      if (o.points->size() <= 2) continue;
+      const int x0 = cellX(o.minX), x1 = cellX(o.maxX), y0 = cellY(o.minY), y1 = cellY(o.maxY);
+      if ((x1 - x0 + 1) * (y1 - y0 + 1) > 16) {
+        wide_.push_back(i);
+        continue;
+      }
+      for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) cells_[static_cast<std::size_t>(y * side_ + x)].push_back(i);
+    }
+  }
+
+  // Whether the glyph's figures fill (x, y) by the non-zero rule, as glyphs fill.
+  bool filledAt(double x, double y) const {
+    int w = 0;
+    auto add = [&](std::size_t i) {
+      const Outline& o = glyph_[i];
+      if (x >= o.minX && x <= o.maxX && y >= o.minY && y <= o.maxY) w += windingNumber(x, y, *o.points);
+    };
+    for (std::size_t i : wide_) add(i);
+    if (x >= minX_ && x <= maxX_ && y >= minY_ && y <= maxY_)
+      for (std::size_t i : cells_[static_cast<std::size_t>(cellY(y) * side_ + cellX(x))]) add(i);
+    return w != 0;
+  }
+
+ private:
+  int cellOf(double v, double lo, double size) const {
+    if (!(size > 0)) return 0;
+    return std::clamp(static_cast<int>((v - lo) / size), 0, side_ - 1);
+  }
+  int cellX(double x) const { return cellOf(x, minX_, cellW_); }
+  int cellY(double y) const { return cellOf(y, minY_, cellH_); }
+
+  const std::vector<Outline>& glyph_;
+  double minX_ = 0, minY_ = 0, maxX_ = 0, maxY_ = 0, cellW_ = 0, cellH_ = 0;
+  int side_ = 1;
+  std::vector<std::vector<std::size_t>> cells_;
+  std::vector<std::size_t> wide_;
+};
 
 // Whether figure `self` of a glyph is a hole: along its outline, the glyph is
 // filled just outside it and empty just inside. Up to 16 places along it are
@@ -64,7 +116,8 @@ bool filledAt(double x, double y, const std::vector<Outline>& glyph) {
 // places where both sides are filled (under another stroke) or both empty say
 // nothing. When no place says anything, a figure turned against the glyph's
 // largest is a hole, as fonts turn them.
-bool isHole(std::size_t self, const std::vector<Outline>& glyph, const std::vector<double>& areas, double hair) {
+bool isHole(std::size_t self, const std::vector<Outline>& glyph, const FigureIndex& index,
+            const std::vector<double>& areas, std::size_t largest, double hair) {
   const std::vector<Point>& p = *glyph[self].points;
   const double inward = areas[self] > 0 ? 1 : -1;  // interior on the left of a positive figure
   const std::size_t n = p.size();
@@ -78,14 +131,12 @@ bool isHole(std::size_t self, const std::vector<Outline>& glyph, const std::vect
     const double d = std::min(hair, length / 4);
     const double nx = -dy / length * inward * d, ny = dx / length * inward * d;
     const double mx = (a.x + b.x) / 2, my = (a.y + b.y) / 2;
-    const bool in = filledAt(mx + nx, my + ny, glyph), out = filledAt(mx - nx, my - ny, glyph);
+    const bool in = index.filledAt(mx + nx, my + ny), out = index.filledAt(mx - nx, my - ny);
     votes += (!in && out) - (in && !out);
   }
   if (votes != 0) return votes > 0;
-  std::size_t largest = self;
-  for (std::size_t j = 0; j < areas.size(); ++j)
-    if (std::fabs(areas[j]) > std::fabs(areas[largest])) largest = j;
-  return (areas[self] > 0) != (areas[largest] > 0);
+  const std::size_t big = std::fabs(areas[self]) >= std::fabs(areas[largest]) ? self : largest;
+  return (areas[self] > 0) != (areas[big] > 0);
 }
 
 }  // namespace
@@ -100,9 +151,14 @@ std::vector<Hole> ClassifyGlyph(std::span<const std::vector<Point>> figures, dou
     double length = 0;
     areaAndLength(figures[i], areas[i], length);
   }
+  const FigureIndex index(glyph);
+  std::size_t largest = 0;
+  for (std::size_t j = 0; j < n; ++j)
+    if (std::fabs(areas[j]) > std::fabs(areas[largest])) largest = j;
   std::vector<Hole> result(n, Hole::Outer);
   for (std::size_t i = 0; i < n; ++i)
-    if (areas[i] != 0 && figures[i].size() > 2 && isHole(i, glyph, areas, hair)) result[i] = Hole::Hole;
+    if (areas[i] != 0 && figures[i].size() > 2 && isHole(i, glyph, index, areas, largest, hair))
+      result[i] = Hole::Hole;
   return result;
 }
 

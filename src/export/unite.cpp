@@ -1,8 +1,11 @@
 // Union: the overlapping figures of each line merged into outer figures and
 // holes through Clipper, figures that overlap nothing kept with their curves.
 //
-// Clipper works on integer coordinates: one Clipper unit is tol/64, so
-// rounding moves no vertex by more than a small part of the tolerance; a
+// Clipper works on integer coordinates, on the grid the output is written on:
+// one Clipper unit is a power of ten no coarser than the written decimals and
+// no coarser than tol/64, so rounding moves no vertex by more than a small part
+// of the tolerance, and a united figure is written with exactly the vertices
+// Clipper made simple (rounding after the union could pinch a ring). A
 // tolerance coarser than the default still gets the default's grid, which
 // keeps a coarse tolerance from rounding whole glyphs to a point.
 
@@ -45,6 +48,67 @@ std::vector<std::pair<cInt, cInt>> vertexKey(const Path& p) {
   return key;
 }
 
+// The contour with a vertex added wherever one of its vertices lies on one of
+// its edges (a vertex of a glyph the pixel grid has moved onto another edge of
+// it), so that such a touch becomes a vertex passed twice.
+Path withTouchesAsVertices(const Path& p) {
+  const std::size_t n = p.size();
+  std::vector<std::size_t> byX(n);
+  for (std::size_t i = 0; i < n; ++i) byX[i] = i;
+  std::sort(byX.begin(), byX.end(), [&](std::size_t a, std::size_t b) { return p[a].X < p[b].X; });
+  Path out;
+  out.reserve(n);
+  std::vector<std::pair<double, IntPoint>> onEdge;
+  for (std::size_t k = 0; k < n; ++k) {
+    const IntPoint a = p[k], b = p[(k + 1) % n];
+    out.push_back(a);
+    const cInt lo = std::min(a.X, b.X), hi = std::max(a.X, b.X);
+    const cInt yLo = std::min(a.Y, b.Y), yHi = std::max(a.Y, b.Y);
+    onEdge.clear();
+    auto it = std::lower_bound(byX.begin(), byX.end(), lo, [&](std::size_t i, cInt x) { return p[i].X < x; });
+    for (; it != byX.end() && p[*it].X <= hi; ++it) {
+      const IntPoint v = p[*it];
+      if (v.Y < yLo || v.Y > yHi || v == a || v == b) continue;
+      // Exactly on the line through a and b (integers: no rounding).
+      const double cross = static_cast<double>(b.X - a.X) * static_cast<double>(v.Y - a.Y) -
+                           static_cast<double>(v.X - a.X) * static_cast<double>(b.Y - a.Y);
+      if (cross != 0) continue;
+      onEdge.emplace_back(std::abs(static_cast<double>(v.X - a.X)) + std::abs(static_cast<double>(v.Y - a.Y)), v);
+    }
+    std::sort(onEdge.begin(), onEdge.end(), [](const auto& u, const auto& w) { return u.first < w.first; });
+    for (const auto& [d, v] : onEdge)
+      if (!(out.back() == v)) out.push_back(v);
+  }
+  return out;
+}
+
+// A contour of the union cut into simple rings at every vertex it passes
+// twice. Clipper's contours cross nowhere but may touch themselves at a vertex
+// (a glyph whose points the pixel grid has pinched together), which cutters
+// and geometry readers refuse: each loop becomes a ring of its own, an outer
+// figure or a hole by its own turn. Rings of fewer than three points go.
+std::vector<Path> withoutPinches(const Path& contour) {
+  std::vector<Path> rings, todo{withTouchesAsVertices(contour)};
+  while (!todo.empty()) {
+    Path p = std::move(todo.back());
+    todo.pop_back();
+    std::map<std::pair<cInt, cInt>, std::size_t> seen;
+    bool cut = false;
+    for (std::size_t j = 0; j < p.size() && !cut; ++j) {
+      auto [it, fresh] = seen.emplace(std::pair{p[j].X, p[j].Y}, j);
+      if (fresh) continue;
+      const auto i = static_cast<std::ptrdiff_t>(it->second), at = static_cast<std::ptrdiff_t>(j);
+      Path loop(p.begin() + i, p.begin() + at), rest(p.begin(), p.begin() + i);
+      rest.insert(rest.end(), p.begin() + at, p.end());
+      todo.push_back(std::move(loop));
+      todo.push_back(std::move(rest));
+      cut = true;
+    }
+    if (!cut && p.size() >= 3) rings.push_back(std::move(p));
+  }
+  return rings;
+}
+
 // Unites one cluster of figures (indices into figures) and appends the result.
 void uniteCluster(const std::vector<Figure>& figures, const std::vector<std::size_t>& cluster,
                   const std::vector<Path>& paths, double scale, double tol, int& shapes, std::vector<Figure>& out) {
@@ -67,27 +131,29 @@ void uniteCluster(const std::vector<Figure>& figures, const std::vector<std::siz
   // outer figure (a child of the tree's root) before the next shape begins.
   for (ClipperLib::PolyNode* node = tree.GetFirst(); node; node = node->GetNext()) {
     if (node->Parent == &tree) ++shapes;
-    const Path& c = node->Contour;
-    if (c.size() < 3) continue;
-    Figure f;
-    auto it = unchanged.find(vertexKey(c));
-    if (it != unchanged.end()) {
-      // Overlaps nothing: curves and source kept, turned the way the union
-      // turns its contours so that outer figures and holes stay opposed.
-      f = figures[it->second];
-      double area = 0, length = 0;
-      areaAndLength(flattened(f, tol), area, length);
-      if ((area > 0) != (ClipperLib::Area(c) > 0)) f.points = reversed(f);
-    } else {
-      f.points.reserve(c.size());
-      for (const IntPoint& q : c)
-        f.points.push_back(Point{q.X / scale, q.Y / scale, f.points.empty() ? PT_MOVETO : PT_LINETO});
-      f.points.back().type |= PT_CLOSEFIGURE;
+    for (const Path& c : withoutPinches(node->Contour)) {
+      Figure f;
+      auto it = unchanged.find(vertexKey(c));
+      if (it != unchanged.end()) {
+        // Overlaps nothing: curves and source kept, turned the way the union
+        // turns its contours so that outer figures and holes stay opposed.
+        f = figures[it->second];
+        double area = 0, length = 0;
+        areaAndLength(flattened(f, tol), area, length);
+        if ((area > 0) != (ClipperLib::Area(c) > 0)) f.points = reversed(f);
+      } else {
+        f.points.reserve(c.size());
+        for (const IntPoint& q : c)
+          f.points.push_back(Point{q.X / scale, q.Y / scale, f.points.empty() ? PT_MOVETO : PT_LINETO});
+        f.points.back().type |= PT_CLOSEFIGURE;
+      }
+      f.source = -1;
+      // The union turns outer contours positive and holes negative; a loop cut
+      // off a contour keeps the turn of what it encloses.
+      f.hole = ClipperLib::Area(c) < 0 ? Hole::Hole : Hole::Outer;
+      f.shape = shapes - 1;
+      out.push_back(std::move(f));
     }
-    f.source = -1;
-    f.hole = node->IsHole() ? Hole::Hole : Hole::Outer;
-    f.shape = shapes - 1;
-    out.push_back(std::move(f));
   }
 }
 
@@ -95,7 +161,8 @@ void uniteCluster(const std::vector<Figure>& figures, const std::vector<std::siz
 
 void Unite(Document& doc, double tol) {
   if (!(tol > 0)) tol = DefaultTolerance(doc);
-  const double scale = 64.0 / std::min(tol, DefaultTolerance(doc));
+  const double fine = 64.0 / std::min(tol, DefaultTolerance(doc));
+  const double scale = std::pow(10.0, std::min<double>(doc.decimals, std::ceil(std::log10(fine))));
   for (Line& line : doc.lines) {
     const std::size_t n = line.figures.size();
     std::vector<Path> paths(n);

@@ -293,10 +293,11 @@ int run(int argc, char** argv) {
   options.group = s.group;
   options.engineVersion = TRESSALT_VERSION;
 
-  // Text, JSON and CSV of the outline as built stream from the engine's list;
+  // Text, JSON, CSV and DXF of the outline as built stream from the engine's list;
   // everything else, and anything the fabrication steps change, goes through
   // the Document.
-  const bool streamed = (s.format == Format::Text || s.format == Format::Json || s.format == Format::Csv) &&
+  const bool streamed = (s.format == Format::Text || s.format == Format::Json || s.format == Format::Csv ||
+                         s.format == Format::Dxf) &&
                         !s.unite && !(s.flatten > 0) && !s.orient && !s.stats;
   std::optional<DocumentView> view;
   Document doc;
@@ -317,7 +318,6 @@ int run(int argc, char** argv) {
   switch (s.format) {
     case Format::Svg: bytes = viewSvg(pixels); break;
     case Format::SvgPath: WriteSvgPath(doc, bytes); break;
-    case Format::Dxf: WriteDxf(doc, s.flatten, bytes); break;
     case Format::Pdf: WritePdf(doc, bytes); break;
     default: break;
   }
@@ -327,6 +327,7 @@ int run(int argc, char** argv) {
     case Format::Text: view ? WriteText(*view, out) : WriteText(doc, out); break;
     case Format::Json: view ? WriteJson(*view, out) : WriteJson(doc, out); break;
     case Format::Csv: view ? WriteCsv(*view, out) : WriteCsv(doc, out); break;
+    case Format::Dxf: view ? WriteDxf(*view, s.flatten, out) : WriteDxf(doc, s.flatten, out); break;
     default: out.append(bytes); break;
   }
   // Both outputs are written out before either replaces its file: a run that

@@ -147,6 +147,53 @@ def check_ink(test, fmt, picture, doc):
     test.assertGreaterEqual(at(*hole), 200, f"{fmt}: ink in the O's hole at {hole}")
 
 
+def check_dxf_audit(test, name, data):
+    """A strict reader's audit finds nothing to report and nothing to repair."""
+    import ezdxf
+    with tempfile.NamedTemporaryFile(suffix=".dxf") as f:
+        f.write(data)
+        f.flush()
+        auditor = ezdxf.readfile(f.name).audit()
+    test.assertEqual([(e.code, e.message) for e in auditor.errors + auditor.fixes], [],
+                     f"{name}: ezdxf's audit reports or repairs")
+
+
+def ring_of(points, steps=16):
+    """A figure's points as a ring of (x, y), each Bezier segment in chords."""
+    ring, i = [], 0
+    while i < len(points):
+        p = points[i]
+        if p["type"] == "bezier" and i + 2 < len(points) and ring:
+            (x0, y0), c1, c2, e = ring[-1], points[i], points[i + 1], points[i + 2]
+            for k in range(1, steps + 1):
+                t = k / steps
+                u = 1 - t
+                ring.append((u * u * u * x0 + 3 * u * u * t * c1["x"] + 3 * u * t * t * c2["x"] + t * t * t * e["x"],
+                             u * u * u * y0 + 3 * u * u * t * c1["y"] + 3 * u * t * t * c2["y"] + t * t * t * e["y"]))
+            i += 3
+        else:
+            ring.append((p["x"], p["y"]))
+            i += 1
+    return ring
+
+
+def invalid_rings(doc):
+    """The figures of a JSON output that are not simple polygons, as shapely
+    explains them."""
+    from shapely.geometry import Polygon
+    from shapely.validation import explain_validity
+    bad = []
+    for line in doc["lines"]:
+        for f in line["figures"]:
+            polygon = Polygon(ring_of(f["points"]))
+            if not polygon.is_valid:
+                bad.append((f["index"], explain_validity(polygon)))
+    return bad
+
+
+IPA_GOTHIC = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf"
+
+
 class Formats(unittest.TestCase):
     def test_every_format_against_its_golden_file_and_its_reader(self):
         schema = json.loads(SCHEMA.read_text())
@@ -189,6 +236,7 @@ class Formats(unittest.TestCase):
             self.assertTrue(len(closed) == figures and len(polys) == figures,
                             f"dxf: {len(closed)} closed of {len(polys)} polylines for {figures} figures")
             self.assertEqual(drawing.header.get("$INSUNITS"), 4, "dxf: not in millimetres")
+            check_dxf_audit(self, "dxf", out)
         elif fmt == "pdf":
             check_ink(self, fmt, pgm(out, 300), doc)
         elif fmt == "svg-path":
@@ -209,6 +257,50 @@ class Formats(unittest.TestCase):
             with self.subTest(fmt):
                 check_ink(self, fmt + " --union",
                           render(run([*BASE, "--format", fmt, "--units", "mm", "--union"]).stdout), plain)
+
+    def test_every_union_ring_is_simple_in_every_unit(self):
+        """After --union every figure is a simple ring, as cutters need, in
+        each unit's own grid: the pixel build's rounding once pinched a glyph
+        of IPA Gothic's 鸞 (a vertex on another edge of its ring)."""
+        cases = [(BASE, "ABO")]
+        if Path(IPA_GOTHIC).exists():
+            cases.append((["--font-file", IPA_GOTHIC], "鸞驫"))
+        for args, text in cases:
+            for units in ("px", "mm", "font"):
+                with self.subTest(f"{text} in {units}"):
+                    doc = json.loads(run([*args, "--union", "--units", units, "--format", "json"], text=text).stdout)
+                    self.assertGreater(doc["figureCount"], 0)
+                    self.assertEqual(invalid_rings(doc), [])
+
+    def test_a_glyph_of_thousands_of_contours(self):
+        """TressaltTest-Many's A is 1,600 framed squares (3,200 contours), its B
+        the same squares overlapping: --orient turns every frame
+        counter-clockwise and every hole clockwise, --union makes B one figure
+        with its 1,600 holes."""
+        many = ["--font-file", str(FONTS / "TressaltTest-Many.ttf"), "--units", "font", "--format", "json"]
+
+        def shoelace(f):
+            pts = [(p["x"], p["y"]) for p in f["points"]]
+            return sum(x0 * y1 - x1 * y0 for (x0, y0), (x1, y1) in zip(pts, pts[1:] + pts[:1])) / 2
+
+        doc = json.loads(run([*many, "--orient"], text="AB").stdout)
+        areas = [shoelace(f) for f in doc["lines"][0]["figures"]]
+        want = [400.0, -100.0] * 1600 + [900.0, -100.0] * 1600
+        self.assertEqual(len(areas), len(want))
+        self.assertEqual([i for i, (a, w) in enumerate(zip(areas, want)) if a != w], [],
+                         "figures turned the wrong way after --orient")
+        doc = json.loads(run([*many, "--union"], text="B").stdout)
+        figures = doc["lines"][0]["figures"]
+        holes = sum(1 for f in figures if shoelace(f) < 0)
+        self.assertEqual((len(figures), holes), (1601, 1600), "the union of B")
+        self.assertEqual(sum(shoelace(f) for f in figures), 1005 * 1005 - 1600 * 100, "the union's area")
+
+    def test_every_dxf_passes_a_strict_audit(self):
+        for units, extra in (("px", []), ("mm", ["--union"]), ("font", ["--flatten", "2"]), ("pt", ["--orient"])):
+            with self.subTest(units):
+                check_dxf_audit(self, f"dxf in {units} {extra}", run([*BASE, "--format", "dxf", "--units", units,
+                                                                       *extra]).stdout)
+        check_dxf_audit(self, "dxf without ink", run([*BASE, "--format", "dxf"], text=" ").stdout)
 
     def test_a_text_without_ink_makes_pictures_the_readers_open(self):
         for text in ("", "  "):

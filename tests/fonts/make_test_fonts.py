@@ -29,6 +29,11 @@ TressaltTest-Liga.ttf (family "Tressalt Liga", TrueType, same metrics):
 TressaltTest-Huge.ttf (family "Tressalt Huge", 16 units/em, ascent 1, descent 0):
   A  a square of 30,000 units with no advance: at a large size its outline
      leaves the 32-bit device range while the text's box stays tiny
+TressaltTest-Many.ttf (family "Tressalt Many", same metrics):
+  A  a grid of 40 x 40 framed squares, 3,200 contours: each square 20 units
+     wide at a pitch of 25, with a hole 10 units wide in its middle
+  B  the same grid of squares 30 units wide: each overlaps its neighbours, so
+     that their union is one figure with 1,600 holes
 TressaltTest-Broken.ttf (family "Tressalt Broken"): cut short by a test after it
 is registered. TressaltTest-Bitmap.bdf (family "Tressalt Bitmap"): bitmaps only.
 TressaltTest-Liga.woff: the ligature font packed as WOFF.
@@ -196,6 +201,30 @@ def make_huge(path):
     fb.save(path)
 
 
+def make_many(path):
+    """Family "Tressalt Many": one glyph of thousands of contours."""
+    fb = FontBuilder(UPEM, isTTF=True)
+    order = [".notdef", "space", "A"]
+    order.append("B")
+
+    def grid(size, hole):
+        contours = []
+        for row in range(40):
+            for col in range(40):
+                x, y = col * 25, row * 25 - 100
+                contours.append(square(x, y, x + size, y + size))
+                contours.append(list(reversed(square(x + hole, y + hole, x + size - hole, y + size - hole))))
+        return tt_glyph(contours)
+
+    glyphs = {".notdef": tt_glyph([square(50, 0, 450, 700)]), "space": empty_glyph(), "A": grid(20, 5),
+              "B": grid(30, 10)}
+    advances = {".notdef": 500, "space": 300, "A": 1000, "B": 1100}
+    setup_common(fb, "Tressalt Many", order, {0x20: "space", 0x41: "A", 0x42: "B"}, advances,
+                 {".notdef": 50, "A": 0, "B": 0})
+    fb.setupGlyf(glyphs)
+    fb.save(path)
+
+
 def make_variable(path):
     """Family "Tressalt Var": wght and wdth move the corners of "A"."""
     from fontTools.ttLib.tables.TupleVariation import TupleVariation
@@ -268,6 +297,7 @@ def main():
     make_bitmap_only(str(out / "TressaltTest-Bitmap.bdf"))
     make_huge(str(out / "TressaltTest-Huge.ttf"))
     make_variable(str(out / "TressaltTest-Var.ttf"))
+    make_many(str(out / "TressaltTest-Many.ttf"))
     make_ligatures(str(out / "TressaltTest-Liga.ttf"))
     make_packed(str(out / "TressaltTest-Quad.ttf"), str(out / "TressaltTest-Liga.ttf"),
                 str(out / "TressaltTest-Liga.woff"), str(out / "TressaltTest-Pair.ttc"))
