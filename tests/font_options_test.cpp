@@ -275,13 +275,19 @@ TEST(FontOptions, LetterSpacingMovesTheNextGlyph) {
   EXPECT_EQ(dc.outline("AA"), "M 10,80 L 10,30 L 60,30 L 60,80 Z M 85,80 L 85,30 L 135,30 L 135,80 Z");
 }
 
-TEST(FontOptions, RightToLeftReversesTheGlyphs) {
+// The direction sets the paragraph's base level: a left-to-right run keeps its
+// order, and the runs of a right-to-left paragraph go right to left.
+TEST(FontOptions, RightToLeftOrdersTheRunsNotTheLetters) {
   ext::FontOptions o = fromFile(kQuad);
   OptionsDC ltr(em100(), o);
   EXPECT_EQ(ltr.glyphs("AB"), "A B");
+  EXPECT_EQ(ltr.glyphs("8 AB"), "eight A B");
   o.direction = "rtl";
   OptionsDC rtl(em100(), o);
-  EXPECT_EQ(rtl.glyphs("AB"), "B A");
+  EXPECT_EQ(rtl.glyphs("AB"), "A B");
+  // A digit at the paragraph's start stays a number (no letter before it
+  // makes it left to right): it and the word are two runs.
+  EXPECT_EQ(rtl.glyphs("8 AB"), "A B eight");
   o.direction = "LTR";
   OptionsDC upper(em100(), o);
   EXPECT_EQ(upper.glyphs("AB"), "A B");

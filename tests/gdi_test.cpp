@@ -747,13 +747,12 @@ std::vector<int> charsByX(FontDC& dc) {
   return order;
 }
 
-// The visual order FriBidi gives the line (paragraph left to right), as code
-// point indices, keeping only those in drawn.
-std::vector<int> fribidiOrder(const std::u32string& text, const std::vector<int>& drawn) {
+// The visual order FriBidi gives the line in a paragraph of the direction
+// given, as code point indices, keeping only those in drawn.
+std::vector<int> fribidiOrder(const std::u32string& text, const std::vector<int>& drawn, FriBidiParType base) {
   const auto len = static_cast<FriBidiStrIndex>(text.size());
   std::vector<FriBidiChar> visual(text.size() + 1);
   std::vector<FriBidiStrIndex> v2l(text.size());
-  FriBidiParType base = FRIBIDI_PAR_LTR;
   EXPECT_NE(fribidi_log2vis(reinterpret_cast<const FriBidiChar*>(text.data()), len, &base, visual.data(), nullptr,
                             v2l.data(), nullptr),
             0);
@@ -783,20 +782,42 @@ TEST(VisualOrder, GlyphsRunLeftToRightInFriBidisOrder) {
       {"Hebrew then Arabic then a digit", "\u05d0\u05d1 \u0645\u0631\u062d\u0628\u0627 7"},
       {"right-to-left only", "\u05d0\u05d1\u05d2"},
       {"left-to-right only", "abc 123"},
+      {"Latin then an Arabic word", "abc \u0645\u0631\u062d\u0628\u0627"},
+      {"an Arabic word then Latin and a bracket", "\u0645\u0631\u062d\u0628\u0627 (abc)."},
+      {"Latin in brackets then digits", "[abc] 12!"},
+      {"Hebrew in brackets after digits", "12 (\u05d0\u05d1\u05d2) ?"},
   };
-  FontDC dc(testFont("DejaVu Sans", -40));
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    dc.record(c.text);
-    const std::vector<int> drawn = charsByX(dc);
-    ASSERT_FALSE(drawn.empty());
-    EXPECT_EQ(drawn, fribidiOrder(DecodeUtf8(c.text), drawn));
-    // Every character's glyph names that character.
-    const std::u32string text = DecodeUtf8(c.text);
-    const int n = ext::GetPathSources(dc.dc(), nullptr, 0);
-    std::vector<ext::PathSource> s(static_cast<std::size_t>(n));
-    ext::GetPathSources(dc.dc(), s.data(), n);
-    for (const auto& src : s) EXPECT_EQ(src.codePoint, text[static_cast<std::size_t>(src.charIndex)]);
+  // The options' direction sets the paragraph's base level; each run keeps
+  // the direction its letters give it.
+  struct Paragraph {
+    const char* name;
+    const char* direction;  // empty: no option
+    FriBidiParType base;
+  };
+  const Paragraph paragraphs[] = {
+      {"no direction", "", FRIBIDI_PAR_LTR},
+      {"ltr", "ltr", FRIBIDI_PAR_LTR},
+      {"rtl", "rtl", FRIBIDI_PAR_RTL},
+  };
+  for (const Paragraph& p : paragraphs) {
+    SCOPED_TRACE(p.name);
+    const LOGFONTA lf = testFont("DejaVu Sans", -40);
+    ext::FontOptions options;
+    options.direction = p.direction;
+    FontDC dc(*p.direction ? ext::CreateFontWithOptions(&lf, options, nullptr) : CreateFontIndirectA(&lf));
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      dc.record(c.text);
+      const std::vector<int> drawn = charsByX(dc);
+      ASSERT_FALSE(drawn.empty());
+      EXPECT_EQ(drawn, fribidiOrder(DecodeUtf8(c.text), drawn, p.base));
+      // Every character's glyph names that character.
+      const std::u32string text = DecodeUtf8(c.text);
+      const int n = ext::GetPathSources(dc.dc(), nullptr, 0);
+      std::vector<ext::PathSource> s(static_cast<std::size_t>(n));
+      ext::GetPathSources(dc.dc(), s.data(), n);
+      for (const auto& src : s) EXPECT_EQ(src.codePoint, text[static_cast<std::size_t>(src.charIndex)]);
+    }
   }
 }
 

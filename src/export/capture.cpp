@@ -179,6 +179,7 @@ bool DescribeFont(HDC dc, const std::vector<ext::PathSource>& sources, FontMetri
 CapturedText CaptureText(const LOGFONTA& font, const ext::FontOptions& options, const std::vector<std::string>& lines) {
   CapturedText t;
   Capture capture(font, options);
+  ext::TakeFailedGlyphs();  // what builds before this one noted
   t.lines.reserve(lines.size());
   for (const std::string& line : lines) {
     t.lines.push_back(capture.line(line));
@@ -193,6 +194,7 @@ CapturedText CaptureText(const LOGFONTA& font, const ext::FontOptions& options, 
       l.sources.shrink_to_fit();
     }
   }
+  t.failedGlyphs = ext::TakeFailedGlyphs();
   t.metrics = capture.metrics();
   t.faceName = capture.faceName();
   t.haveDetails = capture.details(t.details);

@@ -80,6 +80,8 @@ struct CapturedText {
   std::string faceName;      // the family the font resolved to; empty when none
   ext::FontDetails details;  // the primary face
   bool haveDetails = false;
+  // Glyphs of the text drawn empty because their outline could not be loaded.
+  fontengine::FailedGlyphs failedGlyphs;
 };
 
 // Builds each line of a text in the font (throws EngineError, also for a line

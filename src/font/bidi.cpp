@@ -25,7 +25,7 @@ bool leftToRightOnly(std::u32string_view text) {
   return std::none_of(text.begin(), text.end(), [](char32_t c) { return raisesLevel(fribidi_get_bidi_type(c)); });
 }
 
-BidiLine resolveBidi(const std::u32string& text) {
+BidiLine resolveBidi(const std::u32string& text, bool rtlParagraph) {
   BidiLine line;
   const std::size_t n = text.size();
   if (n == 0 || n > static_cast<std::size_t>(INT_MAX)) {
@@ -36,14 +36,16 @@ BidiLine resolveBidi(const std::u32string& text) {
   const auto len = static_cast<FriBidiStrIndex>(n);
   std::vector<FriBidiCharType> types(n);
   fribidi_get_bidi_types(str, len, types.data());
-  if (std::none_of(types.begin(), types.end(), raisesLevel)) {
+  // In a right-to-left paragraph even a left-to-right line has levels to resolve:
+  // its runs of letters and digits stand at level 2 and are ordered right to left.
+  if (!rtlParagraph && std::none_of(types.begin(), types.end(), raisesLevel)) {
     line.levels.assign(n, 0);
     return line;
   }
   std::vector<FriBidiBracketType> brackets(n);
   fribidi_get_bracket_types(str, len, types.data(), brackets.data());
   std::vector<FriBidiLevel> levels(n);
-  FriBidiParType base = FRIBIDI_PAR_LTR;
+  FriBidiParType base = rtlParagraph ? FRIBIDI_PAR_RTL : FRIBIDI_PAR_LTR;
   std::vector<FriBidiStrIndex> map(n);
   std::iota(map.begin(), map.end(), 0);
   if (fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), len, &base, levels.data()) == 0 ||

@@ -3,6 +3,7 @@
 
 #include "font/private/face.h"
 
+#include FT_FONT_FORMATS_H
 #include FT_MULTIPLE_MASTERS_H
 #include FT_TRUETYPE_TABLES_H
 
@@ -212,6 +213,15 @@ bool Face::load(FontError* error) {
   }
   if (!FT_IS_SCALABLE(ft_) || ft_->units_per_EM == 0)
     return fail(FontErrorCode::NotScalable, "face " + std::to_string(index_) + " has no scalable outlines");
+  // Shaping reads the OpenType tables (cmap, hmtx, GSUB, GPOS): in a face
+  // without them (Type 1, a bare CFF, PFR) HarfBuzz finds no glyph at all, and
+  // every character would be drawn from a fallback face.
+  if (!FT_IS_SFNT(ft_)) {
+    const char* format = FT_Get_Font_Format(ft_);
+    return fail(FontErrorCode::UnreadableFont, std::string("is a ") + (format ? format : "non-OpenType") +
+                                                   " font, which cannot be shaped: use a TrueType or OpenType "
+                                                   "(or WOFF) version of it");
+  }
   if (isWoff(*bytes_)) {
     hbFace_ = hb_face_create_for_tables(referenceTable, ft_, nullptr);
     hb_face_set_index(hbFace_, static_cast<unsigned>(index_));

@@ -114,6 +114,25 @@ class RealizedFont {
 // measurements).
 std::uint64_t splicedLayoutCount();
 
+// A glyph drawn whose outline could not be loaded (its data is damaged or cut
+// short): it was drawn empty.
+struct FailedGlyph {
+  int faceId = -1;          // as a PathSource names the face
+  std::uint32_t glyph = 0;
+  char32_t codePoint = 0;   // the first character it was drawn for
+};
+// The glyphs drawn empty since the last take: each face and glyph once, the
+// first kFailedGlyphLimit of them; count is every glyph drawn so.
+inline constexpr std::size_t kFailedGlyphLimit = 64;
+struct FailedGlyphs {
+  std::vector<FailedGlyph> glyphs;
+  std::uint64_t count = 0;
+};
+// Notes a glyph drawn empty because its outline could not be loaded.
+void noteFailedGlyph(int faceId, std::uint32_t glyph, char32_t codePoint);
+// The failed glyphs noted since the last take, forgotten here.
+FailedGlyphs takeFailedGlyphs();
+
 // Resolves a logical font, with options when a setup is given (font_options.h).
 // Never returns null: when no face can be opened at all, a font without glyphs
 // is returned (text then has width 0 and no outline).

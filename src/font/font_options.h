@@ -33,8 +33,10 @@ struct FontOptions {
   // Whole pixels (fractions accumulate) added after each cluster's rounded
   // advance: a ligature counts once, marks add nothing. Negative tightens.
   double letterSpacing = 0;
-  // Shaping overrides: a BCP 47 language ("tr", "zh-Hant"), an ISO 15924 script
-  // ("Latn", "Arab") and "ltr" or "rtl". Empty: the engine's own choice.
+  // Shaping overrides: a BCP 47 language ("tr", "zh-Hant") and an ISO 15924
+  // script ("Latn", "Arab"); and the paragraph direction "ltr" or "rtl", the base
+  // level of the bidirectional algorithm (each run keeps its own direction).
+  // Empty: the engine's own choice (a left-to-right paragraph).
   std::string language;
   std::string script;
   std::string direction;

@@ -2,18 +2,39 @@
 
 #include "font/private/glyph_cache.h"
 
+#include <utility>
+
 namespace fontengine {
 
-const CachedGlyph* GlyphCache::insert(const GlyphKey& key, PathData&& outline) {
+const CachedGlyph* GlyphCache::insert(const GlyphKey& key, PathData&& outline, bool failed) {
   // An entry's cost: its node (key, outline, bounds and cost), 64 bytes of
   // index and allocation bookkeeping, and the outline's storage.
   const std::size_t bytes = sizeof(Cache::Entry) + 64 + outline.points.capacity() * sizeof(TPoint) +
                             outline.types.capacity();
   const pathform::Bounds<LONG> b = pathform::boundsOf(outline.points.data(), outline.points.size());
-  return &cache_.insert(key, CachedGlyph{std::move(outline), b.minX, b.minY, b.maxX, b.maxY}, bytes,
+  return &cache_.insert(key, CachedGlyph{std::move(outline), b.minX, b.minY, b.maxX, b.maxY, failed}, bytes,
                         lru::Newest::Stays)
               ->value;
 }
+
+namespace {
+
+FailedGlyphs& failedGlyphs() {
+  static FailedGlyphs failed;
+  return failed;
+}
+
+}  // namespace
+
+void noteFailedGlyph(int faceId, std::uint32_t glyph, char32_t codePoint) {
+  FailedGlyphs& f = failedGlyphs();
+  ++f.count;
+  for (const FailedGlyph& g : f.glyphs)
+    if (g.faceId == faceId && g.glyph == glyph) return;
+  if (f.glyphs.size() < kFailedGlyphLimit) f.glyphs.push_back(FailedGlyph{faceId, glyph, codePoint});
+}
+
+FailedGlyphs takeFailedGlyphs() { return std::exchange(failedGlyphs(), FailedGlyphs{}); }
 
 GlyphCacheStats glyphCacheStats() { return glyphCache().stats(); }
 void setGlyphCacheLimit(std::size_t bytes) { glyphCache().setLimit(bytes); }

@@ -15,6 +15,9 @@
 #include "font/private/face.h"
 #include "font/private/outline_sink.h"
 
+#include FT_TRUETYPE_TABLES_H
+#include FT_TRUETYPE_TAGS_H
+
 #include FT_OUTLINE_H
 
 namespace fontengine {
@@ -98,15 +101,47 @@ void walkContour(const PointF* p, const char* tags, int n, OutlineSink& sink) {
   sink.close();  // the straight segment back to the start is the close flag
 }
 
+// True when the index to locations gives a TrueType glyph data that ends
+// beyond the glyf table (a table cut short). Reads two loca entries.
+bool glyphDataCut(FT_Face ft, std::uint32_t glyph) {
+  const auto* head = static_cast<const TT_Header*>(FT_Get_Sfnt_Table(ft, FT_SFNT_HEAD));
+  FT_ULong glyfLength = 0, locaLength = 0;
+  if (!head || FT_Load_Sfnt_Table(ft, TTAG_glyf, 0, nullptr, &glyfLength) != 0 ||
+      FT_Load_Sfnt_Table(ft, TTAG_loca, 0, nullptr, &locaLength) != 0)
+    return false;  // not TrueType outlines
+  const bool longOffsets = head->Index_To_Loc_Format != 0;
+  const FT_ULong entry = longOffsets ? 4 : 2;
+  if ((static_cast<FT_ULong>(glyph) + 2) * entry > locaLength) return false;
+  FT_Byte bytes[8] = {};
+  FT_ULong length = 2 * entry;
+  if (FT_Load_Sfnt_Table(ft, TTAG_loca, glyph * entry, bytes, &length) != 0) return false;
+  auto at = [&](int i) -> FT_ULong {
+    const FT_Byte* b = bytes + i * entry;
+    return longOffsets ? (FT_ULong{b[0]} << 24 | FT_ULong{b[1]} << 16 | FT_ULong{b[2]} << 8 | b[3])
+                       : (FT_ULong{b[0]} << 8 | b[1]) * 2;
+  };
+  const FT_ULong start = at(0), end = at(1);
+  return end > start && end > glyfLength;
+}
+
 }  // namespace
 
-PathData loadOutline(Face& face, std::uint32_t glyph, const FaceScale& scale) {
+PathData loadOutline(Face& face, std::uint32_t glyph, const FaceScale& scale, bool& failed) {
   PathData out;
   FT_Face ft = face.ft();
-  if (FT_Load_Glyph(ft, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0) return out;
+  failed = false;
+  if (FT_Load_Glyph(ft, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0) {
+    failed = true;
+    return out;
+  }
   if (ft->glyph->format != FT_GLYPH_FORMAT_OUTLINE) return out;
   FT_Outline& ol = ft->glyph->outline;
-  if (ol.n_points <= 0 || ol.n_contours <= 0) return out;
+  if (ol.n_points <= 0 || ol.n_contours <= 0) {
+    // FreeType gives a glyph whose data the glyf table does not hold as an
+    // empty one, like a space: the index to locations tells them apart.
+    failed = glyphDataCut(ft, glyph);
+    return out;
+  }
   if (scale.boldUnits > 0) FT_Outline_Embolden(&ol, scale.boldUnits);
 
   std::vector<PointF> pts(static_cast<std::size_t>(ol.n_points));

@@ -34,6 +34,7 @@ LineShaper::LineShaper(StyledFace primary, Match* match, const LOGFONTA& lf, con
   if (setup) {
     letterSpacing_ = setup->letterSpacing;
     rangedFeatures_ = setup->rangedFeatures;
+    rtlParagraph_ = setup->direction == HB_DIRECTION_RTL;
   }
 }
 
@@ -43,7 +44,7 @@ FaceScale LineShaper::scaleOf(const StyledFace& face) const {
 
 std::int64_t LineShaper::shapeLine(const std::u32string& text, std::vector<PlacedGlyph>& glyphs,
                                    std::vector<SplitPoint>* splits, bool& spliceable) {
-  const BidiLine bidi = resolveBidi(text);
+  const BidiLine bidi = resolveBidi(text, rtlParagraph_);
   std::vector<Run> runs;
   itemiser_.itemise(text, 0, bidi.levels.data(), HB_SCRIPT_COMMON, runs,
                     [](std::size_t, const Run&, hb_script_t, std::size_t) { return false; });
@@ -57,10 +58,10 @@ std::int64_t LineShaper::shapeLine(const std::u32string& text, std::vector<Place
     std::stable_sort(runs.begin(), runs.end(),
                      [&](const Run& a, const Run& b) { return visualOf[a.start] < visualOf[b.start]; });
   }
-  const hb_direction_t directionOverride = shaper_.directionOverride();
-  spliceable = bidi.visualToLogical.empty() && letterSpacing_ == 0 &&
-               (directionOverride == HB_DIRECTION_INVALID || directionOverride == HB_DIRECTION_LTR) &&
-               !rangedFeatures_ && text.size() <= UINT32_MAX / 2;
+  // The splicer itemises at level 0: only lines of a left-to-right paragraph
+  // drawn in logical order qualify.
+  spliceable = !rtlParagraph_ && bidi.visualToLogical.empty() && letterSpacing_ == 0 && !rangedFeatures_ &&
+               text.size() <= UINT32_MAX / 2;
   return placeRuns(text, runs, 0, glyphs, spliceable ? splits : nullptr);
 }
 

@@ -53,7 +53,6 @@ PieceShaper::PieceShaper(const FontSetup* setup, hb_language_t language)
     features_.insert(features_.end(), setup->features.begin(), setup->features.end());
     if (setup->language != HB_LANGUAGE_INVALID) language_ = setup->language;
     scriptOverride_ = setup->script;
-    directionOverride_ = setup->direction;
     rangedFeatures_ = setup->rangedFeatures;
   }
   buffer_ = hb_buffer_create();
@@ -66,7 +65,6 @@ ShapeParams PieceShaper::params(const Run& run) const {
   p.script = isNeutralScript(run.script) ? HB_SCRIPT_LATIN : run.script;
   if (scriptOverride_ != HB_SCRIPT_INVALID) p.script = scriptOverride_;
   p.direction = (run.level & 1) ? HB_DIRECTION_RTL : HB_DIRECTION_LTR;
-  if (directionOverride_ != HB_DIRECTION_INVALID) p.direction = directionOverride_;
   p.language = language_;
   p.features = features_.data();  // kern and liga off, then the options' features
   p.featureCount = static_cast<unsigned>(features_.size());

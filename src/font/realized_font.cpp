@@ -181,6 +181,7 @@ class RealizedFontImpl final : public RealizedFont {
       for (std::size_t i = 0; i < n; ++i) dst[i] = TPoint{saturate32(src[i].X + x0), saturate32(src[i].Y + y0)};
     }
     path.types.insert(path.types.end(), outline->types.begin(), outline->types.end());
+    if (cached->failed) noteFailedGlyph(g.face.face->id(), g.glyph, g.codePoint);
     if (n > 0) {
       // The least X from the outline's bounds, and the pen position and
       // advance, saturated as the points are.
@@ -215,7 +216,9 @@ class RealizedFontImpl final : public RealizedFont {
     const GlyphKey key{face.face, em_, face.syntheticBold, face.syntheticItalic, glyph};
     const CachedGlyph* cached = cache.find(key);
     if (!cached) {
-      cached = cache.insert(key, loadOutline(*face.face, glyph, line_.scaleOf(face)));
+      bool failed = false;
+      PathData outline = loadOutline(*face.face, glyph, line_.scaleOf(face), failed);
+      cached = cache.insert(key, std::move(outline), failed);
       if (glyphMemoEpoch_ != cache.epoch()) {  // the insert evicted: every remembered entry may be gone
         glyphMemo_.fill(GlyphMemo{});
         glyphMemoEpoch_ = cache.epoch();

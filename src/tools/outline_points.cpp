@@ -87,6 +87,25 @@ void warnOfSubstitutedFace(const std::string& asked, const CapturedText& pixels)
                printable(asked).c_str(), printable(pixels.faceName).c_str());
 }
 
+// A glyph the font maps whose outline could not be loaded (its data damaged
+// or cut short) is drawn empty: the user hears which, rather than finding a
+// letter missing.
+void warnOfFailedGlyphs(const CapturedText& text) {
+  for (const ext::FailedGlyph& g : text.failedGlyphs.glyphs) {
+    ext::FaceInfo face;
+    const std::string file = ext::GetFaceInfo(g.faceId, face) ? face.file : std::string("?");
+    const std::string name = ext::GetGlyphName(g.faceId, g.glyph);
+    std::fprintf(stderr,
+                 "outline-points: warning: glyph %u%s of '%s' for character U+%04X cannot be loaded "
+                 "(its data is damaged); it is left out\n",
+                 static_cast<unsigned>(g.glyph), name.empty() ? "" : (" (" + printable(name) + ")").c_str(),
+                 printable(file).c_str(), static_cast<unsigned>(g.codePoint));
+  }
+  if (text.failedGlyphs.count > 0 && text.failedGlyphs.glyphs.size() == ext::kFailedGlyphLimit)
+    std::fprintf(stderr, "outline-points: warning: more glyphs may be damaged; only the first %zu are named\n",
+                 ext::kFailedGlyphLimit);
+}
+
 // ---------------------------------------------------------------------------
 // Lines too long for device coordinates
 //
@@ -228,6 +247,12 @@ int run(int argc, char** argv) {
     writeStdout(describe(pixels));
     return 0;
   }
+  // A cell height can make an em of less than half a pixel, which the engine's
+  // metrics give as 0: every size derived from it would be infinite or NaN.
+  if (haveFace && !(emPx > 0))
+    usageError("--height " + std::to_string(s.font.lfHeight) + " gives an em below half a pixel in this face"
+               " (its cell is " + std::to_string(face.ascent + face.descent) + " units for an em of " +
+               std::to_string(face.unitsPerEm) + "): use a larger height");
 
   // Every output is opened before anything is built, so that one that cannot
   // be written stops the run at once, and all are replaced together at the end.
@@ -283,6 +308,7 @@ int run(int argc, char** argv) {
     }
   }
 
+  warnOfFailedGlyphs(useDesign ? design : pixels);
   Input in = InputOf(useDesign ? design : pixels);
   in.font = font;
   if (useDesign) in.pxPerBuildPx = emPx / face.unitsPerEm;

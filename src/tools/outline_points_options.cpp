@@ -180,7 +180,7 @@ const Option kOptions[] = {
      [](S& s, const V& v) { s.options.language = nonEmpty(v, "--language needs a tag (ja, tr, zh-Hant)"); }},
     {nullptr, "--script", "TAG", "ISO 15924 script (Latn, Arab)",
      [](S& s, const V& v) { s.options.script = nonEmpty(v, "--script needs a tag (Latn, Arab)"); }},
-    {nullptr, "--direction", "D", "ltr or rtl",
+    {nullptr, "--direction", "D", "paragraph direction, ltr or rtl",
      [](S& s, const V& v) {
        s.options.direction = v.text();
        if (s.options.direction != "ltr" && s.options.direction != "rtl")

@@ -14,6 +14,9 @@
 namespace ext {
 
 using fontengine::FaceInfo;
+using fontengine::FailedGlyph;
+using fontengine::FailedGlyphs;
+using fontengine::kFailedGlyphLimit;
 using fontengine::PathSource;
 using fontengine::PathData;
 using fontengine::FontOptions;
@@ -41,6 +44,10 @@ bool SwapPath(HDC dc, PathData& path);
 // they were edited from, rather than by placing every glyph (for tests and
 // measurements).
 std::uint64_t SplicedTextCount();
+
+// The glyphs drawn empty since the last call because their outline could not be
+// loaded (damaged font data), each face and glyph once; forgotten here.
+inline fontengine::FailedGlyphs TakeFailedGlyphs() { return fontengine::takeFailedGlyphs(); }
 
 // The file, family, style and em of the face a source names; false for none.
 inline bool GetFaceInfo(int faceId, FaceInfo& info) { return fontengine::faceInfo(faceId, info); }

@@ -200,10 +200,55 @@ class Fonts(CommandLineTest):
              "--letter-spacing 20000 .*at most 10000"),
             ("language", ["--language", "not a tag"], "--language: .*not a tag"),
             ("script", ["--script", "Latin1"], "--script: .*Latin1"),
+            # A cell of 2 pixels in a face whose cell is over four ems: no size
+            # derived from the em may be infinite or NaN.
+            ("em below half a pixel, mm", ["--face", "DejaVu Math TeX Gyre", "--height", "2", "--units", "mm"],
+             "--height 2 gives an em below half a pixel"),
+            ("em below half a pixel, px", ["--face", "DejaVu Math TeX Gyre", "--height", "2"],
+             "--height 2 gives an em below half a pixel"),
         ]
         for name, args, message in option_cases:
             with self.subTest(name):
                 self.assertExit(run([*args, "A"]), 1, message)
+
+    def test_a_font_without_opentype_tables_is_refused(self):
+        """A face FreeType reads but HarfBuzz cannot shape (a bare CFF, as Type 1
+        and PFR) is refused, never described while another face draws."""
+        from fontTools.ttLib import TTFont
+        bare = file("bare.cff", TTFont(CUBIC).reader["CFF "])
+        for args in (["A"], ["--info"], ["--format", "json", "A"]):
+            with self.subTest(" ".join(args)):
+                p = run(["--font-file", bare, *args])
+                self.assertExit(p, 1, r"--font-file: .*bare\.cff' is a CFF font, which cannot be shaped")
+                self.assertEqual(p.stdout, b"")
+
+    def test_damaged_glyph_data_is_named(self):
+        """A glyf table cut short in the table directory: the glyphs whose data
+        lay beyond its end are left out with a warning naming them; those
+        before it are drawn."""
+        import struct
+        data = bytearray(Path(QUAD).read_bytes())
+        from fontTools.ttLib import TTFont
+        font = TTFont(QUAD)
+        order = font.getGlyphOrder()
+        loca = font["loca"]
+        cmap = font.getBestCmap()
+        # Keep the data of the glyph of "A" and cut the table right after it.
+        a = order.index(cmap[ord("A")])
+        b = order.index(cmap[ord("B")])
+        self.assertLess(a, b)
+        for i in range(struct.unpack(">H", data[4:6])[0]):
+            record = 12 + 16 * i
+            if data[record:record + 4] == b"glyf":
+                struct.pack_into(">I", data, record + 12, loca[a + 1])
+        cut = file("cutglyf.ttf", bytes(data))
+        p = run(["--font-file", cut, "AB"])
+        self.assertExit(p, 0, rf"warning: glyph {b} \(B\) of '[^']*cutglyf\.ttf' for character U\+0042 cannot be "
+                              r"loaded")
+        self.assertNotIn(b"U+0041", p.stderr)
+        self.assertRegex(p.stdout.decode(), r"count [1-9]")
+        self.assertExit(run(["--font-file", cut, "A"]), 0)
+        self.assertNotIn(b"warning", run(["--font-file", cut, "A"]).stderr)
 
     def test_axis_values_beyond_the_axis_are_clamped_with_a_warning(self):
         """An axis value beyond the axis is used at its nearest end, with a

@@ -1,7 +1,7 @@
 // The bidirectional algorithm for one line of text, by FriBidi: the resolved
-// embedding level of every character and the line's visual order, with the
-// paragraph direction a single-line, left-to-right drawing call uses. No FriBidi
-// types here.
+// embedding level of every character and the line's visual order, in a
+// paragraph left to right (as a single-line drawing call) or right to left
+// (the options' direction). No FriBidi types here.
 #pragma once
 
 #include <cstdint>
@@ -16,14 +16,15 @@ struct BidiLine {
   // the paragraph's level); odd levels run right to left.
   std::vector<std::uint8_t> levels;
   // visualToLogical[v] is the index of the character drawn at visual position v.
-  // Empty when the whole line is left to right (levels all 0): then the visual
-  // order is the logical one.
+  // Empty when the whole line is left to right in a left-to-right paragraph
+  // (levels all 0): then the visual order is the logical one.
   std::vector<std::uint32_t> visualToLogical;
 };
 
-// Resolves a line with base direction left to right. A line without any
-// right-to-left character costs one pass over the text.
-BidiLine resolveBidi(const std::u32string& text);
+// Resolves a line with the paragraph's base direction left to right, or right
+// to left when rtlParagraph. A line without any right-to-left character in a
+// left-to-right paragraph costs one pass over the text.
+BidiLine resolveBidi(const std::u32string& text, bool rtlParagraph);
 
 // True when no character of the text can raise a level above the left-to-right
 // paragraph's (no right-to-left letter, Arabic digit, embedding, override or

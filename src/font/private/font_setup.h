@@ -26,7 +26,7 @@ struct FontSetup {
   double letterSpacing = 0;  // pixels per cluster
   hb_language_t language = HB_LANGUAGE_INVALID;  // invalid: the character set's language
   hb_script_t script = HB_SCRIPT_INVALID;        // invalid: each run's own script
-  hb_direction_t direction = HB_DIRECTION_INVALID;  // invalid: the script's direction
+  hb_direction_t direction = HB_DIRECTION_INVALID;  // the paragraph's; invalid: left to right
   // The options in a canonical text; equal keys shape and draw alike.
   std::string key;
   // A small number for that key, never 0 (0 stands for no options), for caches

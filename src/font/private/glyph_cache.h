@@ -42,6 +42,7 @@ struct GlyphKeyHash {
 struct CachedGlyph {
   PathData outline;
   LONG minX, minY, maxX, maxY;  // the outline's bounds (0 when it is empty)
+  bool failed = false;          // the glyph's data could not be loaded: the outline is empty
 };
 
 class GlyphCache {
@@ -57,7 +58,7 @@ class GlyphCache {
   }
   // Stores an outline and returns its entry. The newest entry stays even when it
   // alone exceeds the bound: the caller is about to copy it.
-  const CachedGlyph* insert(const GlyphKey& key, PathData&& outline);
+  const CachedGlyph* insert(const GlyphKey& key, PathData&& outline, bool failed);
   void setLimit(std::size_t bytes) { cache_.setLimit(bytes); }
   void clear() { cache_.clear(); }
   GlyphCacheStats stats() const { return cache_.counts(); }

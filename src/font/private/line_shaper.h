@@ -21,8 +21,8 @@ class LineShaper {
              hb_language_t language);
 
   // Shapes a line into glyphs (appended) and returns its width. Where the line
-  // can be spliced later (one direction, no letter spacing, no features on
-  // ranges), spliceable is set and its split points are appended to splits.
+  // can be spliced later (left to right in a left-to-right paragraph, no
+  // letter spacing, no features on ranges), spliceable is set and its split points are appended to splits.
   std::int64_t shapeLine(const std::u32string& text, std::vector<PlacedGlyph>& glyphs,
                          std::vector<SplitPoint>* splits, bool& spliceable);
 
@@ -44,6 +44,7 @@ class LineShaper {
   double em_;
   double letterSpacing_ = 0;
   bool rangedFeatures_ = false;
+  bool rtlParagraph_ = false;  // the options' direction sets the paragraph right to left
   std::vector<ShapedGlyph> runGlyphs_;  // the run being shaped, logical order
 };
 

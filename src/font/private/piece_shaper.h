@@ -36,7 +36,8 @@ class PieceShaper {
 
   // The platform's text output neither kerns nor forms ligatures: both off,
   // then the setup's features (may be null), which may turn them back on; its
-  // language, script and direction override language and each run's own.
+  // language and script override language and each run's own. Each run's
+  // direction is its bidirectional level's.
   PieceShaper(const FontSetup* setup, hb_language_t language);
   ~PieceShaper();
   PieceShaper(const PieceShaper&) = delete;
@@ -44,8 +45,6 @@ class PieceShaper {
 
   // The shaping call's inputs for a run.
   ShapeParams params(const Run& run) const;
-  // The direction the options force; HB_DIRECTION_INVALID when none.
-  hb_direction_t directionOverride() const { return directionOverride_; }
 
   // Shapes one run into out (logical order, clusters from the start of the
   // line). With notePieces, where each piece or stretch after the first begins
@@ -70,7 +69,6 @@ class PieceShaper {
   std::vector<hb_feature_t> features_;
   hb_language_t language_;
   hb_script_t scriptOverride_ = HB_SCRIPT_INVALID;
-  hb_direction_t directionOverride_ = HB_DIRECTION_INVALID;
   bool rangedFeatures_ = false;  // a feature applies to a range of the line: keys carry the position
   hb_buffer_t* buffer_ = nullptr;
   std::u32string keyBuf_;                // the key being looked up or stored
