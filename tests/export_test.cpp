@@ -80,7 +80,6 @@ Built buildInFontUnits(const char* family, const std::string& text, bool yUp = t
   in.lines[0].sources = b.line.sources;
   in.font.unitsPerEm = 1000;
   in.font.emPx = 1000;
-  in.designUnits = true;
   Options o;
   o.units = yUp ? Units::Font : Units::Px;
   b.doc = MakeDocument(in, o);
@@ -121,7 +120,6 @@ TEST(Units, ConvertExactlyFromFontUnits) {
     in.lineSpacing = 1000;
     in.font.unitsPerEm = 1000;
     in.font.emPx = 72 * c.dpi / 72;  // 72 pt
-    in.designUnits = true;
     in.pxPerBuildPx = in.font.emPx / 1000;
     Options o;
     o.units = c.units;

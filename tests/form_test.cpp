@@ -690,7 +690,7 @@ TEST(FormReader, FontsReadFieldByFieldReachEveryWidget) {
 // Caption, start-up and shutdown
 
 TEST_F(MainWindow, CaptionNamesTitleVersionAndForm) {
-  EXPECT_EQ(Form1->Caption(), Application->Title() + " Ver.0.5.12.28 - Form1");
+  EXPECT_EQ(Form1->Caption(), Application->Title() + " Ver." TRESSALT_VERSION " - Form1");
   EXPECT_EQ(Form1->Widget()->windowTitle().toStdString(), Form1->Caption());
 }
 
@@ -748,7 +748,7 @@ TEST(StartUp, ErrorInFormCreateIsShownAndTheWindowStillOpensAsTheMainForm) {
   form->Show();
   QApplication::processEvents();
   EXPECT_TRUE(form->Widget()->isVisible());
-  EXPECT_EQ(form->Caption(), Application->Title() + " Ver.0.5.12.28 - Form1");
+  EXPECT_EQ(form->Caption(), Application->Title() + " Ver." TRESSALT_VERSION " - Form1");
   Free(form);
   EXPECT_EQ(FontOutLine, nullptr);
   EXPECT_EQ(Application->MainForm(), nullptr);

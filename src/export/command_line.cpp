@@ -64,10 +64,7 @@ std::string RunJob(const Job& job, const std::string& text) {
   }
   Input in = InputOf(useDesign ? design : pixels);
   in.font = font;
-  if (useDesign) {
-    in.designUnits = true;
-    in.pxPerBuildPx = emPx / face.unitsPerEm;
-  }
+  if (useDesign) in.pxPerBuildPx = emPx / face.unitsPerEm;
   Options options;
   options.units = job.units;
   options.dpi = job.dpi;

@@ -21,7 +21,8 @@ using numbers::writeNumber;
 using numbers::writeUint;
 
 std::string csvField(const std::string& text) {
-  const std::string s = validUtf8(text);
+  // Text from outside (a glyph name, a file name) as the readers require it.
+  const std::string s = ValidUtf8(text);
   if (s.find_first_of(",\"\r\n") == std::string::npos) return s;
   std::string out = "\"";
   for (char c : s) {

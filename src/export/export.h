@@ -63,7 +63,6 @@ struct Input {
   double descent = 0;         // build pixels, below the baseline
   double lineSpacing = 0;     // build pixels from one line's top to the next
   double pxPerBuildPx = 1;
-  bool designUnits = false;   // built at one pixel per font unit
 };
 
 // An Input of one line from an outline object's point list (TFontOutLine or

@@ -36,7 +36,8 @@ struct StringStream {
 };
 
 std::string jsonString(const std::string& text) {
-  const std::string s = validUtf8(text);
+  // Text from outside (a glyph name, a file name) as the readers require it.
+  const std::string s = ValidUtf8(text);
   std::string out;
   out.reserve(s.size() + 2);
   StringStream stream{out};

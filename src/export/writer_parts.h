@@ -17,16 +17,6 @@
 
 namespace exporter {
 
-// Text from outside (a font's glyph names, a file name) as valid UTF-8, which
-// JSON and CSV readers require: each invalid byte becomes U+FFFD, valid text
-// stays as it is.
-inline std::string validUtf8(const std::string& s) {
-  if (std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) return s;
-  std::string out;
-  for (char32_t cp : DecodeUtf8(s)) AppendUtf8(out, cp);
-  return out;
-}
-
 // A point type's name in JSON and CSV ("move", "line", "bezier").
 inline const char* typeName(BYTE type) {
   switch (type & ~PT_CLOSEFIGURE) {
