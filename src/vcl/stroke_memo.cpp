@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "vcl/qt_bridge.h"
+#include "win32/lru_cache.h"
 
 namespace {
 
@@ -20,7 +21,8 @@ namespace {
 // rather than stroking every curve again. The pixels are learnt on the second
 // paint of the same outline, from the painter itself; the memo holds at most
 // kStrokeMemoKeyBytes of points and types and kStrokeMemoRunBytes of pixel
-// runs, and a stroke beyond either is always left to the painter.
+// runs (one entry of the byte-bounded cache), and a stroke beyond either is
+// always left to the painter.
 struct StrokeRun {
   std::size_t at;        // byte offset of the run's first pixel in the image
   std::uint32_t length;  // pixels
@@ -37,11 +39,45 @@ struct StrokeSetting {
   TRect bounds{};
   bool operator==(const StrokeSetting&) const = default;
 };
-struct StrokeMemo {
+// A stroke as the memo looks it up: the caller's figures and setting, not
+// copied. An entry's own stroke gives the same view of its storage.
+struct StrokeView {
+  const TPoint* points;
+  const BYTE* types;
+  std::size_t count;
+  const StrokeSetting* setting;
+  bool operator==(const StrokeView& o) const {
+    return count == o.count && *setting == *o.setting &&
+           std::memcmp(points, o.points, count * sizeof(TPoint)) == 0 && std::memcmp(types, o.types, count) == 0;
+  }
+};
+// A stroke as the memo keeps it.
+struct StrokeKey {
   std::vector<TPoint> points;
   std::vector<BYTE> types;
   StrokeSetting setting;
-  // The pixels, once learnt; or the knowledge that this stroke cannot be kept.
+  operator StrokeView() const { return {points.data(), types.data(), points.size(), &setting}; }
+};
+// Hashes the count, the pen and placement, and at most 16 points spread along
+// the stroke: enough to tell the strokes of a view apart, and the look-up's
+// equality compares the whole stroke anyway.
+struct StrokeViewHash {
+  std::size_t operator()(const StrokeView& v) const {
+    std::uint64_t h = v.count;
+    auto mix = [&h](std::uint64_t x) { h = (h ^ x) * 0x9E3779B97F4A7C15ull; };
+    const StrokeSetting& s = *v.setting;
+    mix(s.color), mix(static_cast<std::uint32_t>(s.width)), mix(static_cast<std::uint32_t>(s.scale));
+    mix(static_cast<std::uint32_t>(s.dx) | std::uint64_t(static_cast<std::uint32_t>(s.dy)) << 32);
+    const std::size_t step = v.count / 16 + 1;
+    for (std::size_t i = 0; i < v.count; i += step)
+      mix(static_cast<std::uint32_t>(v.points[i].X) | std::uint64_t(static_cast<std::uint32_t>(v.points[i].Y)) << 32);
+    if (v.count) mix(static_cast<std::uint32_t>(v.points[v.count - 1].X) ^ v.types[v.count - 1]);
+    return static_cast<std::size_t>(h ^ (h >> 29));
+  }
+};
+// The painter's pixels of a stroke, once learnt; or the knowledge that this
+// stroke cannot be kept.
+struct StrokePixels {
   bool learnt = false, unkeepable = false;
   std::vector<StrokeRun> runs;
 };
@@ -50,8 +86,24 @@ constexpr std::size_t kStrokeMemoRunBytes = 4u << 20;
 // The area saved while the pixels are learnt (device pixels of the clip).
 constexpr std::size_t kStrokeLearnBytes = 64u << 20;
 
+}  // namespace
+
+// The stroke's view is its index key, so that a look-up copies nothing.
+template <>
+struct lru::IndexKey<StrokeKey> {
+  using type = StrokeView;
+};
+
+namespace {
+
+// One stroke at a time: the last one stroked, bounded by its figures' and its
+// pixel runs' bytes.
+using StrokeMemo = lru::Cache<StrokeKey, StrokePixels, StrokeViewHash>;
+
+std::size_t keyBytes(std::size_t n) { return n * (sizeof(TPoint) + 1) + sizeof(StrokeKey); }
+
 StrokeMemo& strokeMemo() {
-  static auto* memo = new StrokeMemo;
+  static auto* memo = new StrokeMemo(kStrokeMemoKeyBytes + kStrokeMemoRunBytes + sizeof(StrokeKey), 1);
   return *memo;
 }
 
@@ -66,31 +118,24 @@ bool StrokeFromMemo(QPainter& painter, const DirectTarget& target, const TRect& 
   unsigned char* const bits = target.Bits();
   const qsizetype bytesPerLine = target.BytesPerLine();
   const std::vector<QRect>& clip = target.Clip();
-  StrokeMemo& m = strokeMemo();
+  StrokeMemo& memo = strokeMemo();
   const auto n = static_cast<std::size_t>(count);
   if (n * (sizeof(TPoint) + 1) > kStrokeMemoKeyBytes) return false;
   StrokeSetting setting{color, width, target.Scale(), target.Dx(), target.Dy(), static_cast<int>(painter.renderHints()),
                         target.ImageSize(), bytesPerLine, clip, bounds};
-  const bool same = m.points.size() == n && m.types.size() == n && m.setting == setting &&
-                    std::memcmp(m.points.data(), points, n * sizeof(TPoint)) == 0 &&
-                    std::memcmp(m.types.data(), types, n) == 0;
-  if (!same) {
+  const StrokeView stroke{points, types, n, &setting};
+  StrokeMemo::Entry* entry = memo.find(stroke);
+  if (!entry) {
     // Noted; the painter strokes it. Its pixels are learnt if it comes again.
-    m.learnt = m.unkeepable = false;
-    m.points.clear();
-    m.types.clear();
-    m.runs.clear();
     try {
-      m.points.assign(points, points + n);
-      m.types.assign(types, types + n);
+      memo.insert(StrokeKey{{points, points + n}, {types, types + n}, std::move(setting)}, StrokePixels{},
+                  keyBytes(n));
     } catch (const std::bad_alloc&) {
-      m.points.clear();
-      m.types.clear();
-      return false;
+      memo.clear();
     }
-    m.setting = std::move(setting);
     return false;
   }
+  StrokePixels& m = entry->value;
   if (m.unkeepable) return false;
   const std::uint32_t pen = DevicePixel(color);
   if (m.learnt) {
@@ -165,5 +210,6 @@ bool StrokeFromMemo(QPainter& painter, const DirectTarget& target, const TRect& 
   }
   m.learnt = true;
   if (m.runs.capacity() > 2 * m.runs.size() + 4096) m.runs.shrink_to_fit();
+  memo.setBytes(stroke, keyBytes(n) + m.runs.capacity() * sizeof(StrokeRun));
   return true;
 }
