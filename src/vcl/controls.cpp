@@ -1,5 +1,11 @@
 // Controls over Qt widgets. Every signal or event that reaches a handler of the
 // program goes through InvokeHandler, so no exception unwinds through Qt.
+//
+// One job, though long: the controls the main window's description names
+// (TControl and TWinControl, then TPanel, TPaintBox, TLabel, TEdit, TBitBtn,
+// TCheckBox, each under its own heading) share the widget each one wraps, the
+// event boundary and the placement rules of TControl, and each is a thin layer
+// over one Qt widget; apart, every file would carry the same base again.
 
 #include "vcl/controls.h"
 
