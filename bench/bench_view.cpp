@@ -23,6 +23,7 @@
 #include "win32/ext.h"
 #include "font/font_engine.h"
 #include "win32/path.h"
+#include "win32/shortcuts.h"
 
 namespace {
 
@@ -259,5 +260,19 @@ void BM_PaintView_Bare(benchmark::State& state) {
 BENCHMARK(BM_PaintView_Bare)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK(BM_Keystroke_BareWindow)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// The same key press to the painted frame with one speed shortcut off, or all
+// of them (the plain path): set beside BM_Keystroke, what each shortcut buys.
+void keystrokeWithout(benchmark::State& state, const char* plain) {
+  shortcuts::applyPlain(plain);
+  BM_Keystroke(state);
+  shortcuts::applyPlain("");
+}
+BENCHMARK_CAPTURE(keystrokeWithout, stroke_memo, "stroke-memo")->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(keystrokeWithout, direct_paint, "direct-paint")->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(keystrokeWithout, layout_splice, "layout-splice")->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(keystrokeWithout, path_splice, "path-splice")->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(keystrokeWithout, vector_move, "vector-move")->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(keystrokeWithout, all, "all")->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

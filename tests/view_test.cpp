@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QWidget>
 #include <climits>
+#include <cstdlib>
 #include <iterator>
 #include <map>
 #include <optional>
@@ -246,6 +247,12 @@ TEST_F(OutlineView, DirectFillsGiveThePaintersPixels) {
 // and third paint each give the painter's own pixels (an image format the
 // painter alone draws into), and so does a changed outline after them.
 TEST_F(OutlineView, RepeatedStrokesGiveThePaintersPixels) {
+  // A test of the memo itself: on even where TRESSALT_PLAIN turns it off, and
+  // the environment's switches back after it.
+  struct MemoOn {
+    MemoOn() { shortcuts::applyPlain(""); }
+    ~MemoOn() { shortcuts::applyPlain(std::getenv("TRESSALT_PLAIN") ? std::getenv("TRESSALT_PLAIN") : ""); }
+  } memoOn;
   const char* texts[] = {"ABEOABEO", "OBOBOB", "ABEOABEO", "EOEOA", "ABEOABEO"};
   const std::vector<Placement> all = placements();
   for (std::size_t k = 0; k < all.size(); ++k) {
