@@ -309,67 +309,62 @@ void harfbuzz(benchmark::State& state, const Setup& s) {
   hb_blob_destroy(blob);
 }
 
+// A FreeType face of the setup's file at our size, loading outlines unhinted
+// and counting their points as a path would hold them.
+struct FreeTypeFace {
+  explicit FreeTypeFace(const Setup& s) {
+    FT_Init_FreeType(&lib);
+    FT_New_Face(lib, fileOf(s).c_str(), 0, &face);
+    FT_Set_Pixel_Sizes(face, 0, kEm);
+    funcs.move_to = [](const FT_Vector*, void* n) { return ++*static_cast<long*>(n), 0; };
+    funcs.line_to = [](const FT_Vector*, void* n) { return ++*static_cast<long*>(n), 0; };
+    funcs.conic_to = [](const FT_Vector*, const FT_Vector*, void* n) { return *static_cast<long*>(n) += 3, 0; };
+    funcs.cubic_to = [](const FT_Vector*, const FT_Vector*, const FT_Vector*, void* n) {
+      return *static_cast<long*>(n) += 3, 0;
+    };
+  }
+  ~FreeTypeFace() {
+    FT_Done_Face(face);
+    FT_Done_FreeType(lib);
+  }
+  void load(FT_UInt glyph, long& points) {
+    if (FT_Load_Glyph(face, glyph, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) == 0)
+      FT_Outline_Decompose(&face->glyph->outline, &funcs, &points);
+  }
+  FT_Library lib;
+  FT_Face face;
+  FT_Outline_Funcs funcs{};
+};
+
 // --- FreeType: every glyph's outline loaded, no shaping ---
 void freetype(benchmark::State& state, const Setup& s) {
-  FT_Library lib;
-  FT_Init_FreeType(&lib);
-  FT_Face face;
-  FT_New_Face(lib, fileOf(s).c_str(), 0, &face);
-  FT_Set_Pixel_Sizes(face, 0, kEm);
+  FreeTypeFace ft(s);
   const std::u32string text = DecodeUtf8(s.line(static_cast<int>(state.range(0))));
-  FT_Outline_Funcs funcs{};
-  funcs.move_to = [](const FT_Vector*, void* n) { return ++*static_cast<long*>(n), 0; };
-  funcs.line_to = [](const FT_Vector*, void* n) { return ++*static_cast<long*>(n), 0; };
-  funcs.conic_to = [](const FT_Vector*, const FT_Vector*, void* n) { return *static_cast<long*>(n) += 3, 0; };
-  funcs.cubic_to = [](const FT_Vector*, const FT_Vector*, const FT_Vector*, void* n) {
-    return *static_cast<long*>(n) += 3, 0;
-  };
   long points = 0;
   for (auto _ : state) {
     points = 0;
-    for (char32_t cp : text) {
-      if (FT_Load_Glyph(face, FT_Get_Char_Index(face, cp), FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0) continue;
-      FT_Outline_Decompose(&face->glyph->outline, &funcs, &points);
-    }
+    for (char32_t cp : text) ft.load(FT_Get_Char_Index(ft.face, cp), points);
     benchmark::DoNotOptimize(points);
   }
   state.counters["points"] = static_cast<double>(points);
-  FT_Done_Face(face);
-  FT_Done_FreeType(lib);
 }
 
 // --- FreeType loading the outline of each distinct glyph of the line once:
 // what a font change costs at least ---
 void freetypeDistinct(benchmark::State& state, const Setup& s) {
-  FT_Library lib;
-  FT_Init_FreeType(&lib);
-  FT_Face face;
-  FT_New_Face(lib, fileOf(s).c_str(), 0, &face);
-  FT_Set_Pixel_Sizes(face, 0, kEm);
+  FreeTypeFace ft(s);
   const std::u32string text = DecodeUtf8(s.line(static_cast<int>(state.range(0))));
   std::vector<FT_UInt> glyphs;
-  for (char32_t cp : text) glyphs.push_back(FT_Get_Char_Index(face, cp));
+  for (char32_t cp : text) glyphs.push_back(FT_Get_Char_Index(ft.face, cp));
   std::sort(glyphs.begin(), glyphs.end());
   glyphs.erase(std::unique(glyphs.begin(), glyphs.end()), glyphs.end());
-  FT_Outline_Funcs funcs{};
-  funcs.move_to = [](const FT_Vector*, void* n) { return ++*static_cast<long*>(n), 0; };
-  funcs.line_to = [](const FT_Vector*, void* n) { return ++*static_cast<long*>(n), 0; };
-  funcs.conic_to = [](const FT_Vector*, const FT_Vector*, void* n) { return *static_cast<long*>(n) += 3, 0; };
-  funcs.cubic_to = [](const FT_Vector*, const FT_Vector*, const FT_Vector*, void* n) {
-    return *static_cast<long*>(n) += 3, 0;
-  };
   long points = 0;
   for (auto _ : state) {
     points = 0;
-    for (FT_UInt g : glyphs) {
-      if (FT_Load_Glyph(face, g, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0) continue;
-      FT_Outline_Decompose(&face->glyph->outline, &funcs, &points);
-    }
+    for (FT_UInt g : glyphs) ft.load(g, points);
     benchmark::DoNotOptimize(points);
   }
   state.counters["glyphs"] = static_cast<double>(glyphs.size());
-  FT_Done_Face(face);
-  FT_Done_FreeType(lib);
 }
 
 // Copies a point list of n points into arrays of the same size, as the floor
