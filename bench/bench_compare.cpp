@@ -1,7 +1,11 @@
-// Building the outline of a line, side by side: ours (TFontOutLine::SetText),
-// cairo, Qt, HarfBuzz with no cache, FreeType with no shaping, and the floor
-// (copying a point list of the same size); and ours again for a line edited by
-// one character. Same font file, size and text.
+// Building the outline of a line, side by side: ours (TFontOutLine::SetText)
+// for a line never built before, cairo, Qt, HarfBuzz with no cache, FreeType
+// with no shaping, and two floors: copying a point list of the same size, and
+// that copy plus one HarfBuzz shaping call over the whole line. Then ours for
+// the first build after a font change (no glyph outline cached) beside FreeType
+// loading the line's distinct glyphs, and ours for edits of a line built
+// before: one at its end (as typing does) and one in its middle. Same font
+// file, size and text.
 
 #include <benchmark/benchmark.h>
 #include <cairo-ft.h>
@@ -14,6 +18,7 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QPainterPath>
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -23,6 +28,7 @@
 #include "Unit1.h"
 #include "texts.h"
 #include "font/font_engine.h"
+#include "win32/path_splice.h"
 #include "win32/utf8.h"
 
 namespace {
@@ -65,10 +71,65 @@ int ourCount(const Setup& s, const std::string& text) {
   return o.FCount;
 }
 
-// --- ours: what a keystroke costs. Every build is of a text never built before
-// (the line with a different number at its end), so the run that changed is
-// shaped anew, as when typing; glyph outlines come from the cache. ---
-void ours(benchmark::State& state, const Setup& s) {
+// Forgets every line built before: the fonts' last layouts, the shaped pieces
+// and which line the retired path holds. Glyph outlines stay cached, as cairo
+// and the others keep theirs.
+void forgetLines() {
+  fontengine::clearLastLayouts();
+  fontengine::clearShapeCache();
+  pathsplice::forgetRetired();
+}
+
+// --- fresh: a line never built before (a text pasted, a file given to
+// outline-points): nothing of it laid out, shaped or drawn, glyph outlines
+// cached. ---
+void fresh(benchmark::State& state, const Setup& s) {
+  TFont font;
+  setUp(font, s);
+  TFontOutLine o;
+  o.SetFont(&font);
+  const std::string text = s.line(static_cast<int>(state.range(0)));
+  o.SetText(text);
+  for (auto _ : state) {
+    state.PauseTiming();
+    forgetLines();
+    state.ResumeTiming();
+    o.SetText(text);
+    benchmark::DoNotOptimize(o.FCount);
+  }
+  state.counters["points"] = o.FCount;
+}
+
+// --- the first build after a font change: the line in a font whose glyph
+// outlines are not cached yet (a new size; new axis values are the same for
+// the cache), nothing of the line laid out or shaped. Alternates between two
+// sizes, so the realised fonts themselves are reused. ---
+void fontChange(benchmark::State& state, const Setup& s) {
+  TFont fonts[2];
+  setUp(fonts[0], s);
+  setUp(fonts[1], s);
+  fonts[1].SetHeight(-(kEm + 1));
+  TFontOutLine o;
+  o.SetText(s.line(static_cast<int>(state.range(0))));
+  o.SetFont(&fonts[0]);
+  o.SetFont(&fonts[1]);
+  int k = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    forgetLines();
+    fontengine::clearGlyphCache();
+    k ^= 1;
+    state.ResumeTiming();
+    o.SetFont(&fonts[k]);
+    benchmark::DoNotOptimize(o.FCount);
+  }
+  state.counters["points"] = o.FCount;
+}
+
+// --- editEnd: what a keystroke costs. Every build is of a text never built
+// before (the line with a different number at its end), so the run that
+// changed is shaped anew, as when typing; what did not change is reused. ---
+void editEnd(benchmark::State& state, const Setup& s) {
   TFont font;
   setUp(font, s);
   TFontOutLine o;
@@ -248,54 +309,133 @@ void harfbuzz(benchmark::State& state, const Setup& s) {
   hb_blob_destroy(blob);
 }
 
+// A FreeType face of the setup's file at our size, loading outlines unhinted
+// and counting their points as a path would hold them.
+struct FreeTypeFace {
+  explicit FreeTypeFace(const Setup& s) {
+    FT_Init_FreeType(&lib);
+    FT_New_Face(lib, fileOf(s).c_str(), 0, &face);
+    FT_Set_Pixel_Sizes(face, 0, kEm);
+    funcs.move_to = [](const FT_Vector*, void* n) { return ++*static_cast<long*>(n), 0; };
+    funcs.line_to = [](const FT_Vector*, void* n) { return ++*static_cast<long*>(n), 0; };
+    funcs.conic_to = [](const FT_Vector*, const FT_Vector*, void* n) { return *static_cast<long*>(n) += 3, 0; };
+    funcs.cubic_to = [](const FT_Vector*, const FT_Vector*, const FT_Vector*, void* n) {
+      return *static_cast<long*>(n) += 3, 0;
+    };
+  }
+  ~FreeTypeFace() {
+    FT_Done_Face(face);
+    FT_Done_FreeType(lib);
+  }
+  void load(FT_UInt glyph, long& points) {
+    if (FT_Load_Glyph(face, glyph, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) == 0)
+      FT_Outline_Decompose(&face->glyph->outline, &funcs, &points);
+  }
+  FT_Library lib;
+  FT_Face face;
+  FT_Outline_Funcs funcs{};
+};
+
 // --- FreeType: every glyph's outline loaded, no shaping ---
 void freetype(benchmark::State& state, const Setup& s) {
-  FT_Library lib;
-  FT_Init_FreeType(&lib);
-  FT_Face face;
-  FT_New_Face(lib, fileOf(s).c_str(), 0, &face);
-  FT_Set_Pixel_Sizes(face, 0, kEm);
+  FreeTypeFace ft(s);
   const std::u32string text = DecodeUtf8(s.line(static_cast<int>(state.range(0))));
-  FT_Outline_Funcs funcs{};
-  funcs.move_to = [](const FT_Vector*, void* n) { return ++*static_cast<long*>(n), 0; };
-  funcs.line_to = [](const FT_Vector*, void* n) { return ++*static_cast<long*>(n), 0; };
-  funcs.conic_to = [](const FT_Vector*, const FT_Vector*, void* n) { return *static_cast<long*>(n) += 3, 0; };
-  funcs.cubic_to = [](const FT_Vector*, const FT_Vector*, const FT_Vector*, void* n) {
-    return *static_cast<long*>(n) += 3, 0;
-  };
   long points = 0;
   for (auto _ : state) {
     points = 0;
-    for (char32_t cp : text) {
-      if (FT_Load_Glyph(face, FT_Get_Char_Index(face, cp), FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0) continue;
-      FT_Outline_Decompose(&face->glyph->outline, &funcs, &points);
-    }
+    for (char32_t cp : text) ft.load(FT_Get_Char_Index(ft.face, cp), points);
     benchmark::DoNotOptimize(points);
   }
   state.counters["points"] = static_cast<double>(points);
-  FT_Done_Face(face);
-  FT_Done_FreeType(lib);
 }
 
-// --- the floor: a point list of our size copied into fresh arrays ---
-void floorCopy(benchmark::State& state, const Setup& s) {
-  const int n = ourCount(s, s.line(static_cast<int>(state.range(0))));
-  std::vector<TPoint> points(static_cast<std::size_t>(n), TPoint{1, 2});
-  std::vector<BYTE> types(static_cast<std::size_t>(n), PT_LINETO);
-  std::vector<TPoint> outPoints(points.size());
-  std::vector<BYTE> outTypes(types.size());
+// --- FreeType loading the outline of each distinct glyph of the line once:
+// what a font change costs at least ---
+void freetypeDistinct(benchmark::State& state, const Setup& s) {
+  FreeTypeFace ft(s);
+  const std::u32string text = DecodeUtf8(s.line(static_cast<int>(state.range(0))));
+  std::vector<FT_UInt> glyphs;
+  for (char32_t cp : text) glyphs.push_back(FT_Get_Char_Index(ft.face, cp));
+  std::sort(glyphs.begin(), glyphs.end());
+  glyphs.erase(std::unique(glyphs.begin(), glyphs.end()), glyphs.end());
+  long points = 0;
   for (auto _ : state) {
+    points = 0;
+    for (FT_UInt g : glyphs) ft.load(g, points);
+    benchmark::DoNotOptimize(points);
+  }
+  state.counters["glyphs"] = static_cast<double>(glyphs.size());
+}
+
+// Copies a point list of n points into arrays of the same size, as the floor
+// of handing out a built line.
+struct PointCopy {
+  explicit PointCopy(int n)
+      : points(static_cast<std::size_t>(n), TPoint{1, 2}),
+        types(static_cast<std::size_t>(n), PT_LINETO),
+        outPoints(points.size()),
+        outTypes(types.size()) {}
+  void operator()() {
     std::memcpy(outPoints.data(), points.data(), points.size() * sizeof(TPoint));
     std::memcpy(outTypes.data(), types.data(), types.size());
     benchmark::DoNotOptimize(outPoints.data());
     benchmark::DoNotOptimize(outTypes.data());
     benchmark::ClobberMemory();
   }
+  std::vector<TPoint> points;
+  std::vector<BYTE> types;
+  std::vector<TPoint> outPoints;
+  std::vector<BYTE> outTypes;
+};
+
+// --- the shaping floor: one HarfBuzz shaping call over the whole line, with
+// the face, scale, script, language and features our engine shapes with, plus
+// the copy floor below ---
+void shapeFloor(benchmark::State& state, const Setup& s) {
+  const std::string utf8 = s.line(static_cast<int>(state.range(0)));
+  PointCopy copy(ourCount(s, utf8));
+  hb_blob_t* blob = hb_blob_create_from_file(fileOf(s).c_str());
+  hb_face_t* face = hb_face_create(blob, 0);
+  hb_font_t* font = hb_font_create(face);
+  const int upem = static_cast<int>(hb_face_get_upem(face));
+  hb_font_set_scale(font, upem, upem);
+  hb_buffer_t* buffer = hb_buffer_create();
+  const std::u32string text = DecodeUtf8(utf8);
+  const char* language = s.charset == SHIFTJIS_CHARSET ? "ja" : nullptr;
+  static const hb_feature_t features[] = {{HB_TAG('k', 'e', 'r', 'n'), 0, 0, ~0u}, {HB_TAG('l', 'i', 'g', 'a'), 0, 0, ~0u}};
+  unsigned glyphs = 0;
+  for (auto _ : state) {
+    hb_buffer_clear_contents(buffer);
+    hb_buffer_add_utf32(buffer, reinterpret_cast<const uint32_t*>(text.data()), int(text.size()), 0, -1);
+    hb_buffer_set_direction(buffer, HB_DIRECTION_LTR);
+    hb_buffer_set_script(buffer, s.charset == SHIFTJIS_CHARSET ? HB_SCRIPT_HAN : HB_SCRIPT_LATIN);
+    hb_buffer_set_language(buffer, language ? hb_language_from_string(language, -1) : hb_language_get_default());
+    hb_shape(font, buffer, features, 2);
+    glyphs = hb_buffer_get_length(buffer);
+    benchmark::DoNotOptimize(hb_buffer_get_glyph_positions(buffer, nullptr));
+    copy();
+  }
+  state.counters["glyphs"] = glyphs;
+  hb_buffer_destroy(buffer);
+  hb_font_destroy(font);
+  hb_face_destroy(face);
+  hb_blob_destroy(blob);
+}
+
+// --- the floor: a point list of our size copied into fresh arrays ---
+void floorCopy(benchmark::State& state, const Setup& s) {
+  const int n = ourCount(s, s.line(static_cast<int>(state.range(0))));
+  PointCopy copy(n);
+  for (auto _ : state) copy();
   state.counters["points"] = n;
 }
 
 #define CONTENDERS(script, setup)                                                                          \
-  BENCHMARK_CAPTURE(ours, script, setup)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);  \
+  BENCHMARK_CAPTURE(fresh, script, setup)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond); \
+  BENCHMARK_CAPTURE(shapeFloor, script, setup)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond); \
+  BENCHMARK_CAPTURE(editEnd, script, setup)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond); \
+  BENCHMARK_CAPTURE(fontChange, script, setup)->Arg(1000)->Unit(benchmark::kMicrosecond);                           \
+  BENCHMARK_CAPTURE(freetypeDistinct, script, setup)->Arg(1000)->Unit(benchmark::kMicrosecond);                     \
   BENCHMARK_CAPTURE(cairo, script, setup)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond); \
   BENCHMARK_CAPTURE(qt, script, setup)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);    \
   BENCHMARK_CAPTURE(harfbuzz, script, setup)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond); \

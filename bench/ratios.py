@@ -43,28 +43,53 @@ def main():
     times, counters = load(sys.argv[1])
     lengths = [10, 100, 1000, 10000]
     goals = []
-    print("Building a line (median time; ratio = other / ours)")
-    print(f"{'text':10} {'length':>6} {'ours':>10} {'cairo':>16} {'Qt':>16} {'HarfBuzz':>16} {'FreeType':>16} {'floor':>16}")
+    print("Building a line never built before (median time; ratio = other / fresh)")
+    print(f"{'text':10} {'length':>6} {'fresh':>10} {'cairo':>16} {'Qt':>16} {'HarfBuzz':>16} {'FreeType':>16} "
+          f"{'copy floor':>16} {'shaping floor':>16}")
     for script in ("japanese", "latin"):
         for n in lengths:
-            ours = times.get(f"ours/{script}/{n}")
-            row = [f"{script:10} {n:>6} {fmt(ours):>10}"]
-            for other in ("cairo", "qt", "harfbuzz", "freetype", "floorCopy"):
+            fresh = times.get(f"fresh/{script}/{n}")
+            row = [f"{script:10} {n:>6} {fmt(fresh):>10}"]
+            for other in ("cairo", "qt", "harfbuzz", "freetype", "floorCopy", "shapeFloor"):
                 t = times.get(f"{other}/{script}/{n}")
-                ratio = f"{t / ours:.2f}x" if t and ours else "-"
+                ratio = f"{t / fresh:.2f}x" if t and fresh else "-"
                 row.append(f"{fmt(t):>9} {ratio:>6}")
             print(" ".join(row))
+
+    print("\nA fresh build against cairo and against its floor (one HarfBuzz call over the line plus the copy)")
     for script in ("japanese", "latin"):
-        ours = times.get(f"ours/{script}/1000")
-        if ours:
-            for other, limit, text in (("cairo", 1 / 5, "at most 1/5 of cairo"),
-                                       ("harfbuzz", 1 / 3, "at most 1/3 of uncached HarfBuzz")):
-                t = times.get(f"{other}/{script}/1000")
-                if t:
-                    goals.append((f"build 1,000 {script}: {text}", ours / t, limit))
-            floor = times.get(f"floorCopy/{script}/1000")
+        for n in (1000, 10000):
+            fresh = times.get(f"fresh/{script}/{n}")
+            cairo, floor = times.get(f"cairo/{script}/{n}"), times.get(f"shapeFloor/{script}/{n}")
+            if not fresh:
+                continue
+            parts = [f"  {script:10} {n:>6}: fresh {fmt(fresh)}"]
+            if cairo:
+                parts.append(f"fresh / cairo {fresh / cairo:.2f}")
+                goals.append((f"fresh {n:,} {script}: at most 0.2x cairo", fresh / cairo, 0.2))
             if floor:
-                goals.append((f"build 1,000 {script}: at most 4x the floor", ours / floor, 4.0))
+                parts.append(f"fresh / floor {fresh / floor:.2f}")
+                goals.append((f"fresh {n:,} {script}: at most 1.5x the shaping floor", fresh / floor, 1.5))
+            print(", ".join(parts))
+    for script in ("japanese", "latin"):
+        fresh, hb = times.get(f"fresh/{script}/1000"), times.get(f"harfbuzz/{script}/1000")
+        if fresh and hb:
+            goals.append((f"fresh 1,000 {script}: at most 1/3 of uncached HarfBuzz", fresh / hb, 1 / 3))
+
+    print("\nThe first build after a font change (no glyph outline cached), 1,000 characters")
+    for script in ("japanese", "latin"):
+        change, fresh = times.get(f"fontChange/{script}/1000"), times.get(f"fresh/{script}/1000")
+        ft = times.get(f"freetypeDistinct/{script}/1000")
+        if not change:
+            continue
+        glyphs = counters.get(f"freetypeDistinct/{script}/1000", {}).get("glyphs", 0)
+        parts = [f"  {script:10}: {fmt(change)}"]
+        if fresh:
+            parts.append(f"{change / fresh:.2f}x fresh ({fmt(fresh)})")
+            goals.append((f"font change 1,000 {script}: at most 2x the fresh build", change / fresh, 2.0))
+        if ft:
+            parts.append(f"{change / ft:.2f}x FreeType loading its {glyphs:.0f} distinct glyphs ({fmt(ft)})")
+        print(", ".join(parts))
 
     print("\nPainting the view (1280 x 200)")
     for ratio in ("", "_Ratio2"):
@@ -93,10 +118,11 @@ def main():
     print("\nKey press to painted frame, automatic on (a key event into the edit box)")
     print("  floor: a bare Qt window of the same widgets taking the same key and painting the same picture with")
     print("  plain painter calls, building nothing; beside it its parts: the bare line edit and the bare view's paint")
+    print("  build: the engine's build of the line edited at its end (editEnd)")
     print(f"{'length':>6} {'key press':>10} {'build':>10} {'floor':>10} {'bare edit':>10} {'bare paint':>10} "
           f"{'key/build':>9} {'(key-floor)/build':>17}")
     for n in (100, 1000, 10000):
-        key, build = times.get(f"BM_Keystroke/{n}"), times.get(f"ours/japanese/{n}")
+        key, build = times.get(f"BM_Keystroke/{n}"), times.get(f"editEnd/japanese/{n}")
         floor = times.get(f"BM_Keystroke_BareWindow/{n}")
         bare, paint = times.get(f"BM_Keystroke_BareLineEdit/{n}"), times.get(f"BM_PaintView_Bare/{n}")
         if not (key and build):
@@ -113,22 +139,21 @@ def main():
             goals.append((f"key press {n:,}: at most the bare window + 2x the build (in builds)",
                           (key - floor) / build, 2.0))
 
-    print("\nOne character edited in the middle of the line, against copying its point list")
+    print("\nA line built before, edited in one place (editEnd: a character changed at its end, as typing;"
+          " edit: one inserted in its middle), against copying its point list")
     for script in ("japanese", "latin"):
         for n in (1000, 10000):
-            e, floor = times.get(f"edit/{script}/{n}"), times.get(f"floorCopy/{script}/{n}")
-            fresh, cairo = times.get(f"ours/{script}/{n}"), times.get(f"cairo/{script}/{n}")
-            if not e:
-                continue
-            print(f"  {script:10} {n:>6}: edit {fmt(e)}, copy {fmt(floor)}, fresh build {fmt(fresh)}, cairo {fmt(cairo)}")
-            if floor:
-                goals.append((f"edit {n:,} {script}: at most 4x copying the list", e / floor, 4.0))
-            if script == "latin" and cairo:
-                goals.append((f"edit {n:,} latin: at most 0.2x cairo", e / cairo, 0.2))
-    for n in (1000, 10000):
-        ours, cairo = times.get(f"ours/latin/{n}"), times.get(f"cairo/latin/{n}")
-        if ours and cairo:
-            goals.append((f"build {n:,} latin (line not seen before): at most 0.2x cairo", ours / cairo, 0.2))
+            floor, cairo = times.get(f"floorCopy/{script}/{n}"), times.get(f"cairo/{script}/{n}")
+            for row in ("editEnd", "edit"):
+                e = times.get(f"{row}/{script}/{n}")
+                if not e:
+                    continue
+                ratio = f", {e / floor:.2f}x the copy" if floor else ""
+                print(f"  {row:8} {script:10} {n:>6}: {fmt(e)}{ratio} (copy {fmt(floor)}, cairo {fmt(cairo)})")
+                if floor:
+                    goals.append((f"{row} {n:,} {script}: at most 4x copying the list", e / floor, 4.0))
+                if script == "latin" and cairo:
+                    goals.append((f"{row} {n:,} latin: at most 0.2x cairo", e / cairo, 0.2))
 
     # The benchmark's second argument is the output format; the goal is the text output's.
     for fmt_index in ("0", "1", "2", None):

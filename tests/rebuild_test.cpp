@@ -1,7 +1,8 @@
 // Rebuilds after an edit: the outline object that built one line and then the
 // line with one character changed holds exactly the list a fresh object builds
 // for the changed line (points, types, sources, extent), whatever the build
-// reused; and setting the font the list was just built in changes nothing.
+// reused, and the list a line laid out from nothing gives; and setting the
+// font the list was just built in changes nothing.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "Unit1.h"
+#include "font/font_engine.h"
 #include "support.h"
 #include "win32/shortcuts.h"
 
@@ -102,6 +104,15 @@ void checkEdit(const Edit& e, TFont& font) {
   freshBefore.SetText("");
   freshBefore.SetText(e.before);
   expectSameList(edited, freshBefore);
+
+  // And from nothing: no layout kept, no piece shaped before (the pieces'
+  // look-ups are skipped where none can be found).
+  fontengine::clearLastLayouts();
+  fontengine::clearShapeCache();
+  TFontOutLine fromNothing;
+  fromNothing.SetFont(&font);
+  fromNothing.SetText(e.before);
+  expectSameList(edited, fromNothing);
 }
 
 TEST_P(Rebuild, EditedLineEqualsAFreshBuild) { checkEdit(GetParam(), font_); }

@@ -182,4 +182,9 @@ ShapeCacheStats shapeCacheStats();
 void setShapeCacheLimit(std::size_t bytes);
 void clearShapeCache();
 
+// Forgets every font's last layout: the next layout of any line is made anew
+// (from the glyph outline cache alone when the shaped-piece cache is cleared
+// too). For benchmarks and tests of a line never laid out before.
+void clearLastLayouts();
+
 }  // namespace fontengine

@@ -97,4 +97,15 @@ LastLayout& keep(LastLayout& last, std::uint64_t font) {
 
 void forget(std::uint64_t font) { store().erase(font); }
 
+void clear() {
+  store().clear();
+  forgetLayout(spare());
+}
+
 }  // namespace fontengine::lastlayouts
+
+namespace fontengine {
+
+void clearLastLayouts() { lastlayouts::clear(); }
+
+}  // namespace fontengine

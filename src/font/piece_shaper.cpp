@@ -36,6 +36,11 @@ void appendPiece(const std::vector<ShapedGlyph>& piece, std::size_t from, std::v
   }
 }
 
+std::uint64_t mix(std::uint64_t h, std::uint64_t v) {
+  h = (h ^ v) * 0x9E3779B97F4A7C15u;
+  return h ^ (h >> 29);
+}
+
 void appendWord(std::u32string& key, std::uint64_t v) {
   key.push_back(static_cast<char32_t>(v & 0xFFFFFFFFu));
   key.push_back(static_cast<char32_t>(v >> 32));
@@ -90,14 +95,18 @@ void PieceShaper::shapeRun(const std::u32string& text, const Run& run, const Sha
   }
   cuts_.push_back(e);
   ShapeCache& cache = shapeCache();
+  runHash_ = inputsHash(run.face.face, params);
   std::size_t p = s, k = 0;  // cuts_[k] is the first cut after p
   std::size_t missFrom = e;  // start of the stretch not found, e when none
   std::size_t missCut = 0;   // index of the first cut inside that stretch
   while (p < e) {
     const std::vector<ShapedGlyph>* hit = nullptr;
     std::size_t j = k;
-    for (; j < cuts_.size() && j < k + kLookAhead && !hit; ++j)
-      hit = cache.find(shapeKey(text, p, cuts_[j], run.face.face, params));
+    // On a line never shaped before, nearly every position is known to
+    // start no stored piece, and its look-ups are skipped.
+    if (cache.mayStartAt(startHash(text, p)))
+      for (; j < cuts_.size() && j < k + kLookAhead && !hit; ++j)
+        hit = cache.find(shapeKey(text, p, cuts_[j], run.face.face, params));
     if (!hit) {
       if (missFrom == e) {
         missFrom = p;
@@ -171,7 +180,32 @@ void PieceShaper::storePiece(const std::u32string& text, std::size_t from, std::
   std::vector<ShapedGlyph> piece(out.begin() + static_cast<std::ptrdiff_t>(g0),
                                  out.begin() + static_cast<std::ptrdiff_t>(g1));
   for (ShapedGlyph& sg : piece) sg.cluster -= static_cast<std::uint32_t>(from);
-  shapeCache().insert(shapeKey(text, from, to, face, params), std::move(piece));
+  shapeCache().insert(shapeKey(text, from, to, face, params), std::move(piece), startHash(text, from));
+}
+
+// What a piece's key holds before its position and text (shapeKey), hashed.
+std::uint64_t PieceShaper::inputsHash(const Face* face, const ShapeParams& params) const {
+  std::uint64_t h = mix(0, reinterpret_cast<std::uintptr_t>(face));
+  h = mix(h, static_cast<std::uint64_t>(params.script) << 32 | static_cast<std::uint32_t>(params.direction));
+  h = mix(h, reinterpret_cast<std::uintptr_t>(params.language));
+  for (unsigned i = 0; i < params.featureCount; ++i) {
+    const hb_feature_t& f = params.features[i];
+    h = mix(h, static_cast<std::uint64_t>(f.tag) << 32 | f.value);
+    h = mix(h, static_cast<std::uint64_t>(f.start) << 32 | f.end);
+  }
+  return h;
+}
+
+// Where a piece starts, hashed: the run's inputs, the position where features
+// apply to ranges, the context before and the first character. Every key of a
+// piece starting there hashes to it, whatever the piece's length.
+std::uint64_t PieceShaper::startHash(const std::u32string& text, std::size_t from) const {
+  std::uint64_t h = runHash_;
+  if (rangedFeatures_) h = mix(h, from);
+  const std::size_t pre = std::min(from, kContext);
+  h = mix(h, pre);
+  for (std::size_t i = from - pre; i <= from && i < text.size(); ++i) h = mix(h, text[i]);
+  return h;
 }
 
 // The shaped-piece cache key: face, shaping inputs, the piece and the context

@@ -149,6 +149,7 @@ class RealizedFontImpl final : public RealizedFont {
     last.font = 0;
     last.splice = LineLayout::Splice{};
     last.glyphs.clear();
+    last.glyphs.reserve(text.size());  // about a glyph a character: grown once, not doubled
     last.splits.clear();
     last.codes.swap(text);
     last.spliceable = false;

@@ -70,6 +70,12 @@ void retire(DrawnText& drawn, fontengine::PathData& path) {
   path.clear();
 }
 
+void forgetRetired() {
+  RetiredPath& retired = retiredPath();
+  retired.drawn = DrawnText{};
+  retired.path.clear();
+}
+
 void takeSpare(fontengine::PathData& path) {
   std::swap(path, sparePath());
   path.clear();

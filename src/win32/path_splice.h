@@ -27,6 +27,10 @@ struct DrawnText {
 // before, if any) and drawn says it holds nothing.
 void retire(DrawnText& drawn, fontengine::PathData& path);
 
+// Forgets which line the retired path holds (its storage stays): no later
+// line is spliced from it. For benchmarks of a line never built before.
+void forgetRetired();
+
 // Gives a new context the storage of the last one deleted, emptied.
 void takeSpare(fontengine::PathData& path);
 // Keeps a deleted context's path storage for the next one, when it is larger.

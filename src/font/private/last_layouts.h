@@ -70,6 +70,8 @@ LastLayout& slotFor(std::uint64_t font);
 LastLayout& keep(LastLayout& last, std::uint64_t font);
 // Drops whatever the font keeps (the font is going).
 void forget(std::uint64_t font);
+// Drops every font's layout and the spare's storage.
+void clear();
 
 }  // namespace lastlayouts
 

@@ -7,6 +7,7 @@
 #include <hb.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -65,12 +66,15 @@ class PieceShaper {
                   const Face* face, const ShapeParams& params, const std::vector<ShapedGlyph>& out);
   const std::u32string& shapeKey(const std::u32string& text, std::size_t from, std::size_t to, const Face* face,
                                  const ShapeParams& params);
+  std::uint64_t inputsHash(const Face* face, const ShapeParams& params) const;
+  std::uint64_t startHash(const std::u32string& text, std::size_t from) const;
 
   std::vector<hb_feature_t> features_;
   hb_language_t language_;
   hb_script_t scriptOverride_ = HB_SCRIPT_INVALID;
   bool rangedFeatures_ = false;  // a feature applies to a range of the line: keys carry the position
   hb_buffer_t* buffer_ = nullptr;
+  std::uint64_t runHash_ = 0;            // inputsHash of the run being shaped
   std::u32string keyBuf_;                // the key being looked up or stored
   std::vector<std::size_t> cuts_;        // candidate cuts of the run being shaped
   std::vector<ShapedGlyph> hitCopy_;

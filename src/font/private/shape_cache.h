@@ -36,13 +36,35 @@ class ShapeCache {
     return entry ? &entry->value : nullptr;
   }
   // Stores a piece; the least recently used go until the bound holds again.
-  void insert(std::u32string_view key, std::vector<ShapedGlyph>&& glyphs);
+  // start is the hash of where it starts (see mayStartAt).
+  void insert(std::u32string_view key, std::vector<ShapedGlyph>&& glyphs, std::uint64_t start);
+  // False when no piece stored with that start hash can be in the cache: the
+  // look-ups there would all miss (counted as misses).
+  bool mayStartAt(std::uint64_t start) {
+    const std::uint64_t bit = start & (kFilterBits - 1);
+    if (((current_[bit / 64] | previous_[bit / 64]) >> (bit % 64)) & 1) return true;
+    ++filteredMisses_;
+    return false;
+  }
   void setLimit(std::size_t bytes) { cache_.setLimit(bytes); }
-  void clear() { cache_.clear(); }
-  ShapeCacheStats stats() const { return cache_.counts(); }
+  void clear();
+  ShapeCacheStats stats() const {
+    ShapeCacheStats s = cache_.counts();
+    s.misses += filteredMisses_;
+    return s;
+  }
 
  private:
+  static constexpr std::size_t kFilterBits = std::size_t{1} << 18;  // per generation
+  // Starts noted in a generation before the next begins: a quarter of its bits.
+  static constexpr std::size_t kGenerationNotes = kFilterBits / 4;
+  using Bits = std::array<std::uint64_t, kFilterBits / 64>;
+
   lru::Cache<std::u32string, std::vector<ShapedGlyph>> cache_{kDefaultBytes};
+  Bits current_{};
+  Bits previous_{};
+  std::size_t notes_ = 0;  // starts noted in the current generation
+  std::uint64_t filteredMisses_ = 0;
 };
 
 ShapeCache& shapeCache();
