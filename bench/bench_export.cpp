@@ -261,13 +261,16 @@ void BM_Export_Union(benchmark::State& state) {
   state.counters["figures"] = static_cast<double>(figures);
 }
 
-// A union of one line with or without an underline (argument 2: 1 with it),
-// the band that overlaps every glyph of the line: the union of the banded line
-// should cost about what the plain line costs.
+// A union of one line plain (argument 2: 0), with an underline (1), the band
+// that overlaps every glyph of the line, or with its glyphs drawn into each
+// other (2: letter spacing of minus a quarter em): the union of the underlined
+// or overlapping line should cost about what the plain line costs.
 void BM_Export_UnionUnderlined(benchmark::State& state) {
   LOGFONTA lf = latinFont();
-  lf.lfUnderline = state.range(1) ? 1 : 0;
-  const CapturedText text = CaptureText(lf, {}, {latinLine(static_cast<int>(state.range(0)))});
+  lf.lfUnderline = state.range(1) == 1 ? 1 : 0;
+  ext::FontOptions options;
+  if (state.range(1) == 2) options.letterSpacing = -40;
+  const CapturedText text = CaptureText(lf, options, {latinLine(static_cast<int>(state.range(0)))});
   const Input in = InputOf(text);
   std::size_t figures = 0;
   for (auto _ : state) {
@@ -277,7 +280,8 @@ void BM_Export_UnionUnderlined(benchmark::State& state) {
     benchmark::DoNotOptimize(figures);
   }
   state.counters["figures"] = static_cast<double>(figures);
-  state.SetLabel(state.range(1) ? "underlined" : "plain");
+  const char* const labels[] = {"plain", "underlined", "glyphs overlapping"};
+  state.SetLabel(labels[state.range(1)]);
 }
 
 // Orientation of one glyph of many contours (a grid of 40 x 40 framed squares,
@@ -351,7 +355,7 @@ BENCHMARK(BM_Export_Floor)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Export_JsonThroughDocument)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Export_Union)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Export_UnionUnderlined)
-    ->ArgsProduct({{2000, 8000, 32000}, {0, 1}})
+    ->ArgsProduct({{2000, 8000, 32000}, {0, 1, 2}})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Export_OrientManyContours)->Unit(benchmark::kMillisecond);

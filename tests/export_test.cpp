@@ -30,6 +30,7 @@
 #include "export/hole_rule.h"
 #include "export/numbers.h"
 #include "export/output.h"
+#include "export/unite.h"
 #include "figure_area.h"
 #include "support.h"
 
@@ -413,6 +414,124 @@ TEST(Unite, SvgPathKeepsEachShapeWithItsHoles) {
       subpaths.push_back(static_cast<std::size_t>(std::count(d.begin(), d.end(), 'M')));
     }
     EXPECT_EQ(subpaths, c.subpaths);
+  }
+}
+
+// Whether a closed figure of line segments is a simple ring: no vertex twice,
+// no two edges meeting but neighbours at their shared end.
+bool isSimpleRing(const Figure& f) {
+  const std::size_t n = f.points.size();
+  if (n < 3) return false;
+  struct P {
+    double x, y;
+  };
+  auto at = [&](std::size_t i) { return P{f.points[i % n].x, f.points[i % n].y}; };
+  auto turn = [](P a, P b, P c) {
+    const double t = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+    const double size = std::fabs(b.x - a.x) + std::fabs(b.y - a.y) + std::fabs(c.x - a.x) + std::fabs(c.y - a.y);
+    return std::fabs(t) <= 1e-12 * size * size ? 0 : t > 0 ? 1 : -1;
+  };
+  auto within = [](P a, P b, P c) {  // c on the segment a-b, knowing the three lie on one line
+    return std::min(a.x, b.x) <= c.x && c.x <= std::max(a.x, b.x) && std::min(a.y, b.y) <= c.y &&
+           c.y <= std::max(a.y, b.y);
+  };
+  auto meet = [&](P a, P b, P c, P d) {
+    const int t1 = turn(a, b, c), t2 = turn(a, b, d), t3 = turn(c, d, a), t4 = turn(c, d, b);
+    if (t1 != t2 && t3 != t4 && t1 * t2 <= 0 && t3 * t4 <= 0 && (t1 || t2 || t3 || t4)) {
+      if (t1 == 0) return within(a, b, c);
+      if (t2 == 0) return within(a, b, d);
+      if (t3 == 0) return within(c, d, a);
+      if (t4 == 0) return within(c, d, b);
+      return true;
+    }
+    return (t1 == 0 && within(a, b, c)) || (t2 == 0 && within(a, b, d)) || (t3 == 0 && within(c, d, a)) ||
+           (t4 == 0 && within(c, d, b));
+  };
+  // Edges by their left end; only edges whose x ranges overlap can meet.
+  std::vector<std::size_t> order(n);
+  for (std::size_t i = 0; i < n; ++i) order[i] = i;
+  auto lo = [&](std::size_t i) { return std::min(at(i).x, at(i + 1).x); };
+  auto hi = [&](std::size_t i) { return std::max(at(i).x, at(i + 1).x); };
+  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return lo(a) < lo(b); });
+  for (std::size_t u = 0; u < n; ++u)
+    for (std::size_t v = u + 1; v < n && lo(order[v]) <= hi(order[u]); ++v) {
+      const std::size_t i = order[u], j = order[v];
+      const bool neighbours = (i + 1) % n == j || (j + 1) % n == i;
+      if (neighbours) {
+        // Neighbours share one end; they must not fold back onto each other.
+        const std::size_t first = (i + 1) % n == j ? i : j;
+        if (turn(at(first), at(first + 1), at(first + 2)) == 0 &&
+            !((at(first + 1).x - at(first).x) * (at(first + 2).x - at(first + 1).x) +
+                  (at(first + 1).y - at(first).y) * (at(first + 2).y - at(first + 1).y) >
+              0))
+          return false;
+        continue;
+      }
+      if (meet(at(i), at(i + 1), at(j), at(j + 1))) return false;
+    }
+  return true;
+}
+
+// A line under an underline or a strikeout, or of glyphs drawn into each
+// other, united in bands is its whole union: the same area, outer figures and
+// holes, each shape's figures together behind its outer figure, every ring
+// simple. The lines mix curves, counters and descenders; with glyphs drawn
+// into each other every seam cuts glyphs.
+TEST(Unite, BandsJoinIntoTheWholeUnion) {
+  testing_support::registerTestFonts();
+  const std::string words = "Wolfgang jumps over 80 quay hedges, Øresund @ ";
+  struct Case {
+    const char* name;
+    bool underline, strikeout;
+    double spacing;  // pixels
+    std::size_t length, figuresPerBand;
+  } cases[] = {
+      {"short, underlined", true, false, 0, 12, 4},
+      {"short, struck out", false, true, 0, 12, 4},
+      {"short, glyphs overlapping", false, false, -14, 12, 4},
+      {"long, underlined", true, false, 0, 240, 16},
+      {"long, struck out", false, true, 0, 240, 16},
+      {"long, glyphs overlapping", false, false, -14, 240, 16},
+      {"long, underlined and overlapping", true, false, -14, 240, BandRule{}.figuresPerBand},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LOGFONTA lf = testing_support::testFont("DejaVu Sans", -40);
+    lf.lfUnderline = c.underline ? 1 : 0;
+    lf.lfStrikeOut = c.strikeout ? 1 : 0;
+    ext::FontOptions options;
+    options.letterSpacing = c.spacing;
+    std::string text;
+    while (text.size() < c.length) text += words;
+    text.resize(c.length);
+    const CapturedText captured = CaptureText(lf, options, {text});
+    Document whole = MakeDocument(InputOf(captured), Options{});
+    Document banded = whole;
+    EXPECT_EQ(Unite(whole, 0, BandRule{std::numeric_limits<std::size_t>::max(), 1}), 0u);
+    EXPECT_GE(Unite(banded, 0, BandRule{2, c.figuresPerBand}), 1u) << "not united in bands";
+    auto count = [](const Document& d, Hole kind) {
+      const auto& f = d.lines[0].figures;
+      return std::count_if(f.begin(), f.end(), [&](const Figure& g) { return g.hole == kind; });
+    };
+    EXPECT_EQ(count(banded, Hole::Outer), count(whole, Hole::Outer));
+    EXPECT_EQ(count(banded, Hole::Hole), count(whole, Hole::Hole));
+    EXPECT_GT(count(banded, Hole::Hole), 0);
+    const double area = Measure(whole).area;
+    EXPECT_NEAR(Measure(banded).area, area, std::fabs(area) * 1e-5);
+    int shape = -1;
+    for (const Figure& f : banded.lines[0].figures) {
+      if (f.shape != shape) {
+        EXPECT_EQ(f.shape, shape + 1) << "shapes numbered along the line, each once";
+        EXPECT_EQ(f.hole, Hole::Outer) << "a shape starts with its outer figure";
+        shape = f.shape;
+      }
+      // The rings the union made (a figure that overlaps nothing keeps its curves).
+      const bool made = std::none_of(f.points.begin(), f.points.end(),
+                                     [](const Point& p) { return (p.type & ~PT_CLOSEFIGURE) == PT_BEZIERTO; });
+      if (made) {
+        EXPECT_TRUE(isSimpleRing(f)) << figureString(f).substr(0, 200);
+      }
+    }
   }
 }
 

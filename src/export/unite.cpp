@@ -8,6 +8,10 @@
 // Clipper made simple (rounding after the union could pinch a ring). A
 // tolerance coarser than the default still gets the default's grid, which
 // keeps a coarse tolerance from rounding whole glyphs to a point.
+//
+// A cluster of many characters (a line under one underline) is united in
+// vertical bands and joined again (export/unite_bands.h), which keeps its cost
+// near the text's length; every other cluster is united whole, as before.
 
 #include <algorithm>
 #include <cmath>
@@ -19,6 +23,8 @@
 
 #include "export/export.h"
 #include "export/geometry.h"
+#include "export/unite.h"
+#include "export/unite_bands.h"
 
 namespace exporter {
 
@@ -109,21 +115,118 @@ std::vector<Path> withoutPinches(const Path& contour) {
   return rings;
 }
 
-// Unites one cluster of figures (indices into figures) and appends the result.
-void uniteCluster(const std::vector<Figure>& figures, const std::vector<std::size_t>& cluster,
-                  const std::vector<Path>& paths, double scale, double tol, int& shapes, std::vector<Figure>& out) {
+// The figures of one cluster, and how to recognise one of them that came
+// through the union unchanged.
+struct Cluster {
+  const std::vector<Figure>& figures;
+  const std::vector<Path>& paths;
+  double scale, tol;
   std::map<std::vector<std::pair<cInt, cInt>>, std::size_t> unchanged;  // vertex set -> figure
+};
+
+// A ring of the union as a figure of the given shape.
+Figure unitedFigure(const Cluster& cl, const Path& c, int shape) {
+  Figure f;
+  auto it = cl.unchanged.find(vertexKey(c));
+  if (it != cl.unchanged.end()) {
+    // Overlaps nothing: curves and source kept, turned the way the union
+    // turns its contours so that outer figures and holes stay opposed.
+    f = cl.figures[it->second];
+    double area = 0, length = 0;
+    areaAndLength(flattened(f, cl.tol), area, length);
+    if ((area > 0) != (ClipperLib::Area(c) > 0)) f.points = reversed(f);
+  } else {
+    f.points.reserve(c.size());
+    for (const IntPoint& q : c)
+      f.points.push_back(Point{q.X / cl.scale, q.Y / cl.scale, f.points.empty() ? PT_MOVETO : PT_LINETO});
+    f.points.back().type |= PT_CLOSEFIGURE;
+  }
+  f.source = -1;
+  // The union turns outer contours positive and holes negative; a loop cut
+  // off a contour keeps the turn of what it encloses.
+  f.hole = ClipperLib::Area(c) < 0 ? Hole::Hole : Hole::Outer;
+  f.shape = shape;
+  return f;
+}
+
+// The union of a cluster in bands (export/unite_bands.h), its rings grouped
+// into shapes by what encloses what; false, with nothing added, when the bands
+// do not meet or a ring's turn disagrees with its depth.
+bool uniteInBands(const Cluster& cl, const std::vector<std::size_t>& cluster, std::size_t figuresPerBand,
+                  int& shapes, std::vector<Figure>& out) {
+  std::vector<const Path*> paths;
+  paths.reserve(cluster.size());
+  for (std::size_t i : cluster) paths.push_back(&cl.paths[i]);
+  const std::vector<cInt> seams = bands::seams(paths, figuresPerBand);
+  std::vector<Path> joined;
+  if (seams.empty() || !bands::unite(paths, seams, joined)) return false;
+  std::vector<Path> rings;
+  for (const Path& r : joined)
+    for (Path& c : withoutPinches(r)) rings.push_back(std::move(c));
+  const std::vector<std::ptrdiff_t> parent = bands::enclosingRings(rings);
+  const std::size_t n = rings.size();
+  std::vector<std::vector<std::size_t>> inside(n);
+  std::vector<std::size_t> roots;
+  for (std::size_t r = 0; r < n; ++r)
+    (parent[r] < 0 ? roots : inside[static_cast<std::size_t>(parent[r])]).push_back(r);
+  std::vector<cInt> left(n);
+  for (std::size_t r = 0; r < n; ++r) {
+    left[r] = rings[r][0].X;
+    for (const IntPoint& q : rings[r]) left[r] = std::min(left[r], q.X);
+  }
+  auto byLeft = [&](std::size_t a, std::size_t b) { return std::pair{left[a], a} < std::pair{left[b], b}; };
+  std::sort(roots.begin(), roots.end(), byLeft);
+  // Each shape: an outer ring, then depth first what lies in it, as Clipper's
+  // tree gives a whole union; outer rings at even depths, holes at odd ones.
+  std::vector<Figure> made;
+  made.reserve(n);
+  int shape = shapes;
+  std::vector<std::pair<std::size_t, int>> todo;  // ring, depth
+  for (std::size_t root : roots) {
+    todo.emplace_back(root, 0);
+    while (!todo.empty()) {
+      const auto [r, depth] = todo.back();
+      todo.pop_back();
+      if ((ClipperLib::Area(rings[r]) < 0) != (depth % 2 == 1)) return false;
+      made.push_back(unitedFigure(cl, rings[r], shape));
+      std::vector<std::size_t>& kids = inside[r];
+      std::sort(kids.begin(), kids.end(), byLeft);
+      for (auto k = kids.rbegin(); k != kids.rend(); ++k) todo.emplace_back(*k, depth + 1);
+    }
+    ++shape;
+  }
+  shapes = shape;
+  for (Figure& f : made) out.push_back(std::move(f));
+  return true;
+}
+
+// Unites one cluster of figures (indices into figures) and appends the
+// result; true when it was united in bands.
+bool uniteCluster(const std::vector<Figure>& figures, const std::vector<std::size_t>& cluster,
+                  const std::vector<Path>& paths, double scale, double tol, const BandRule& rule, int& shapes,
+                  std::vector<Figure>& out) {
+  Cluster cl{figures, paths, scale, tol, {}};
+  for (std::size_t i : cluster) cl.unchanged.emplace(vertexKey(paths[i]), i);
+  // A cluster of many characters (one figure under the whole line, or glyphs
+  // drawn into each other) is united in bands; the whole union is the way
+  // back should the bands not meet.
+  std::vector<int> chars;
+  for (std::size_t i : cluster)
+    if (figures[i].charIndex >= 0) chars.push_back(figures[i].charIndex);
+  std::sort(chars.begin(), chars.end());
+  if (static_cast<std::size_t>(std::unique(chars.begin(), chars.end()) - chars.begin()) >= rule.minChars &&
+      uniteInBands(cl, cluster, rule.figuresPerBand, shapes, out))
+    return true;
   ClipperLib::Clipper clipper;
   clipper.PreserveCollinear(true);
   bool anyArea = false;
   for (std::size_t i : cluster) {
-    unchanged.emplace(vertexKey(paths[i]), i);
     // Clipper leaves out a figure without area (a small glyph's points
     // rounded onto one line); with nothing left it has nothing to unite and
     // says it failed, though the union is plainly empty.
     anyArea |= clipper.AddPath(paths[i], ClipperLib::ptSubject, true);
   }
-  if (!anyArea) return;
+  if (!anyArea) return false;
   ClipperLib::PolyTree tree;
   if (!clipper.Execute(ClipperLib::ctUnion, tree, ClipperLib::pftNonZero, ClipperLib::pftNonZero))
     throw std::runtime_error("the union of the figures failed");
@@ -131,35 +234,17 @@ void uniteCluster(const std::vector<Figure>& figures, const std::vector<std::siz
   // outer figure (a child of the tree's root) before the next shape begins.
   for (ClipperLib::PolyNode* node = tree.GetFirst(); node; node = node->GetNext()) {
     if (node->Parent == &tree) ++shapes;
-    for (const Path& c : withoutPinches(node->Contour)) {
-      Figure f;
-      auto it = unchanged.find(vertexKey(c));
-      if (it != unchanged.end()) {
-        // Overlaps nothing: curves and source kept, turned the way the union
-        // turns its contours so that outer figures and holes stay opposed.
-        f = figures[it->second];
-        double area = 0, length = 0;
-        areaAndLength(flattened(f, tol), area, length);
-        if ((area > 0) != (ClipperLib::Area(c) > 0)) f.points = reversed(f);
-      } else {
-        f.points.reserve(c.size());
-        for (const IntPoint& q : c)
-          f.points.push_back(Point{q.X / scale, q.Y / scale, f.points.empty() ? PT_MOVETO : PT_LINETO});
-        f.points.back().type |= PT_CLOSEFIGURE;
-      }
-      f.source = -1;
-      // The union turns outer contours positive and holes negative; a loop cut
-      // off a contour keeps the turn of what it encloses.
-      f.hole = ClipperLib::Area(c) < 0 ? Hole::Hole : Hole::Outer;
-      f.shape = shapes - 1;
-      out.push_back(std::move(f));
-    }
+    for (const Path& c : withoutPinches(node->Contour)) out.push_back(unitedFigure(cl, c, shapes - 1));
   }
+  return false;
 }
 
 }  // namespace
 
-void Unite(Document& doc, double tol) {
+void Unite(Document& doc, double tol) { Unite(doc, tol, BandRule{}); }
+
+std::size_t Unite(Document& doc, double tol, const BandRule& rule) {
+  std::size_t banded = 0;
   if (!(tol > 0)) tol = DefaultTolerance(doc);
   const double fine = 64.0 / std::min(tol, DefaultTolerance(doc));
   const double scale = std::pow(10.0, std::min<double>(doc.decimals, std::ceil(std::log10(fine))));
@@ -186,15 +271,16 @@ void Unite(Document& doc, double tol) {
     int shapes = 0;
     for (std::size_t i : order) {
       if (!cluster.empty() && spanX[i].first > reach) {
-        uniteCluster(line.figures, cluster, paths, scale, tol, shapes, merged);
+        banded += uniteCluster(line.figures, cluster, paths, scale, tol, rule, shapes, merged);
         cluster.clear();
       }
       reach = cluster.empty() ? spanX[i].second : std::max(reach, spanX[i].second);
       cluster.push_back(i);
     }
-    if (!cluster.empty()) uniteCluster(line.figures, cluster, paths, scale, tol, shapes, merged);
+    if (!cluster.empty()) banded += uniteCluster(line.figures, cluster, paths, scale, tol, rule, shapes, merged);
     line.figures = std::move(merged);
   }
+  return banded;
 }
 
 }  // namespace exporter
