@@ -149,6 +149,13 @@ void setFace(FontMetrics& font, const std::string& file, int faceIndex, const st
   font.unitsPerEm = unitsPerEm;
 }
 
+// The face and the shaping language from the details of a context's font: the
+// window's outline and the exporter's capture describe their font here alike.
+void setFont(FontMetrics& font, const ext::FontDetails& d) {
+  setFace(font, d.file, d.faceIndex, d.family, d.style, d.unitsPerEm);
+  font.language = d.language;
+}
+
 }  // namespace
 
 std::string Capture::faceName() { return faceNameOf(dc_); }
@@ -166,7 +173,7 @@ bool DescribeFont(HDC dc, const std::vector<ext::PathSource>& sources, FontMetri
   font.emPx = tm.tmHeight - tm.tmInternalLeading;
   ext::FontDetails d;
   if (ext::GetFontDetails(dc, d)) {
-    setFace(font, d.file, d.faceIndex, d.family, d.style, d.unitsPerEm);
+    setFont(font, d);
     return true;
   }
   bool exact = false;
@@ -226,7 +233,7 @@ FontMetrics FontOf(const CapturedText& text) {
   font.emPx = text.metrics.tmHeight - text.metrics.tmInternalLeading;
   const ext::FontDetails& d = text.details;
   if (text.haveDetails && d.unitsPerEm > 0) {
-    setFace(font, d.file, d.faceIndex, d.family, d.style, d.unitsPerEm);
+    setFont(font, d);
   }
   return font;
 }

@@ -40,6 +40,7 @@ struct FontMetrics {
   std::string style;
   int unitsPerEm = 0;     // the primary face's em in font units; 0 when unknown
   double emPx = 0;        // the requested em in pixels at the output's dpi
+  std::string language;   // the language text was shaped in (BCP 47); empty for the shaper's default
 };
 
 // One line of the text as the graphics interface built it: its point list in

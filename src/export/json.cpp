@@ -117,6 +117,8 @@ void writeJson(const Source& src, Output& out) {
   putFaceMembers(out, doc.font.file, doc.font.faceIndex, doc.font.family, doc.font.style);
   out.append(R"(,"unitsPerEm":)");
   putInt(out, doc.font.unitsPerEm);
+  out.append(R"(,"language":)");
+  putJsonString(out, doc.font.language);
   out.append(R"(,"size":)");
   putJsonNumber(out, doc.em, d);
   out.append(R"(,"ascent":)");

@@ -264,6 +264,11 @@ void Face::readMetrics() {
     ascent_ = upem_ * 4 / 5;
     descent_ = upem_ - ascent_;
   }
+  // A header with a descender above the baseline (or an ascender below it)
+  // counts that side as 0: a negative side would make the line spacing, their
+  // sum, less than the lines take, and stacked lines would overlap.
+  ascent_ = std::max(ascent_, 0);
+  descent_ = std::max(descent_, 0);
   if (weight_ <= 0) weight_ = (ft_->style_flags & FT_STYLE_FLAG_BOLD) ? 700 : 400;
   italic_ = (ft_->style_flags & FT_STYLE_FLAG_ITALIC) != 0;
   ulPos_ = ft_->underline_position;

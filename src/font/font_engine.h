@@ -90,6 +90,9 @@ class RealizedFont {
   virtual const std::string& fileName() const = 0;
   // The id of the primary face (as PathSource records carry); -1 when there is none.
   virtual int primaryFaceId() const = 0;
+  // The language text is shaped in, as a BCP 47 tag spelled as given: the
+  // options' language, else the character set's; empty for HarfBuzz's default.
+  virtual const std::string& shapingLanguage() const = 0;
   virtual const LOGFONTA& logFont() const = 0;
   // Underline and strike-out bands as (top, height) in pixels relative to the baseline.
   virtual void underlineBand(std::int64_t& top, std::int64_t& height) const = 0;

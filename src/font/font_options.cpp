@@ -234,6 +234,7 @@ std::shared_ptr<const FontSetup> makeFontSetup(const LOGFONTA& lf, const FontOpt
       return nullptr;
     }
     setup->language = hb_language_from_string(options.language.c_str(), static_cast<int>(options.language.size()));
+    setup->languageTag = options.language;
   }
   if (!options.script.empty()) {
     const std::string& s = options.script;
@@ -308,7 +309,8 @@ std::shared_ptr<const FontSetup> makeFontSetup(const LOGFONTA& lf, const FontOpt
     key += "feature=" + std::string(text) + ";";
   }
   if (setup->letterSpacing != 0) key += "spacing=" + number(setup->letterSpacing) + ";";
-  if (setup->language != HB_LANGUAGE_INVALID) key += "language=" + std::string(hb_language_to_string(setup->language)) + ";";
+  // The tag as spelled: fonts that shape alike but report their language differently stay apart.
+  if (setup->language != HB_LANGUAGE_INVALID) key += "language=" + setup->languageTag + ";";
   if (setup->script != HB_SCRIPT_INVALID) key += "script=" + tagText(setup->script) + ";";
   if (setup->direction != HB_DIRECTION_INVALID) key += "direction=" + std::string(hb_direction_to_string(setup->direction)) + ";";
   setup->serial = serialOf(key);

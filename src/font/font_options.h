@@ -107,6 +107,10 @@ struct FontDetails {
   std::vector<FontInstance> instances;
   std::vector<std::string> gsubFeatures, gposFeatures;  // sorted, without repeats
   std::string variation;  // the coordinates applied, "wght=650,wdth=80"; empty at the default
+  // The language a context's font shapes text in (a BCP 47 tag as the options
+  // or the character set spell it; empty for HarfBuzz's default). Only the
+  // details of a context's font have it: a face alone shapes in no language.
+  std::string language;
 };
 
 // A face fontconfig knows.

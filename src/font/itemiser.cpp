@@ -39,11 +39,12 @@ bool isMarkOrIgnorable(hb_unicode_funcs_t* uf, char32_t cp) {
 void Itemiser::learn(CharInfo& c, char32_t cp, hb_unicode_funcs_t* uf) {
   c.cp = cp;
   c.script = hb_unicode_script(uf, cp);
-  c.inPrimary = primary_.face->hasChar(cp);
+  c.inPrimary = primary_.face->hasChar(laidOutAs(cp));
   c.mark = isMark(uf, cp);
 }
 
 StyledFace Itemiser::fallbackFace(char32_t cp, hb_unicode_funcs_t* uf, const StyledFace* previous) {
+  cp = laidOutAs(cp);
   // Marks, joiners, selectors and controls stay with the character before them.
   if (isMarkOrIgnorable(uf, cp)) {
     return previous ? *previous : primary_;

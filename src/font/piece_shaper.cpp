@@ -141,6 +141,12 @@ void PieceShaper::shapeStretch(const std::u32string& text, std::size_t from, std
   hb_buffer_clear_contents(buffer_);
   hb_buffer_add_utf32(buffer_, reinterpret_cast<const std::uint32_t*>(text.data()), static_cast<int>(text.size()),
                       static_cast<unsigned>(from), static_cast<int>(to - from));
+  {
+    // Tabs and line breaks are shaped as the spaces they are laid out as.
+    unsigned count = 0;
+    hb_glyph_info_t* chars = hb_buffer_get_glyph_infos(buffer_, &count);
+    for (unsigned i = 0; i < count; ++i) chars[i].codepoint = laidOutAs(chars[i].codepoint);
+  }
   hb_buffer_set_script(buffer_, params.script);
   hb_buffer_set_direction(buffer_, params.direction);
   hb_buffer_set_language(buffer_, params.language);

@@ -93,6 +93,14 @@ hb_language_t languageOf(const LOGFONTA& lf) {
   return charset && charset->language ? hb_language_from_string(charset->language, -1) : hb_language_get_default();
 }
 
+// The same as a tag spelled as given, the options' language first; empty for
+// HarfBuzz's default.
+std::string languageTagOf(const LOGFONTA& lf, const FontSetup* setup) {
+  if (setup && setup->language != HB_LANGUAGE_INVALID) return setup->languageTag;
+  const CharsetInfo* charset = CharsetByNumber(lf.lfCharSet);
+  return charset && charset->language ? charset->language : "";
+}
+
 class RealizedFontImpl final : public RealizedFont {
  public:
   RealizedFontImpl(const LOGFONTA& lf, std::shared_ptr<Match> match, std::shared_ptr<const FontSetup> setup)
@@ -102,6 +110,7 @@ class RealizedFontImpl final : public RealizedFont {
         primary_(primaryOf(lf_, *match_, setup_.get())),
         em_(emOf(lf_, primary_)),
         line_(primary_, match_.get(), lf_, setup_.get(), em_, languageOf(lf_)),
+        language_(languageTagOf(lf_, setup_.get())),
         serial_(nextFontSerial()) {
     if (Face* f = primary_.face) {
       const FaceScale scale = line_.scaleOf(primary_);
@@ -124,6 +133,7 @@ class RealizedFontImpl final : public RealizedFont {
   const std::string& familyName() const override { return family_; }
   const std::string& fileName() const override { return file_; }
   int primaryFaceId() const override { return primary_.face ? primary_.face->id() : -1; }
+  const std::string& shapingLanguage() const override { return language_; }
   // The options' key; empty without options.
   const std::string& optionsKey() const { return setup_ ? setup_->key : noOptions_; }
   const LOGFONTA& logFont() const override { return lf_; }
@@ -243,6 +253,7 @@ class RealizedFontImpl final : public RealizedFont {
   std::int64_t ulTop_ = 0, ulHeight_ = 0, stTop_ = 0, stHeight_ = 0;
   std::string family_;
   std::string file_;
+  std::string language_;  // the shaping language's tag as spelled
   std::uint64_t serial_;  // names this font in the store of last layouts
   struct GlyphMemo {
     const Face* face = nullptr;

@@ -239,7 +239,10 @@ HFONT ext::CreateFontWithOptions(const LOGFONTA* lf, const FontOptions& options,
 
 bool ext::GetFontDetails(HDC dc, FontDetails& details) {
   if (!validDC(dc)) return false;
-  return fontengine::faceDetails(dc->font->realized().primaryFaceId(), details);
+  fontengine::RealizedFont& font = dc->font->realized();
+  if (!fontengine::faceDetails(font.primaryFaceId(), details)) return false;
+  details.language = font.shapingLanguage();
+  return true;
 }
 
 std::vector<ext::InstalledFace> ext::ListInstalledFaces() { return fontengine::installedFaces(); }

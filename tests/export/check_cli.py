@@ -152,6 +152,39 @@ class Text(CommandLineTest):
                              file("breaks.txt", b"\n" * 1000001)]), 1,
                         "--multiline: the text has 1000001 lines; at most 1000000")
 
+    def test_multiline_lines_never_overlap_under_a_hostile_header(self):
+        """A horizontal header whose descender lies above the baseline (and no
+        win metrics to use instead) must not bring the lines closer than the
+        text takes: the 8, as tall as the ascent, of each line stays clear of
+        the next one's."""
+        from fontTools.ttLib import TTFont
+        font = TTFont(QUAD)
+        font["OS/2"].usWinAscent = font["OS/2"].usWinDescent = 0
+        font["hhea"].ascent, font["hhea"].descent = 800, 300
+        hostile = str(WORK / "hostile-hhea.ttf")
+        font.save(hostile)
+        p = run(["--font-file", hostile, "--height", "-100", "--multiline", "--format", "json",
+                 "--text-file", file("eights.txt", b"8\n8\n8\n")])
+        self.assertExit(p, 0)
+        doc = json.loads(p.stdout)
+        spans = [(min(ys), max(ys)) for ys in
+                 ([pt["y"] for f in line["figures"] for pt in f["points"]] for line in doc["lines"])]
+        spans.sort()
+        self.assertTrue(len(spans) == 3 and all(a[1] <= b[0] for a, b in zip(spans, spans[1:])),
+                        f"the lines' spans of y overlap: {spans}, line spacing {doc['font']['lineSpacing']}")
+
+    def test_tabs_and_line_breaks_within_a_line_are_laid_out_as_spaces(self):
+        spaced = run(["--font-file", QUAD, "--format", "json", "A A"])
+        self.assertExit(spaced, 0)
+        want = [f["points"] for f in json.loads(spaced.stdout)["lines"][0]["figures"]]
+        for name, c in [("tab", "\t"), ("line feed", "\n"), ("carriage return", "\r"),
+                        ("line separator", "\u2028"), ("paragraph separator", "\u2029")]:
+            with self.subTest(name):
+                p = run(["--font-file", QUAD, "--format", "json", f"A{c}A"])
+                self.assertExit(p, 0)
+                got = [f["points"] for f in json.loads(p.stdout)["lines"][0]["figures"]]
+                self.assertEqual(got, want, "the two A's a space apart, nothing between them")
+
 
 # ---------------------------------------------------------------------------
 # Fonts

@@ -424,6 +424,23 @@ class Shaping(unittest.TestCase):
         self.assertTrue(len(doc["faces"]) == 2 and faces[0] == liga and faces[-1] != liga,
                         f"faces of a text with a character the font lacks: {doc['faces']}, figures from {faces}")
 
+    def test_json_names_the_shaping_language(self):
+        """The font object names the language the text was shaped in, spelled
+        as given: --language, else the character set's, else none."""
+        cases = [
+            # (name, options, the language named)
+            ("the default character set 128", [], "ja"),
+            ("--language", ["--language", "tr"], "tr"),
+            ("--language spelled with capitals", ["--language", "zh-Hant"], "zh-Hant"),
+            ("--language over the character set's", ["--charset", "162", "--language", "de"], "de"),
+            ("character set 0", ["--charset", "0"], "en"),
+            ("character set 1 names no language", ["--charset", "1"], ""),
+        ]
+        for name, args, want in cases:
+            with self.subTest(name):
+                _, doc = self.points(["--font-file", QUAD, *args])
+                self.assertEqual(doc["font"]["language"], want)
+
     def test_info_describes_axes_instances_and_em(self):
         var = str(FONTS / "TressaltTest-Var.ttf")
         info = run(["--font-file", var, "--info"], text="").stdout.decode()
@@ -438,19 +455,42 @@ class ShapingAgainstHarfBuzz(unittest.TestCase):
     standard ligatures off unless named, and shapes in the character set's
     language (Japanese for the default 128) unless told: hb-shape is told the
     same. Each glyph's contours must start at hb-shape's pen position plus the
-    contour's first point in the font (read with fontTools)."""
+    contour's first point in the font (read with fontTools), as TrueType
+    contours start: at the first point when it is on the curve, else at the
+    last when that is, else halfway between the two. A composite glyph's
+    contours are its components' in order; a contour of one point (an anchor)
+    draws nothing and has no figure."""
 
     def contour_starts(self, font_file, face_index):
         from fontTools.pens.recordingPen import RecordingPen
         from fontTools.ttLib import TTFont
         font = TTFont(font_file, fontNumber=face_index)
-        glyph_set, order = font.getGlyphSet(), font.getGlyphOrder()
+        order = font.getGlyphOrder()
 
-        def starts(gid):
+        def glyf_starts(gid):
+            glyf = font["glyf"]
+            coords, ends, flags = glyf[order[gid]].getCoordinates(glyf)
+            out, first = [], 0
+            for last in ends:
+                on = lambda i: flags[i] & 1
+                if last > first:
+                    if on(first):
+                        out.append(tuple(coords[first]))
+                    elif on(last):
+                        out.append(tuple(coords[last]))
+                    else:
+                        (x0, y0), (x1, y1) = coords[first], coords[last]
+                        out.append(((x0 + x1) / 2, (y0 + y1) / 2))
+                first = last + 1
+            return out
+
+        def cff_starts(gid):
             pen = RecordingPen()
-            glyph_set[order[gid]].draw(pen)
-            return [args[0] for op, args in pen.value if op == "moveTo"]
-        return starts
+            font.getGlyphSet()[order[gid]].draw(pen)
+            ops = pen.value
+            return [args[0] for i, (op, args) in enumerate(ops)
+                    if op == "moveTo" and i + 1 < len(ops) and ops[i + 1][0] not in ("closePath", "endPath")]
+        return glyf_starts if "glyf" in font else cff_starts
 
     def expected(self, font_file, face_index, text, features, language, script):
         args = ["hb-shape", "--output-format=json", "--no-glyph-names", f"--face-index={face_index}",
@@ -486,6 +526,11 @@ class ShapingAgainstHarfBuzz(unittest.TestCase):
             (dejavu, 0, "office AVAW", ["kern", "liga"], "tr", "Latn"),
             (dejavu, 0, "office AVAW", ["kern", "liga"], "en", None),
             (dejavu, 0, "\u0431\u0433\u0434 AVA", ["kern"], "sr", "Cyrl"),
+            # Contours starting off the curve, a lone point beside a square.
+            (quad, 0, ".8CDEX", [], None, None),
+            # The dotless i has an anchor point; the marks are placed by the font's mark feature.
+            (dejavu, 0, "Tr\u0131fi", [], "tr", None),
+            (dejavu, 0, "x\u0301y\u0323\u0302", [], None, None),
         ]
         for font_file, face_index, text, features, language, script in cases:
             name = f"{Path(font_file).name}#{face_index} {text!r} {features} {language} {script}"
@@ -502,7 +547,11 @@ class ShapingAgainstHarfBuzz(unittest.TestCase):
                 doc = json.loads(run(args, text=text).stdout)
                 got = [(f["glyph"], f["points"][0]["x"], f["points"][0]["y"])
                        for line in doc["lines"] for f in line["figures"]]
+                self.assertEqual(doc["font"]["language"], language or "ja", "the language named")
                 want = self.expected(font_file, face_index, text, features, language or "ja", script)
+                # A start halfway between two points is rounded to a font unit.
+                want = [g if w[0] == g[0] and abs(w[1] - g[1]) <= 0.5 and abs(w[2] - g[2]) <= 0.5 else w
+                        for w, g in zip(want, got)] + want[len(got):]
                 self.assertTrue(got, "no figures")
                 self.assertEqual(got, want)
 

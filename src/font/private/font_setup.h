@@ -25,6 +25,7 @@ struct FontSetup {
   bool rangedFeatures = false;
   double letterSpacing = 0;  // pixels per cluster
   hb_language_t language = HB_LANGUAGE_INVALID;  // invalid: the character set's language
+  std::string languageTag;  // the language as the options spell it (HarfBuzz lowercases it); empty when none
   hb_script_t script = HB_SCRIPT_INVALID;        // invalid: each run's own script
   hb_direction_t direction = HB_DIRECTION_INVALID;  // the paragraph's; invalid: left to right
   // The options in a canonical text; equal keys shape and draw alike.

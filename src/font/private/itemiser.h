@@ -18,6 +18,26 @@ namespace fontengine {
 
 class Match;
 
+// The character a character is laid out as: a tab or a line break (which a
+// line may hold when it is not split at them) takes the place of a space, as
+// the face has no glyph for it and its .notdef box would be cut like a letter.
+// Every other character is itself.
+inline char32_t laidOutAs(char32_t cp) {
+  switch (cp) {
+    case U'\t':
+    case U'\n':
+    case U'\v':
+    case U'\f':
+    case U'\r':
+    case U'\u0085':
+    case U'\u2028':
+    case U'\u2029':
+      return U' ';
+    default:
+      return cp;
+  }
+}
+
 inline bool isNeutralScript(hb_script_t s) {
   return s == HB_SCRIPT_COMMON || s == HB_SCRIPT_INHERITED || s == HB_SCRIPT_UNKNOWN;
 }
