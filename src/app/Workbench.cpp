@@ -34,14 +34,12 @@ TLabel* label(TForm* form, int top, const std::string& text) {
   return l;
 }
 
-// A number as the engine's option texts take it: the shortest that reads back.
+// A number as the engine's option texts take it: the shortest that reads back,
+// without an exponent where it has none (100, not 1e+02).
 std::string shortest(double v) {
   char buf[40];
-  for (int digits = 1; digits <= 17; ++digits) {
-    std::snprintf(buf, sizeof buf, "%.*g", digits, v);
-    if (std::strtod(buf, nullptr) == v) break;
-  }
-  return buf;
+  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+  return ec == std::errc() ? std::string(buf, end) : std::string("0");
 }
 
 bool parseNumber(const std::string& s, double& v) {

@@ -1,6 +1,7 @@
 #include "export/command_line.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdint>
@@ -13,17 +14,12 @@ namespace exporter {
 
 namespace {
 
-// A number as a command line gives it: as many digits as it takes.
+// A number as a command line gives it: the shortest form that reads back the
+// same, without an exponent where it needs none (100, not 1e+02).
 std::string number(double v) {
   char buf[40];
-  std::snprintf(buf, sizeof buf, "%.17g", v);
-  // The shortest form that reads back the same.
-  for (int digits = 1; digits <= 17; ++digits) {
-    char shorter[40];
-    std::snprintf(shorter, sizeof shorter, "%.*g", digits, v);
-    if (std::strtod(shorter, nullptr) == v) return shorter;
-  }
-  return buf;
+  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+  return ec == std::errc() ? std::string(buf, end) : std::string("0");
 }
 
 }  // namespace
