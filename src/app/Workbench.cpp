@@ -142,7 +142,7 @@ TSettingsForm::TSettingsForm(TComponent* AOwner, TForm1* main) : TForm(AOwner), 
     if (refreshing_ || !parseNumber(HeightEdit->Text(), h) || h != std::floor(h) || h == 0 || std::fabs(h) > 1e6)
       return;
     main_->FontDialog1->Font()->SetHeight(static_cast<int>(h));
-    main_->BitBtn1Click(main_->BitBtn1);
+    main_->RebuildInFont();
   };
   top += kRow;
   label(this, top, Tr("Workbench", "字間 (ピクセル)"));
@@ -227,7 +227,7 @@ void TSettingsForm::Apply() {
     throw Exception(e.what());
   }
   font->SetOptions(o);
-  main_->BitBtn1Click(main_->BitBtn1);
+  main_->RebuildInFont();
 }
 
 void TSettingsForm::OpenFontFile(const std::string& file) {
@@ -245,13 +245,13 @@ void TSettingsForm::OpenFontFile(const std::string& file) {
   recent_.push_front(file);
   if (recent_.size() > kRecentFiles) recent_.pop_back();
   font->SetOptions(o);
-  main_->BitBtn1Click(main_->BitBtn1);
+  main_->RebuildInFont();
   Refresh();
 }
 
 void TSettingsForm::UseInstalledFamily() {
   main_->FontDialog1->Font()->SetOptions({});
-  main_->BitBtn1Click(main_->BitBtn1);
+  main_->RebuildInFont();
   Refresh();
 }
 
@@ -262,7 +262,7 @@ void TSettingsForm::SetFaceIndex(int index) {
   o.fontFile = main_->FontDialog1->Font()->Options().fontFile;
   o.faceIndex = index;
   main_->FontDialog1->Font()->SetOptions(o);
-  main_->BitBtn1Click(main_->BitBtn1);
+  main_->RebuildInFont();
   Refresh();
 }
 
