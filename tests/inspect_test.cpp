@@ -489,6 +489,27 @@ TEST_F(Inspect, SafeMarkersDifferInShape) {
   EXPECT_EQ(countColor(img, kRed) + countColor(img, kBlue), 0);
 }
 
+TEST_F(Inspect, SafeMarkersTellOnCurveBezierPointsFromControlPoints) {
+  build("AB");
+  inspector().SetOverlay(ovSafeMarkers, true);
+  const QImage img = view();
+  // The third of each triple of Bezier points is on the curve: a filled
+  // diamond, whose diagonal neighbours a control point's cross leaves empty.
+  int run = 0, onCurve = -1, control = -1;
+  for (int i = 0; i < FontOutLine->FCount; ++i) {
+    run = (FontOutLine->FTypes[i] & ~PT_CLOSEFIGURE) == PT_BEZIERTO ? run + 1 : 0;
+    if (run > 0 && run % 3 == 0 && onCurve < 0) onCurve = i;
+    if (run == 1 && control < 0) control = i;
+  }
+  ASSERT_GE(onCurve, 0);
+  const TPoint on = FontOutLine->FPoints[onCurve], c = FontOutLine->FPoints[control];
+  using namespace overlay_colors;
+  for (auto [dx, dy] : {std::pair{0, 0}, {1, 1}, {-1, -1}, {2, 0}, {0, -2}})
+    EXPECT_EQ(pixel(img, on.X + dx, on.Y + dy), kSafeBezier) << dx << "," << dy;
+  EXPECT_EQ(pixel(img, c.X, c.Y), kSafeBezier);
+  EXPECT_NE(pixel(img, c.X + 1, c.Y + 1), kSafeBezier);
+}
+
 // ---------------------------------------------------------------------------
 // Saving, copying and the menu
 

@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 
+#include "Catalogues.h"
 #include "Inspector.h"
 #include "Unit1.h"
 #include "Workbench.h"
@@ -315,6 +316,56 @@ TEST_F(Workbench, TheWindowTellsOfItsMenuAndKeys) {
   ASSERT_NE(numbers, nullptr);
   EXPECT_TRUE(numbers->Checkable());
   EXPECT_FALSE(numbers->Checked());
+}
+
+TEST_F(Workbench, TheMenuSpeaksTheLocalesLanguageAndTheMainWindowKeepsItsCaptions) {
+  const std::string caption = Form1->Caption(), button = Form1->BitBtn1->Caption();
+  const struct {
+    const char* locale;
+    const char* loaded;
+    const char* numbers;  // the overlay toggle's caption
+    const char* hintStart;
+  } cases[] = {{"en_US.UTF-8", "en", "Point numbers", "Right-click"},
+               {"ja_JP.UTF-8", "ja", "点の番号", "右クリック"},
+               {"C", "", "点の番号", "右クリック"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.locale);
+    EXPECT_EQ(LoadTranslations(Catalogues(), c.locale), c.loaded);
+    Free(Form1);
+    Application->CreateForm(Form1);
+    EXPECT_NE(inspector().Menu()->Items()->Find(c.numbers), nullptr);
+    EXPECT_EQ(box()->toolTip().toStdString().rfind(c.hintStart, 0), 0u);
+    EXPECT_EQ(Form1->Caption(), caption);
+    EXPECT_EQ(Form1->BitBtn1->Caption(), button);
+  }
+  LoadTranslations(Catalogues(), "C");
+}
+
+TEST_F(Workbench, ZoomAndPointerShowInACornerOnlyAwayFromTheDefaultPlacement) {
+  build("A");
+  const int h = box()->height();
+  auto corner = [&] {
+    const QImage img = box()->grab().toImage();
+    int n = 0;  // the read-out's black frame in the bottom-left corner
+    for (int x = 0; x < 40; ++x) n += img.pixelColor(x, h - 1) == QColor(Qt::black);
+    return n;
+  };
+  EXPECT_EQ(corner(), 0);
+  inspector().ZoomIn();
+  EXPECT_GT(corner(), 30);
+  ASSERT_TRUE(inspector().Back());
+  EXPECT_EQ(corner(), 0);
+}
+
+TEST_F(Workbench, SavedJsonUsesTheUnitsTheSettingsChose) {
+  const std::string font = kFonts + "/TressaltTest-Cubic.otf";
+  Form1->Edit1->SetText("A");
+  Form1->Settings()->OpenFontFile(font);
+  Form1->Settings()->SetUnits(exporter::Units::Mm);
+  EXPECT_EQ(Form1->Export()->Job().units, exporter::Units::Mm);
+  const std::string file = testing_support::writeTempFile("units.json", "");
+  inspector().SaveJson(file);
+  EXPECT_EQ(readFile(file), outlinePointsJson("--font-file '" + font + "' --units mm", "A"));
 }
 
 }  // namespace

@@ -7,6 +7,9 @@
 #include <cstdio>
 
 #include "win32/screen_units.h"
+#include "vcl/translate.h"
+
+std::string ViewHint() { return Tr("Inspector", "右クリック: メニュー (拡大・重ね表示・保存・設定)\nF1: キー一覧"); }
 
 namespace {
 
@@ -34,7 +37,7 @@ TInspector::TInspector(TComponent* owner, TPaintBox* box) : TComponent(owner), b
   };
   BuildMenu();
   box_->PopupMenu = menu_;
-  box_->SetHint(kViewHint);
+  box_->SetHint(ViewHint());
 }
 
 TInspector::~TInspector() {
@@ -244,8 +247,9 @@ std::vector<std::string> TInspector::ReadoutLines(int i) const {
     const double dx = x - px, dy = y - py;
     // The angle as drawn: counter-clockwise from the right, y upwards on screen.
     const double angle = std::atan2(up ? dy : -dy, dx) * 180 / 3.14159265358979323846;
-    std::snprintf(buf, sizeof buf, "from #%d: dx %.4g  dy %.4g  distance %.4g %s  angle %.1f°", pinned_, dx, dy,
-                  std::hypot(dx, dy), unit.c_str(), angle);
+    // The catalogues keep the conversions and their order.
+    const std::string format = Tr("Readout", "from #%d: dx %.4g  dy %.4g  distance %.4g %s  angle %.1f°");
+    std::snprintf(buf, sizeof buf, format.c_str(), pinned_, dx, dy, std::hypot(dx, dy), unit.c_str(), angle);
     lines.emplace_back(buf);
   }
   return lines;

@@ -26,7 +26,8 @@
 
 // The view's tool tip, shown while the mouse rests where no point is (over a
 // point the read-out speaks instead).
-inline constexpr const char* kViewHint = "右クリック: メニュー (拡大・重ね表示・保存・設定)\nF1: キー一覧";
+// In the user's language.
+std::string ViewHint();
 
 // The outline view's inspector: binds itself to the paint box's input events
 // and pop-up menu, and paints the view whenever it is not plain.
@@ -137,7 +138,7 @@ class TInspector : public TComponent {
   void BringIntoView(int i);
   void BuildMenu();
   void MenuPopup();
-  void SaveWithDialog(const char* title, const char* filter, const char* ext,
+  void SaveWithDialog(const std::string& title, const std::string& filter, const char* ext,
                       const std::function<void(const std::string&)>& save);
   // The extent of the whole line (points and text rectangle), outline units.
   bool LineExtent(double& left, double& top, double& right, double& bottom) const;
@@ -150,6 +151,10 @@ class TInspector : public TComponent {
   void PaintStarts(const Device& d);
   void PaintNumbers(const Device& d);
   void PaintRing(const Device& d, int i, COLORREF color);
+  // Matches the read-out's face for the device; true when it changed.
+  bool EnsureReadoutFont(const Device& d);
+  // The zoom and the pointer's place in a corner, while the view is moved.
+  void PaintPlacement(const Device& d);
   void PaintReadout(const Device& d, int i);
   void StrokeLines(const std::vector<TPoint>& points, const std::vector<BYTE>& types, COLORREF color);
 

@@ -47,9 +47,11 @@ void TInspector::MouseMove(TShiftState shift, int x, int y) {
   }
   const int hit = HitTest(x, y);
   if (hit != hovered_) {
-    box_->SetHint(hit >= 0 ? "" : kViewHint);
+    box_->SetHint(hit >= 0 ? std::string() : ViewHint());
     hovered_ = hit;
     Changed();
+  } else if (!transform_.IsIdentity()) {
+    Changed();  // the pointer's place in the corner follows the mouse
   }
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "vcl/translate.h"
 #include "Inspector.h"
 #include "win32/path.h"
 
@@ -142,6 +143,7 @@ void TInspector::Paint() {
   if (hovered_ >= 0 && hovered_ < n && hovered_ != pinned_) PaintRing(d, hovered_, overlay_colors::kHovered);
   const int shown = ReadoutPoint();
   if (shown >= 0) PaintReadout(d, shown);
+  if (!transform_.IsIdentity()) PaintPlacement(d);
 }
 
 void TInspector::PaintMetrics(const Device& d) {
@@ -198,10 +200,15 @@ void TInspector::PaintHandles(const Device& d) {
 
 void TInspector::PaintMarkers(const Device& d) {
   const bool safe = overlays_ & ovSafeMarkers;
+  // Bezier points come in threes after a move or line point; the third is on
+  // the curve. The devices' lists hold whole figures, so the count starts right.
+  int bezierRun = 0;
   for (std::size_t k = 0; k < devPoints_.size(); ++k) {
     const TPoint& p = devPoints_[k];
+    const bool bezier = (devTypes_[k] & ~PT_CLOSEFIGURE) == PT_BEZIERTO;
+    bezierRun = bezier ? bezierRun + 1 : 0;
     if (!d.Inside(p, kMarkerReach)) continue;
-    const MarkerStyle m = MarkerOf(devTypes_[k], safe);
+    const MarkerStyle m = MarkerOf(devTypes_[k], safe, bezier && bezierRun % 3 == 0);
     switch (m.shape) {
       case MarkerShape::None:
         break;
@@ -219,6 +226,11 @@ void TInspector::PaintMarkers(const Device& d) {
         break;
       case MarkerShape::Cross5:
         d.Fill({p.X - 2, p.Y, p.X + 3, p.Y + 1}, m.color);
+        d.Fill({p.X, p.Y - 2, p.X + 1, p.Y + 3}, m.color);
+        break;
+      case MarkerShape::Diamond5:
+        d.Fill({p.X - 2, p.Y, p.X + 3, p.Y + 1}, m.color);
+        d.Fill({p.X - 1, p.Y - 1, p.X + 2, p.Y + 2}, m.color);
         d.Fill({p.X, p.Y - 2, p.X + 1, p.Y + 3}, m.color);
         break;
     }
@@ -401,8 +413,7 @@ void TInspector::PaintRing(const Device& d, int i, COLORREF color) {
   d.Fill({p.X + a, p.Y - a, p.X + a + 1, p.Y + a + 1}, color);
 }
 
-void TInspector::PaintReadout(const Device& d, int i) {
-  TCanvas* c = box_->Canvas();
+bool TInspector::EnsureReadoutFont(const Device& d) {
   // The box's face, bold: outlines on whole pixels lose the thin stems of a
   // regular face at this size. Kept between paints, so that the face is
   // matched once, not at every paint.
@@ -415,6 +426,39 @@ void TInspector::PaintReadout(const Device& d, int i) {
   const bool newFont = want.lfHeight != have.lfHeight || want.lfWeight != have.lfWeight ||
                        want.lfFaceName != have.lfFaceName || want.lfCharSet != have.lfCharSet;
   if (newFont) readoutFont_->Assign(probe);
+  return newFont;
+}
+
+void TInspector::PaintPlacement(const Device& d) {
+  // The zoom, and where the pointer is in the outline's pixels, in the
+  // bottom-left corner, in the read-out's face and colours.
+  char buf[120];
+  const std::string zoom = Tr("Inspector", "倍率 %.4g%%");
+  int n = std::snprintf(buf, sizeof buf, zoom.c_str(), transform_.Scale * 100);
+  if (mouseIn_ && n >= 0 && static_cast<std::size_t>(n) < sizeof buf)
+    std::snprintf(buf + n, sizeof buf - static_cast<std::size_t>(n), "  x %.1f  y %.1f",
+                  (mouseX_ - transform_.OffsetX) / transform_.Scale, (mouseY_ - transform_.OffsetY) / transform_.Scale);
+  EnsureReadoutFont(d);
+  TCanvas* c = box_->Canvas();
+  HDC dc = c->Handle();
+  SelectObject(dc, readoutFont_->Handle());
+  TRect m{0, 0, 0, 0};
+  DrawTextExA(dc, buf, -1, &m, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX, nullptr);
+  const int pad = static_cast<int>(std::lround(kReadoutPad * d.ratio));
+  const int bw = m.Right + 2 * pad, bh = m.Bottom + 2 * pad;
+  const int x = 0, y = std::max(0, d.height - bh);
+  d.Fill({x, y, x + bw, y + bh}, COLORREF{0x000000});
+  d.Fill({x + 1, y + 1, x + bw - 1, y + bh - 1}, overlay_colors::kReadoutBack);
+  const int oldMode = SetBkMode(dc, TRANSPARENT);
+  TRect at{x + pad, y + pad, x + bw - pad, y + bh - pad};
+  DrawTextExA(dc, buf, -1, &at, DT_SINGLELINE | DT_NOPREFIX, nullptr);
+  SetBkMode(dc, oldMode);
+  SelectObject(dc, c->Font()->Handle());
+}
+
+void TInspector::PaintReadout(const Device& d, int i) {
+  TCanvas* c = box_->Canvas();
+  const bool newFont = EnsureReadoutFont(d);
   auto selectFont = [&] {
     HDC dc = c->Handle();
     SelectObject(dc, readoutFont_->Handle());

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "Inspector.h"
+#include "Workbench.h"
 #include "export/capture.h"
 #include "export/export.h"
 #include "vcl/clipbrd.h"
@@ -51,7 +52,21 @@ void saveFile(const std::string& fileName, const std::string& data) {
 
 void TInspector::SaveSvg(const std::string& fileName) const { saveFile(fileName, ViewSvg()); }
 
-void TInspector::SaveJson(const std::string& fileName) const { saveFile(fileName, PointListJson()); }
+void TInspector::SaveJson(const std::string& fileName) const {
+  // Outside the view's pixels, in the units the settings chose, as
+  // outline-points writes them with --units.
+  if (units_ != exporter::Units::Px && Form1 && outline_) {
+    std::string bytes;
+    try {
+      bytes = exporter::RunJob(WindowJob(Form1, exporter::Format::Json, units_), outline_->FText);
+    } catch (const std::exception& e) {
+      throw Exception(e.what());
+    }
+    saveFile(fileName, bytes);
+    return;
+  }
+  saveFile(fileName, PointListJson());
+}
 
 void TInspector::SavePng(const std::string& fileName, int scale) {
   // In device pixels: the geometry grows by the scale while markers stay 3 x 3
@@ -88,7 +103,7 @@ void TInspector::CopyToClipboard() const {
   clipboard->Close();
 }
 
-void TInspector::SaveWithDialog(const char* title, const char* filter, const char* ext,
+void TInspector::SaveWithDialog(const std::string& title, const std::string& filter, const char* ext,
                                 const std::function<void(const std::string&)>& save) {
   TSaveDialog dialog(nullptr);
   dialog.Title = title;

@@ -5,32 +5,42 @@
 #include <cstdio>
 
 #include "win32/path.h"
+#include "vcl/translate.h"
 #include "win32/utf8.h"
 
 namespace {
 
 // The kind of point i: move, line, or a Bezier control or end point, read
 // by walking its figure; "type N" for a point the walk cannot read.
+enum { kNone, kMove, kLine, kControl, kEnd };
+
 std::string pointKind(const TFontOutLine& o, int first, int end, int i) {
   struct Kind {
     const TPoint* base;
     int i;
-    const char* kind = nullptr;
-    void at(const TPoint& q, const char* k) {
+    int kind = kNone;
+    void at(const TPoint& q, int k) {
       if (&q - base == i) kind = k;
     }
-    void moveTo(const TPoint& q) { at(q, "move"); }
-    void lineTo(const TPoint& q) { at(q, "line"); }
+    void moveTo(const TPoint& q) { at(q, kMove); }
+    void lineTo(const TPoint& q) { at(q, kLine); }
     void cubicTo(const TPoint& c1, const TPoint& c2, const TPoint& q) {
-      at(c1, "Bézier control");
-      at(c2, "Bézier control");
-      at(q, "Bézier end");
+      at(c1, kControl);
+      at(c2, kControl);
+      at(q, kEnd);
     }
     void close() {}
   } kind{o.FPoints.get(), i};  // addresses stay those of the whole list
   pathform::forEachSegment(o.FPoints.get() + first, o.FTypes.get() + first, end - first, kind);
-  std::string text = kind.kind ? kind.kind : "type " + std::to_string(o.FTypes[i]);
-  if (kind.kind && (o.FTypes[i] & PT_CLOSEFIGURE)) text += ", closes the figure";
+  std::string text;
+  switch (kind.kind) {
+    case kMove: text = Tr("Readout", "move"); break;
+    case kLine: text = Tr("Readout", "line"); break;
+    case kControl: text = Tr("Readout", "Bézier control"); break;
+    case kEnd: text = Tr("Readout", "Bézier end"); break;
+    default: return Tr("Readout", "type ") + std::to_string(o.FTypes[i]);
+  }
+  if (o.FTypes[i] & PT_CLOSEFIGURE) text += Tr("Readout", ", closes the figure");
   return text;
 }
 
@@ -44,13 +54,13 @@ std::vector<std::string> PointReadout(const TFontOutLine& o, int figure, int i) 
   const int first = pathform::figureStartOf(o.FTypes.get(), i);
   const int end = pathform::nextFigureStart(o.FTypes.get(), i, n);
   char buf[160];
-  std::snprintf(buf, sizeof buf, "#%d  figure %d  ", i, figure);
-  lines.push_back(buf + pointKind(o, first, end, i));
+  std::snprintf(buf, sizeof buf, "#%d  ", i);
+  lines.push_back(buf + Tr("Readout", "figure ") + std::to_string(figure) + "  " + pointKind(o, first, end, i));
   std::snprintf(buf, sizeof buf, "x %ld  y %ld", static_cast<long>(o.FPoints[i].X), static_cast<long>(o.FPoints[i].Y));
   lines.emplace_back(buf);
   const ext::PathSource* s = o.SourceOfPoint(i);
   if (!s || s->charIndex < 0) {
-    lines.emplace_back("no character (a drawn box)");
+    lines.emplace_back(Tr("Readout", "no character (a drawn box)"));
     return lines;
   }
   std::snprintf(buf, sizeof buf, "U+%04X", static_cast<unsigned>(s->codePoint));
@@ -60,8 +70,8 @@ std::vector<std::string> PointReadout(const TFontOutLine& o, int figure, int i) 
     ch += ' ';
     AppendUtf8(ch, s->codePoint);
   }
-  lines.push_back(ch + "  character " + std::to_string(s->charIndex));
-  std::string glyph = "glyph " + std::to_string(s->glyph);
+  lines.push_back(ch + "  " + Tr("Readout", "character ") + std::to_string(s->charIndex));
+  std::string glyph = Tr("Readout", "glyph ") + std::to_string(s->glyph);
   const std::string name = ext::GetGlyphName(s->faceId, s->glyph);
   if (!name.empty()) glyph += " " + name;
   ext::FaceInfo face;

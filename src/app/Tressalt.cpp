@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "Catalogues.h"
 #include "Info.h"
 #include "Unit1.h"
 
@@ -11,6 +12,7 @@ int main(int argc, char** argv) {
   InfoInitialization();
   try {
     Application->Initialize();
+    LoadTranslations(Catalogues());  // the program's own texts in the user's language
     Application->CreateForm(Form1);
     // Tressalt FILE: the window opens with the text built in that font file
     // (a file manager's "Open with"). Without it nothing is read.

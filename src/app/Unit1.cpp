@@ -97,6 +97,21 @@ void TForm1::BitBtn1Click(TObject*) {
   if (!FontOutLine) throw Exception("The outline object was not created");
   FontOutLine->SetText(Edit1->Text());
   FontOutLine->SetFont(FontDialog1->Font());
+  ShowOutline();
+}
+
+void TForm1::RebuildInFont() {
+  // The text built is the edit box's: one build in the changed font. Another
+  // text is built as the button builds it.
+  if (!FontOutLine || FontOutLine->FText != Edit1->Text()) {
+    BitBtn1Click(BitBtn1);
+    return;
+  }
+  FontOutLine->SetFont(FontDialog1->Font());
+  ShowOutline();
+}
+
+void TForm1::ShowOutline() {
   Label2->SetCaption(std::to_string(FontOutLine->FCount));
   if (Inspector) Inspector->OutlineChanged();
   PaintBox3->Repaint();

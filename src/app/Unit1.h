@@ -128,6 +128,8 @@ class TForm1 : public TForm {
   TSettingsForm* Settings();
   TExportForm* Export();
   TKeyListForm* KeyList();
+  // After the workbench changed the font's settings: the built text rebuilt once in it.
+  void RebuildInFont();
   void ShowSettings();
   void ShowExport();
   void ShowKeys();
@@ -142,6 +144,8 @@ class TForm1 : public TForm {
   static const TPublished& Published();
 
  private:
+  // The count, the inspector and the view after a build.
+  void ShowOutline();
   TSettingsForm* settings_ = nullptr;
   TExportForm* export_ = nullptr;
   TKeyListForm* keyList_ = nullptr;

@@ -10,6 +10,7 @@
 #include "export/capture.h"
 #include "vcl/clipbrd.h"
 #include "vcl/filedlg.h"
+#include "vcl/translate.h"
 
 namespace {
 
@@ -33,14 +34,12 @@ TLabel* label(TForm* form, int top, const std::string& text) {
   return l;
 }
 
-// A number as the engine's option texts take it: the shortest that reads back.
+// A number as the engine's option texts take it: the shortest that reads back,
+// without an exponent where it has none (100, not 1e+02).
 std::string shortest(double v) {
   char buf[40];
-  for (int digits = 1; digits <= 17; ++digits) {
-    std::snprintf(buf, sizeof buf, "%.*g", digits, v);
-    if (std::strtod(buf, nullptr) == v) break;
-  }
-  return buf;
+  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+  return ec == std::errc() ? std::string(buf, end) : std::string("0");
 }
 
 bool parseNumber(const std::string& s, double& v) {
@@ -101,9 +100,9 @@ std::string builtText() { return FontOutLine ? FontOutLine->FText : std::string(
 // TSettingsForm
 
 TSettingsForm::TSettingsForm(TComponent* AOwner, TForm1* main) : TForm(AOwner), main_(main) {
-  SetCaption("アウトラインの設定");
+  SetCaption(Tr("Workbench", "アウトラインの設定"));
   int top = 8;
-  label(this, top, "フォントファイル");
+  label(this, top, Tr("Workbench", "フォントファイル"));
   FileBox = add<TComboBox>(this, kFieldLeft, top, kFieldWidth, 23);
   FileBox->SetEditable(true);
   FileBox->OnChange = [this](TObject*) {
@@ -113,55 +112,63 @@ TSettingsForm::TSettingsForm(TComponent* AOwner, TForm1* main) : TForm(AOwner), 
   };
   top += kRow;
   OpenButton = add<TBitBtn>(this, kFieldLeft, top, 100, 25);
-  OpenButton->SetCaption("開く...");
+  OpenButton->SetCaption(Tr("Workbench", "開く..."));
   OpenButton->OnClick = [this](TObject*) {
     TOpenDialog dialog(nullptr);
-    dialog.Title = "フォントファイルを開く";
-    dialog.Filter = "フォント (*.ttf *.otf *.ttc *.otc *.woff *.woff2)|*.ttf|すべてのファイル (*)|*";
+    dialog.Title = Tr("Workbench", "フォントファイルを開く");
+    dialog.Filter = Tr("Workbench", "フォント (*.ttf *.otf *.ttc *.otc *.woff *.woff2)|*.ttf|すべてのファイル (*)|*");
     if (dialog.Execute()) OpenFontFile(dialog.FileName);
   };
   FamilyButton = add<TBitBtn>(this, kFieldLeft + 108, top, 192, 25);
-  FamilyButton->SetCaption("インストール済みのフォント");
+  FamilyButton->SetCaption(Tr("Workbench", "インストール済みのフォント"));
   FamilyButton->OnClick = [this](TObject*) { UseInstalledFamily(); };
+  top += kRow;
+  // The installed families, in the main window's own font chooser.
+  ChooseButton = add<TBitBtn>(this, kFieldLeft, top, kFieldWidth, 25);
+  ChooseButton->SetCaption(Tr("Workbench", "インストール済みのフォントを選ぶ..."));
+  ChooseButton->OnClick = [this](TObject*) {
+    if (!main_->FontDialog1->Execute()) return;
+    UseInstalledFamily();
+  };
   top += kRow + 4;
-  label(this, top, "フェイス");
+  label(this, top, Tr("Workbench", "フェイス"));
   FaceBox = add<TComboBox>(this, kFieldLeft, top, kFieldWidth, 23);
   FaceBox->OnChange = [this](TObject*) { SetFaceIndex(FaceBox->ItemIndex()); };
   top += kRow;
-  label(this, top, "高さ (ピクセル)");
+  label(this, top, Tr("Workbench", "高さ (ピクセル)"));
   HeightEdit = add<TEdit>(this, kFieldLeft, top, 100, 23);
   HeightEdit->OnChange = [this](TObject*) {
     double h;
     if (refreshing_ || !parseNumber(HeightEdit->Text(), h) || h != std::floor(h) || h == 0 || std::fabs(h) > 1e6)
       return;
     main_->FontDialog1->Font()->SetHeight(static_cast<int>(h));
-    main_->BitBtn1Click(main_->BitBtn1);
+    main_->RebuildInFont();
   };
   top += kRow;
-  label(this, top, "字間 (ピクセル)");
+  label(this, top, Tr("Workbench", "字間 (ピクセル)"));
   SpacingEdit = add<TEdit>(this, kFieldLeft, top, 100, 23);
   top += kRow;
-  label(this, top, "言語");
+  label(this, top, Tr("Workbench", "言語"));
   LanguageEdit = add<TEdit>(this, kFieldLeft, top, 100, 23);
   top += kRow;
-  label(this, top, "用字");
+  label(this, top, Tr("Workbench", "用字"));
   ScriptEdit = add<TEdit>(this, kFieldLeft, top, 100, 23);
   top += kRow;
-  label(this, top, "方向");
+  label(this, top, Tr("Workbench", "方向"));
   DirectionBox = add<TComboBox>(this, kFieldLeft, top, 100, 23);
   DirectionBox->SetItems({"", "ltr", "rtl"});
   top += kRow;
-  label(this, top, "単位");
+  label(this, top, Tr("Workbench", "単位"));
   UnitsBox = add<TComboBox>(this, kFieldLeft, top, 100, 23);
   UnitsBox->SetItems(unitNames());
   UnitsBox->SetItemIndex(0);
   UnitsBox->OnChange = [this](TObject*) { SetUnits(kUnits[std::max(0, UnitsBox->ItemIndex())]); };
   top += kRow;
-  label(this, top, "OpenType 機能");
+  label(this, top, Tr("Workbench", "OpenType 機能"));
   FeatureList = add<TCheckListBox>(this, kFieldLeft, top, kFieldWidth, 120);
   FeatureList->OnClickCheck = [this](TObject*) { Apply(); };
   top += 128;
-  label(this, top, "名前付きインスタンス");
+  label(this, top, Tr("Workbench", "名前付きインスタンス"));
   InstanceBox = add<TComboBox>(this, kFieldLeft, top, kFieldWidth, 23);
   InstanceBox->OnChange = [this](TObject*) {
     const int i = InstanceBox->ItemIndex() - 1;  // the first row is the axes' own values
@@ -220,7 +227,7 @@ void TSettingsForm::Apply() {
     throw Exception(e.what());
   }
   font->SetOptions(o);
-  main_->BitBtn1Click(main_->BitBtn1);
+  main_->RebuildInFont();
 }
 
 void TSettingsForm::OpenFontFile(const std::string& file) {
@@ -238,13 +245,13 @@ void TSettingsForm::OpenFontFile(const std::string& file) {
   recent_.push_front(file);
   if (recent_.size() > kRecentFiles) recent_.pop_back();
   font->SetOptions(o);
-  main_->BitBtn1Click(main_->BitBtn1);
+  main_->RebuildInFont();
   Refresh();
 }
 
 void TSettingsForm::UseInstalledFamily() {
   main_->FontDialog1->Font()->SetOptions({});
-  main_->BitBtn1Click(main_->BitBtn1);
+  main_->RebuildInFont();
   Refresh();
 }
 
@@ -255,7 +262,7 @@ void TSettingsForm::SetFaceIndex(int index) {
   o.fontFile = main_->FontDialog1->Font()->Options().fontFile;
   o.faceIndex = index;
   main_->FontDialog1->Font()->SetOptions(o);
-  main_->BitBtn1Click(main_->BitBtn1);
+  main_->RebuildInFont();
   Refresh();
 }
 
@@ -264,6 +271,8 @@ void TSettingsForm::SetUnits(exporter::Units units) {
   for (std::size_t i = 0; i < std::size(kUnits); ++i)
     if (kUnits[i] == units) UnitsBox->SetItemIndex(static_cast<int>(i));
   if (main_->Inspector) main_->Inspector->SetReadoutUnits(units);
+  // Saved files follow: the export window starts from these units.
+  main_->Export()->SetUnits(units);
 }
 
 void TSettingsForm::Refresh() {
@@ -309,7 +318,7 @@ void TSettingsForm::Refresh() {
   AxisBars.clear();
   AxisLabels.clear();
   axisScale_.clear();
-  std::vector<std::string> instances{details_.axes.empty() ? "" : "(軸の値)"};
+  std::vector<std::string> instances{details_.axes.empty() ? "" : Tr("Workbench", "(軸の値)")};
   for (const ext::FontInstance& i : details_.instances) instances.push_back(i.name);
   InstanceBox->SetItems(instances);
   InstanceBox->SetItemIndex(0);
@@ -352,16 +361,16 @@ exporter::Job WindowJob(TForm1* main, exporter::Format format, exporter::Units u
 }
 
 TExportForm::TExportForm(TComponent* AOwner, TForm1* main) : TForm(AOwner), main_(main) {
-  SetCaption("書き出し");
+  SetCaption(Tr("Workbench", "書き出し"));
   int top = 8;
-  label(this, top, "形式");
+  label(this, top, Tr("Workbench", "形式"));
   FormatBox = add<TComboBox>(this, kFieldLeft, top, 150, 23);
   std::vector<std::string> formats;
   for (exporter::Format f : kFormats) formats.emplace_back(exporter::FormatName(f));
   FormatBox->SetItems(formats);
   FormatBox->SetItemIndex(1);
   top += kRow;
-  label(this, top, "単位");
+  label(this, top, Tr("Workbench", "単位"));
   UnitsBox = add<TComboBox>(this, kFieldLeft, top, 150, 23);
   UnitsBox->SetItems(unitNames());
   UnitsBox->SetItemIndex(0);
@@ -370,31 +379,31 @@ TExportForm::TExportForm(TComponent* AOwner, TForm1* main) : TForm(AOwner), main
   DpiEdit = add<TEdit>(this, kFieldLeft, top, 100, 23);
   DpiEdit->SetText("96");
   top += kRow;
-  label(this, top, "平坦化の許容差");
+  label(this, top, Tr("Workbench", "平坦化の許容差"));
   FlattenEdit = add<TEdit>(this, kFieldLeft, top, 100, 23);
   top += kRow;
   UnionCheck = add<TCheckBox>(this, kFieldLeft, top, 150, 17);
-  UnionCheck->SetCaption("重なりを結合 (--union)");
+  UnionCheck->SetCaption(Tr("Workbench", "重なりを結合 (--union)"));
   top += kRow;
   OrientCheck = add<TCheckBox>(this, kFieldLeft, top, 150, 17);
-  OrientCheck->SetCaption("向きを揃える (--orient)");
+  OrientCheck->SetCaption(Tr("Workbench", "向きを揃える (--orient)"));
   top += kRow;
-  label(this, top, "コマンドライン");
+  label(this, top, Tr("Workbench", "コマンドライン"));
   CommandEdit = add<TEdit>(this, kFieldLeft, top, 460, 23);
   top += kRow;
   CopyButton = add<TBitBtn>(this, kFieldLeft, top, 100, 25);
-  CopyButton->SetCaption("コピー");
+  CopyButton->SetCaption(Tr("Workbench", "コピー"));
   CopyButton->OnClick = [this](TObject*) {
     Clipboard()->Open();
     Clipboard()->SetAsText(CommandLineText());
     Clipboard()->Close();
   };
   SaveButton = add<TBitBtn>(this, kFieldLeft + 108, top, 100, 25);
-  SaveButton->SetCaption("保存...");
+  SaveButton->SetCaption(Tr("Workbench", "保存..."));
   SaveButton->OnClick = [this](TObject*) {
     TSaveDialog dialog(nullptr);
     const std::string ext(exporter::FormatName(Job().format));
-    dialog.Title = "書き出し";
+    dialog.Title = Tr("Workbench", "書き出し");
     dialog.DefaultExt = ext == "svg-path" || ext == "svg" ? "svg" : ext == "text" ? "txt" : ext;
     dialog.FileName = "outline." + dialog.DefaultExt;
     if (dialog.Execute()) SaveTo(dialog.FileName);
@@ -420,6 +429,12 @@ std::string TExportForm::CommandLineText() const {
   return exporter::CommandLine(Job(), builtText(), "-");
 }
 
+void TExportForm::SetUnits(exporter::Units units) {
+  for (std::size_t i = 0; i < std::size(kUnits); ++i)
+    if (kUnits[i] == units) UnitsBox->SetItemIndex(static_cast<int>(i));
+  Update();
+}
+
 void TExportForm::Update() { CommandEdit->SetText(CommandLineText()); }
 
 void TExportForm::SaveTo(const std::string& fileName) const {
@@ -438,34 +453,34 @@ void TExportForm::SaveTo(const std::string& fileName) const {
 
 std::vector<std::pair<std::string, std::string>> TKeyListForm::Keys() {
   return {
-      {"F1", "このキー一覧"},
-      {"Ctrl+,", "アウトラインの設定"},
-      {"Ctrl+Shift+E", "書き出し"},
-      {"Ctrl+O", "フォントファイルを開く"},
-      {"Alt+Left", "前の倍率と位置に戻る"},
-      {"+ / -", "拡大 / 縮小"},
-      {"ホイール", "マウスの位置で拡大・縮小 (Shift: 横に移動)"},
-      {"F", "行全体を表示"},
-      {"1 / 0", "等倍"},
-      {"Home / End", "行頭へ / 行末へ"},
-      {"PageUp / PageDown", "横に移動"},
-      {"矢印キー", "移動 (点を固定中: 前後の点へ)"},
-      {"Ctrl+矢印キー", "移動"},
-      {"クリック", "点を固定 / 解除"},
-      {"ドラッグ", "移動"},
-      {"Esc", "固定を解除"},
-      {"N", "点の番号"},
-      {"D", "図形の始点と向き"},
-      {"H", "ベジェのハンドル"},
-      {"M", "基準線とグリフの枠"},
-      {"B", "色覚に配慮したマーカー"},
-      {"Ctrl+C", "点の一覧と SVG をコピー"},
-      {"右クリック", "メニュー"},
+      {"F1", Tr("Workbench", "このキー一覧")},
+      {"Ctrl+,", Tr("Workbench", "アウトラインの設定")},
+      {"Ctrl+Shift+E", Tr("Workbench", "書き出し")},
+      {"Ctrl+O", Tr("Workbench", "フォントファイルを開く")},
+      {"Alt+Left", Tr("Workbench", "前の倍率と位置に戻る")},
+      {"+ / -", Tr("Workbench", "拡大 / 縮小")},
+      {Tr("Workbench", "ホイール"), Tr("Workbench", "マウスの位置で拡大・縮小 (Shift: 横に移動)")},
+      {"F", Tr("Workbench", "行全体を表示")},
+      {"1 / 0", Tr("Workbench", "等倍")},
+      {"Home / End", Tr("Workbench", "行頭へ / 行末へ")},
+      {"PageUp / PageDown", Tr("Workbench", "横に移動")},
+      {Tr("Workbench", "矢印キー"), Tr("Workbench", "移動 (点を固定中: 前後の点へ)")},
+      {Tr("Workbench", "Ctrl+矢印キー"), Tr("Workbench", "移動")},
+      {Tr("Workbench", "クリック"), Tr("Workbench", "点を固定 / 解除")},
+      {Tr("Workbench", "ドラッグ"), Tr("Workbench", "移動")},
+      {"Esc", Tr("Workbench", "固定を解除")},
+      {"N", Tr("Workbench", "点の番号")},
+      {"D", Tr("Workbench", "図形の始点と向き")},
+      {"H", Tr("Workbench", "ベジェのハンドル")},
+      {"M", Tr("Workbench", "基準線とグリフの枠")},
+      {"B", Tr("Workbench", "色覚に配慮したマーカー")},
+      {"Ctrl+C", Tr("Workbench", "点の一覧と SVG をコピー")},
+      {Tr("Workbench", "右クリック"), Tr("Workbench", "メニュー")},
   };
 }
 
 TKeyListForm::TKeyListForm(TComponent* AOwner) : TForm(AOwner) {
-  SetCaption("キー一覧");
+  SetCaption(Tr("Workbench", "キー一覧"));
   std::string text;
   for (const auto& [key, what] : Keys()) text += key + "\t" + what + "\n";
   List = add<TLabel>(this, 12, 12, 400, 13);

@@ -38,6 +38,7 @@ class TSettingsForm : public TForm {
   TComboBox* FileBox = nullptr;      // the font file, with the recent ones listed
   TBitBtn* OpenButton = nullptr;
   TBitBtn* FamilyButton = nullptr;   // back to the installed family
+  TBitBtn* ChooseButton = nullptr;   // the installed families in the font chooser
   TComboBox* FaceBox = nullptr;      // the face of a collection
   TEdit* HeightEdit = nullptr;       // character height in pixels (negative) or cell height
   TComboBox* InstanceBox = nullptr;  // named instances of a variable face
@@ -83,6 +84,8 @@ class TExportForm : public TForm {
   void SaveTo(const std::string& fileName) const;
   // Shows the command line for the current settings.
   void Update();
+  // Chooses the units (those the settings window chose).
+  void SetUnits(exporter::Units units);
 
   TComboBox* FormatBox = nullptr;
   TComboBox* UnitsBox = nullptr;

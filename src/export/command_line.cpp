@@ -1,8 +1,10 @@
 #include "export/command_line.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 
 #include "export/capture.h"
@@ -12,78 +14,137 @@ namespace exporter {
 
 namespace {
 
-// A number as a command line gives it: as many digits as it takes.
+// A number as a command line gives it: the shortest form that reads back the
+// same, without an exponent where it needs none (100, not 1e+02).
 std::string number(double v) {
   char buf[40];
-  std::snprintf(buf, sizeof buf, "%.17g", v);
-  // The shortest form that reads back the same.
-  for (int digits = 1; digits <= 17; ++digits) {
-    char shorter[40];
-    std::snprintf(shorter, sizeof shorter, "%.*g", digits, v);
-    if (std::strtod(shorter, nullptr) == v) return shorter;
-  }
-  return buf;
+  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+  return ec == std::errc() ? std::string(buf, end) : std::string("0");
 }
 
 }  // namespace
 
-std::string RunJob(const Job& job, const std::string& text) {
-  const std::vector<std::string> lines{text};
+// ---------------------------------------------------------------------------
+// The builds
+
+JobBuild::JobBuild(const Job& job) : job_(job), designFont_(job.font), designOptions_(job.options) {
   if (!job.options.fontFile.empty()) {
-    // Once the engine has accepted the file, fontconfig learns it too, so that
-    // characters the face lacks fall back as outline-points has them fall back.
     { Capture check(job.font, job.options); }
     AddFontResourceExA(job.options.fontFile.c_str(), FR_PRIVATE, nullptr);
   }
-  // The pixel build: the view's picture, and the output in pixels.
-  CapturedText pixels = CaptureText(job.font, job.options, lines);
-  const ext::FontDetails& face = pixels.details;
-  const bool haveFace = pixels.haveDetails && face.unitsPerEm > 0;
-  FontMetrics font = FontOf(pixels);
-  const double emPx = job.font.lfHeight < 0
-                          ? -static_cast<double>(job.font.lfHeight)
-                          : static_cast<double>(pixels.metrics.tmHeight - pixels.metrics.tmInternalLeading);
-  font.emPx = emPx;
-  std::string out;
-  if (job.format == Format::Svg) {
-    const CapturedLine& l = pixels.lines[0];
-    WriteViewSvg(l.points.data(), l.types.data(), static_cast<int>(l.points.size()), std::max<LONG>(1, l.rect.Right),
-                 std::max<LONG>(1, l.rect.Bottom), GetSysColor(COLOR_BTNFACE), out);
-    return out;
+  pixels_ = CaptureText(job.font, job.options, {});
+  const ext::FontDetails& face = pixels_.details;
+  emPx_ = job.sizePt > 0 && job.units != Units::Px ? job.sizePt * job.dpi / kPointsPerInch
+          : job.font.lfHeight < 0
+              ? -static_cast<double>(job.font.lfHeight)
+              : static_cast<double>(pixels_.metrics.tmHeight - pixels_.metrics.tmInternalLeading);
+  useDesign_ = job.units != Units::Px && pixels_.haveDetails && face.unitsPerEm > 0;
+  if (useDesign_) {
+    // The letter spacing, given in pixels at the font's size, scales with it.
+    designFont_.lfHeight = -face.unitsPerEm;
+    designOptions_.letterSpacing = job.options.letterSpacing * face.unitsPerEm / emPx_;
   }
-  // Outside pixels the line is built at one pixel per font unit, where the
-  // engine's points are the design coordinates, and scaled from there.
-  CapturedText design;
-  const bool useDesign = job.units != Units::Px && haveFace;
-  if (useDesign) {
-    LOGFONTA lf = job.font;
-    lf.lfHeight = -face.unitsPerEm;
-    ext::FontOptions options = job.options;
-    options.letterSpacing = job.options.letterSpacing * face.unitsPerEm / emPx;
-    design = CaptureText(lf, options, lines);
-  }
-  Input in = InputOf(useDesign ? design : pixels);
+}
+
+void JobBuild::BuildPixels(const std::vector<std::string>& lines) {
+  pixels_ = CaptureText(job_.font, job_.options, lines);
+}
+
+void JobBuild::BuildDesign(const std::vector<std::string>& lines) {
+  design_ = CaptureText(designFont_, designOptions_, lines);
+}
+
+Input JobBuild::MakeInput() const {
+  FontMetrics font = FontOf(pixels_);
+  font.emPx = emPx_;
+  Input in = InputOf(useDesign_ ? design_ : pixels_);
   in.font = font;
-  if (useDesign) in.pxPerBuildPx = emPx / face.unitsPerEm;
+  if (useDesign_) in.pxPerBuildPx = emPx_ / pixels_.details.unitsPerEm;
+  return in;
+}
+
+Options JobBuild::MakeOptions() const {
   Options options;
-  options.units = job.units;
-  options.dpi = job.dpi;
-  options.yUp = job.yUp || job.format == Format::Dxf;
-  options.engineVersion = job.engineVersion;
-  Document doc = MakeDocument(in, options);
+  options.units = job_.units;
+  options.dpi = job_.dpi;
+  options.yUp = job_.yUp || job_.format == Format::Dxf;  // a drawing runs upwards
+  options.group = job_.group;
+  options.engineVersion = job_.engineVersion;
+  return options;
+}
+
+// ---------------------------------------------------------------------------
+// Fabrication and writing
+
+void Fabricate(Document& doc, const Job& job) {
   if (job.unite) Unite(doc, job.flatten);
   if (job.flatten > 0) Flatten(doc, job.flatten);
   if (job.orient) Orient(doc, job.flatten);
+}
+
+void WriteDocument(const Document& doc, const Job& job, Output& out) {
+  std::string bytes;  // the formats written whole
   switch (job.format) {
-    case Format::Text: WriteText(doc, out); break;
-    case Format::Json: WriteJson(doc, out); break;
-    case Format::Csv: WriteCsv(doc, out); break;
-    case Format::SvgPath: WriteSvgPath(doc, out); break;
-    case Format::Dxf: WriteDxf(doc, job.flatten, out); break;
-    case Format::Pdf: WritePdf(doc, out); break;
+    case Format::Text: WriteText(doc, out); return;
+    case Format::Json: WriteJson(doc, out); return;
+    case Format::Csv: WriteCsv(doc, out); return;
+    case Format::SvgPath: WriteSvgPath(doc, bytes); break;
+    case Format::Dxf: WriteDxf(doc, job.flatten, out); return;
+    case Format::Pdf: WritePdf(doc, bytes); break;
     case Format::Svg: break;
   }
-  return out;
+  out.append(bytes);
+}
+
+std::string ViewSvg(const CapturedText& b) {
+  std::string svg;
+  if (b.lines.size() == 1) {
+    const CapturedLine& l = b.lines[0];
+    WriteViewSvg(l.points.data(), l.types.data(), static_cast<int>(l.points.size()), std::max<LONG>(1, l.rect.Right),
+                 std::max<LONG>(1, l.rect.Bottom), GetSysColor(COLOR_BTNFACE), svg);
+    return svg;
+  }
+  // Lines stacked at the line spacing, which must keep every point and the
+  // picture's height in 32-bit device coordinates, as one line's build does.
+  const auto fits = [](std::int64_t v) { return v >= INT32_MIN && v <= INT32_MAX; };
+  const std::int64_t height = static_cast<std::int64_t>(b.lines.size()) * b.metrics.tmHeight;
+  if (!fits(height)) throw EngineError(kDoesNotFit);
+  std::vector<TPoint> points;
+  std::vector<BYTE> types;
+  LONG width = 0;
+  for (std::size_t i = 0; i < b.lines.size(); ++i) {
+    const std::int64_t dy = static_cast<std::int64_t>(i) * b.metrics.tmHeight;
+    for (const TPoint& p : b.lines[i].points) {
+      if (!fits(p.Y + dy)) throw EngineError(kDoesNotFit);
+      points.push_back(TPoint{p.X, static_cast<LONG>(p.Y + dy)});
+    }
+    types.insert(types.end(), b.lines[i].types.begin(), b.lines[i].types.end());
+    width = std::max(width, b.lines[i].rect.Right);
+  }
+  WriteViewSvg(points.data(), types.data(), static_cast<int>(points.size()), std::max<LONG>(1, width),
+               std::max<LONG>(1, static_cast<LONG>(height)), GetSysColor(COLOR_BTNFACE), svg);
+  return svg;
+}
+
+std::string RunJob(const Job& job, const std::string& text) {
+  const std::vector<std::string> lines{text};
+  JobBuild build(job);
+  if (job.format == Format::Svg) {
+    build.BuildPixels(lines);
+    return ViewSvg(build.Pixels());
+  }
+  if (build.UseDesign())
+    build.BuildDesign(lines);
+  else
+    build.BuildPixels(lines);
+  Document doc = MakeDocument(build.MakeInput(), build.MakeOptions());
+  Fabricate(doc, job);
+  std::string bytes;
+  {
+    StringOutput out(bytes);
+    WriteDocument(doc, job, out);
+  }
+  return bytes;
 }
 
 std::string ShellQuote(const std::string& word) {
@@ -102,7 +163,10 @@ std::string CommandLine(const Job& job, const std::string& text, const std::stri
   auto arg = [&](const std::string& name, const std::string& value) { cmd += " " + name + " " + ShellQuote(value); };
   auto flag = [&](const char* name) { cmd += std::string(" ") + name; };
   arg("--face", lf.lfFaceName);
-  arg("--height", std::to_string(lf.lfHeight));
+  if (job.sizePt > 0)
+    arg("--size", number(job.sizePt));
+  else
+    arg("--height", std::to_string(lf.lfHeight));
   if (lf.lfWeight >= FW_BOLD) arg("--weight", std::to_string(lf.lfWeight));
   if (lf.lfItalic) flag("--italic");
   if (lf.lfUnderline) flag("--underline");
@@ -120,6 +184,7 @@ std::string CommandLine(const Job& job, const std::string& text, const std::stri
   arg("--units", std::string(UnitsName(job.units)));
   if (job.dpi != kScreenPixelsPerInch) arg("--dpi", number(job.dpi));
   if (job.yUp && job.format != Format::Dxf) flag("--y-up");
+  if (job.group == Group::Line) arg("--group", "line");
   if (job.flatten > 0) arg("--flatten", number(job.flatten));
   if (job.unite) flag("--union");
   if (job.orient) flag("--orient");

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "export/capture.h"
+#include "export/command_line.h"
 #include "export/export.h"
 #include "export/output.h"
 #include "outline_points_messages.h"
@@ -195,6 +196,24 @@ std::string tooWideInFontUnits(std::size_t index, std::size_t count, Units units
          " shorter lines (--multiline)";
 }
 
+// The job the settings describe; the font's height already follows --size.
+Job jobOf(const Settings& s) {
+  Job job;
+  job.font = s.font;
+  job.options = s.options;
+  job.sizePt = s.sizeGiven ? s.sizePt : 0;
+  job.format = s.format;
+  job.units = s.units;
+  job.dpi = s.dpi;
+  job.yUp = s.yUp;
+  job.group = s.group;
+  job.flatten = s.flatten;
+  job.unite = s.unite;
+  job.orient = s.orient;
+  job.engineVersion = TRESSALT_VERSION;
+  return job;
+}
+
 int run(int argc, char** argv) {
   Settings s = parseArguments(argc, argv);
   if (s.help) {
@@ -218,38 +237,23 @@ int run(int argc, char** argv) {
 
   const bool anyText = s.text.find_first_not_of(" \t\r\n") != std::string::npos;
   const std::vector<std::string> lines = splitLines(std::move(s.text), s.multiline);
-  if (!s.options.fontFile.empty()) {
-    // Once the engine has accepted the file, fontconfig learns it too, so that
-    // characters the face lacks fall back as they would with the font
-    // installed (as the window, which has it installed, does).
-    { Capture check(s.font, s.options); }
-    AddFontResourceExA(s.options.fontFile.c_str(), FR_PRIVATE, nullptr);
-  }
+  const Job job = jobOf(s);
   // The font alone first: its face, metrics and em, before any line is built.
-  CapturedText pixels = CaptureText(s.font, s.options, {});
+  JobBuild build(job);
+  const CapturedText& pixels = build.Pixels();
   if (pixels.faceName.empty() && (anyText || s.info))
     std::fputs("outline-points: warning: no font could be found (fontconfig knows no scalable face); "
                "the outline is empty\n", stderr);
   if (s.faceGiven && s.options.fontFile.empty()) warnOfSubstitutedFace(s.font.lfFaceName, pixels);
-  const ext::FontDetails& face = pixels.details;
-  const bool haveFace = pixels.haveDetails && face.unitsPerEm > 0;
-  if (pixels.haveDetails) warnOfClampedAxes(s.options.variations, face.axes);
-
-  // The em in output pixels: given in points (exact outside pixels, whole
-  // pixels in them), or the negative height, or what the engine made of a
-  // cell height.
-  const double emPx = s.sizeGiven && s.units != Units::Px ? s.sizePt * s.dpi / kPointsPerInch
-                      : s.font.lfHeight < 0
-                          ? -static_cast<double>(s.font.lfHeight)
-                          : static_cast<double>(pixels.metrics.tmHeight - pixels.metrics.tmInternalLeading);
-
+  if (pixels.haveDetails) warnOfClampedAxes(s.options.variations, pixels.details.axes);
   if (s.info) {
     writeStdout(describe(pixels));
     return 0;
   }
   // A cell height can make an em of less than half a pixel, which the engine's
   // metrics give as 0: every size derived from it would be infinite or NaN.
-  if (haveFace && !(emPx > 0))
+  if (const ext::FontDetails& face = pixels.details;
+      pixels.haveDetails && face.unitsPerEm > 0 && !(build.EmPx() > 0))
     usageError("--height " + std::to_string(s.font.lfHeight) + " gives an em below half a pixel in this face"
                " (its cell is " + std::to_string(face.ascent + face.descent) + " units for an em of " +
                std::to_string(face.unitsPerEm) + "): use a larger height");
@@ -267,57 +271,38 @@ int run(int argc, char** argv) {
   else if (!s.svgFile.empty() && !svgOut.open(s.svgFile, error))
     throw Failure{1, error};
 
-  // Outside pixels, the text is built at one pixel per font unit, where the
-  // engine's points are the design coordinates, and scaled exactly from there;
-  // the letter spacing, given in pixels at the font's size, scales with it.
-  // The pixel build's points are then needed only for the view's picture.
+  // The pixel build's points are needed outside pixels only for the view's picture.
   const bool wantView = s.format == Format::Svg || !s.svgFile.empty();
-  const bool useDesign = s.units != Units::Px && haveFace;
-  LOGFONTA designFont = s.font;
-  ext::FontOptions designOptions = s.options;
-  if (useDesign) {
-    designFont.lfHeight = -face.unitsPerEm;
-    designOptions.letterSpacing = s.options.letterSpacing * face.unitsPerEm / emPx;
+  const int unitsPerEm = pixels.details.unitsPerEm;
+  if (build.UseDesign()) {
     // The design build counts the spacing in font units, where the engine takes
     // at most a million: refused here in the user's own pixels.
-    if (std::fabs(designOptions.letterSpacing) > kMaxLetterSpacing)
+    if (std::fabs(build.DesignOptions().letterSpacing) > kMaxLetterSpacing)
       usageError("--letter-spacing " + shortNumber(s.options.letterSpacing) + " is too large at this size outside px"
-                 " (at most " + shortNumber(kMaxLetterSpacing * emPx / face.unitsPerEm) + " pixels here)");
-    if (const TooWide t = firstLineTooWide(designFont, designOptions, lines); t.line != std::string::npos)
-      throw EngineError(tooWideInFontUnits(t.line, lines.size(), s.units, face.unitsPerEm));
+                 " (at most " + shortNumber(kMaxLetterSpacing * build.EmPx() / unitsPerEm) + " pixels here)");
+    if (const TooWide t = firstLineTooWide(build.DesignFont(), build.DesignOptions(), lines);
+        t.line != std::string::npos)
+      throw EngineError(tooWideInFontUnits(t.line, lines.size(), s.units, unitsPerEm));
   }
-  const bool wantPixelLines = !useDesign || wantView;
-  if (wantPixelLines) {
+  if (!build.UseDesign() || wantView) {
     if (const TooWide t = firstLineTooWide(s.font, s.options, lines); t.line != std::string::npos)
       throw EngineError(t.overflow ? "Integer overflow" : tooWideInPixels(t.line, lines.size()));
-    // The pixel build: what the window shows, and the output in pixels.
-    pixels = CaptureText(s.font, s.options, lines);
+    build.BuildPixels(lines);
   }
-
-  FontMetrics font = FontOf(pixels);
-  font.emPx = emPx;
-  CapturedText design;
-  if (useDesign) {
+  if (build.UseDesign()) {
     try {
-      design = CaptureText(designFont, designOptions, lines);
+      build.BuildDesign(lines);
     } catch (const EngineError& e) {
       // Past the measure above only a glyph reaching far beyond its advance
       // leaves the range here; the cause is the same.
       if (e.what() != std::string_view(kDoesNotFit) && e.what() != std::string_view("Integer overflow")) throw;
-      throw EngineError(tooWideInFontUnits(0, 1, s.units, face.unitsPerEm));
+      throw EngineError(tooWideInFontUnits(0, 1, s.units, unitsPerEm));
     }
   }
 
-  warnOfFailedGlyphs(useDesign ? design : pixels);
-  Input in = InputOf(useDesign ? design : pixels);
-  in.font = font;
-  if (useDesign) in.pxPerBuildPx = emPx / face.unitsPerEm;
-  Options options;
-  options.units = s.units;
-  options.dpi = s.dpi;
-  options.yUp = s.yUp;
-  options.group = s.group;
-  options.engineVersion = TRESSALT_VERSION;
+  warnOfFailedGlyphs(build.UseDesign() ? build.Design() : build.Pixels());
+  const Input in = build.MakeInput();
+  const Options options = build.MakeOptions();
 
   // Text, JSON, CSV and DXF of the outline as built stream from the engine's list;
   // everything else, and anything the fabrication steps change, goes through
@@ -336,26 +321,22 @@ int run(int argc, char** argv) {
     if (s.flatten > 0 && s.flatten < doc.em * 1e-6)
       usageError("--flatten " + shortNumber(s.flatten) + " is finer than a millionth of an em (" +
                  shortNumber(doc.em * 1e-6) + " " + std::string(UnitsName(doc.options.units)) + ")");
-    if (s.unite) Unite(doc, s.flatten);
-    if (s.flatten > 0) Flatten(doc, s.flatten);
-    if (s.orient) Orient(doc, s.flatten);
+    Fabricate(doc, job);
   }
-  std::string bytes;  // the formats written whole
-  switch (s.format) {
-    case Format::Svg: bytes = viewSvg(pixels); break;
-    case Format::SvgPath: WriteSvgPath(doc, bytes); break;
-    case Format::Pdf: WritePdf(doc, bytes); break;
-    default: break;
+  if (s.format == Format::Svg) {
+    out.append(ViewSvg(build.Pixels()));
+  } else if (view) {
+    switch (s.format) {
+      case Format::Text: WriteText(*view, out); break;
+      case Format::Json: WriteJson(*view, out); break;
+      case Format::Dxf: WriteDxf(*view, s.flatten, out); break;
+      default: WriteCsv(*view, out); break;
+    }
+  } else {
+    WriteDocument(doc, job, out);
   }
-  if (!s.svgFile.empty()) svgOut.append(viewSvg(pixels));
+  if (!s.svgFile.empty()) svgOut.append(ViewSvg(build.Pixels()));
 
-  switch (s.format) {
-    case Format::Text: view ? WriteText(*view, out) : WriteText(doc, out); break;
-    case Format::Json: view ? WriteJson(*view, out) : WriteJson(doc, out); break;
-    case Format::Csv: view ? WriteCsv(*view, out) : WriteCsv(doc, out); break;
-    case Format::Dxf: view ? WriteDxf(*view, s.flatten, out) : WriteDxf(doc, s.flatten, out); break;
-    default: out.append(bytes); break;
-  }
   // Both outputs are written out before either replaces its file: a run that
   // fails leaves every old file as it was.
   if (!s.svgFile.empty() && !svgOut.complete(error)) throw Failure{1, error};

@@ -46,37 +46,6 @@ std::string printable(std::string_view text) {
   return out;
 }
 
-std::string viewSvg(const CapturedText& b) {
-  std::string svg;
-  if (b.lines.size() == 1) {
-    const CapturedLine& l = b.lines[0];
-    WriteViewSvg(l.points.data(), l.types.data(), static_cast<int>(l.points.size()), std::max<LONG>(1, l.rect.Right),
-                 std::max<LONG>(1, l.rect.Bottom), GetSysColor(COLOR_BTNFACE), svg);
-    return svg;
-  }
-  // The view's picture of the pixel build: lines stacked at the line spacing,
-  // which must keep every point and the picture's height in 32-bit device
-  // coordinates, as one line's build does.
-  const auto fits = [](std::int64_t v) { return v >= INT32_MIN && v <= INT32_MAX; };
-  const std::int64_t height = static_cast<std::int64_t>(b.lines.size()) * b.metrics.tmHeight;
-  if (!fits(height)) throw EngineError(kDoesNotFit);
-  std::vector<TPoint> points;
-  std::vector<BYTE> types;
-  LONG width = 0;
-  for (std::size_t i = 0; i < b.lines.size(); ++i) {
-    const std::int64_t dy = static_cast<std::int64_t>(i) * b.metrics.tmHeight;
-    for (const TPoint& p : b.lines[i].points) {
-      if (!fits(p.Y + dy)) throw EngineError(kDoesNotFit);
-      points.push_back(TPoint{p.X, static_cast<LONG>(p.Y + dy)});
-    }
-    types.insert(types.end(), b.lines[i].types.begin(), b.lines[i].types.end());
-    width = std::max(width, b.lines[i].rect.Right);
-  }
-  WriteViewSvg(points.data(), types.data(), static_cast<int>(points.size()), std::max<LONG>(1, width),
-               std::max<LONG>(1, static_cast<LONG>(height)), GetSysColor(COLOR_BTNFACE), svg);
-  return svg;
-}
-
 std::string describe(const CapturedText& b) {
   if (!b.haveDetails) return "family: " + printable(b.faceName) + "\n";
   const ext::FontDetails& d = b.details;

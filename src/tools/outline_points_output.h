@@ -1,6 +1,5 @@
 // outline-points' output beside the exporters' formats: standard output and
-// whole-file writes, the view's picture as SVG, what --info and --list-fonts
-// print.
+// whole-file writes, what --info and --list-fonts print.
 #pragma once
 
 #include <string>
@@ -16,9 +15,6 @@ void writeStdout(std::string_view data);
 // characters (C0, DEL, C1), which could clear the screen or forge a line,
 // written as \xHH or \u00HH escapes.
 std::string printable(std::string_view text);
-// The picture the window shows of the pixel build, lines stacked at the line
-// spacing.
-std::string viewSvg(const exporter::CapturedText& b);
 // What --info prints: the primary face's names, metrics, axes, named instances
 // and feature tags.
 std::string describe(const exporter::CapturedText& b);

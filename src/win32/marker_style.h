@@ -24,6 +24,7 @@ enum class MarkerShape {
   Square3,       // a filled 3 x 3 square
   HollowSquare5, // the one-pixel outline of a 5 x 5 square
   Cross5,        // a 5 x 5 upright cross, one pixel thick
+  Diamond5,      // a filled diamond 5 pixels across
 };
 
 struct MarkerStyle {
@@ -35,13 +36,16 @@ struct MarkerStyle {
 // in the plain set a 3 x 3 square, black for a move-to, red for a line point,
 // blue for a Bezier point; in the safe set a hollow 5 x 5 square for a
 // move-to, a filled 3 x 3 square for a line point and a 5 x 5 cross for a
-// Bezier point, in the safe colours.
-constexpr MarkerStyle MarkerOf(BYTE type, bool safe) {
+// Bezier control point, and a filled 5-pixel diamond for a Bezier point on the
+// curve (the third of each triple), in the safe colours.
+constexpr MarkerStyle MarkerOf(BYTE type, bool safe, bool onCurve = false) {
   using namespace marker_colors;
   switch (type & ~PT_CLOSEFIGURE) {
     case PT_MOVETO: return safe ? MarkerStyle{MarkerShape::HollowSquare5, kSafeMove} : MarkerStyle{MarkerShape::Square3, kMove};
     case PT_LINETO: return {MarkerShape::Square3, safe ? kSafeLine : kLine};
-    case PT_BEZIERTO: return safe ? MarkerStyle{MarkerShape::Cross5, kSafeBezier} : MarkerStyle{MarkerShape::Square3, kBezier};
+    case PT_BEZIERTO:
+      return safe ? MarkerStyle{onCurve ? MarkerShape::Diamond5 : MarkerShape::Cross5, kSafeBezier}
+                  : MarkerStyle{MarkerShape::Square3, kBezier};
     default: return {};
   }
 }
