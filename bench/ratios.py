@@ -219,15 +219,19 @@ def main():
         goals.append(("outline-points short line, start to exit: under 20 ms", times[op] * 1000, 20.0))
 
     st = {k: v for k, v in times.items() if k.startswith("startUp/") and not k.startswith("startUp/outline_points")}
-    t_ours = next((v for k, v in st.items() if "tressalt" in k), None)
+    t_ours = next((v for k, v in st.items() if k.startswith("startUp/tressalt/")), None)
+    t_file = next((v for k, v in st.items() if k.startswith("startUp/tressalt_with_font_file/")), None)
     t_bare = next((v for k, v in st.items() if "bare_qt" in k), None)
-    m_ours = next((c.get("peak_kb") for k, c in counters.items() if k.startswith("startUp/tressalt")), None)
+    m_ours = next((c.get("peak_kb") for k, c in counters.items() if k.startswith("startUp/tressalt/")), None)
     m_bare = next((c.get("peak_kb") for k, c in counters.items() if k.startswith("startUp/bare_qt")), None)
     print(f"\nStart-up to first paint: Tressalt {fmt(t_ours)}, bare Qt window {fmt(t_bare)}")
     if m_ours and m_bare:
         print(f"Peak memory at first paint: Tressalt {m_ours / 1024:.1f} MB, bare Qt window {m_bare / 1024:.1f} MB")
     if t_ours and t_bare:
         goals.append(("start-up: at most 1.3x the bare Qt window", t_ours / t_bare, 1.3))
+    if t_ours and t_file:
+        print(f"Start-up with the Japanese face's file on the command line: {fmt(t_file)}")
+        goals.append(("start-up with a 6 MB font file: at most 1.1x the plain start-up", t_file / t_ours, 1.1))
     if m_ours and m_bare:
         goals.append(("start-up memory: at most 30 MB above the bare Qt window (MB)", (m_ours - m_bare) / 1024, 30.0))
 
