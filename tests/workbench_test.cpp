@@ -274,7 +274,13 @@ TEST_F(Workbench, TheExportDialogsCommandLineWritesTheWindowsBytes) {
     std::string command = e.CommandEdit->Text();
     ASSERT_EQ(command.rfind("outline-points ", 0), 0u);
     command = std::string("'") + OUTLINE_POINTS + "'" + command.substr(std::string("outline-points").size());
-    EXPECT_EQ(readFile(file), run(command)) << command;
+    // A PDF names the second it was made in, which two writers may not share.
+    const auto timeless = [](std::string bytes) {
+      const std::size_t at = bytes.find("/CreationDate (D:");
+      if (at != std::string::npos) bytes.erase(at, bytes.find(')', at) - at);
+      return bytes;
+    };
+    EXPECT_EQ(timeless(readFile(file)), timeless(run(command))) << command;
   }
 }
 

@@ -6,7 +6,7 @@
 #include <new>
 
 #include "win32/marker_style.h"
-#include "Unit1.h"
+#include "FontOutLine.h"
 
 // ---------------------------------------------------------------------------
 // TFontOutLine

@@ -1,99 +1,17 @@
-// The main window (Unit1.cpp) and the outline object (FontOutLine.cpp, no toolkit).
+// The main window (Unit1.cpp); the outline object it shows is declared in
+// FontOutLine.h.
 #pragma once
 
-#include <algorithm>
-#include <memory>
 #include <string>
-#include <vector>
 
+#include "FontOutLine.h"
 #include "vcl/dialogs.h"
 #include "vcl/forms.h"
-#include "vcl/graphics.h"
-#include "win32/ext.h"
 
 class TInspector;
 class TSettingsForm;
 class TExportForm;
 class TKeyListForm;
-
-// What tells one point list from another: its arrays, its count, and which
-// read made it (a rebuild reuses the arrays of the list before). A view that
-// indexes the list keeps the identity it indexed and indexes again when the
-// outline's differs, however the list was replaced.
-struct PointListId {
-  const TPoint* points = nullptr;
-  const BYTE* types = nullptr;
-  int count = -1;
-  unsigned read = 0;
-  bool operator==(const PointListId&) const = default;
-};
-
-// One line of text in one font, turned into the outline its glyphs give: drawn
-// into a path on a private work bitmap and read back as a point list.
-class TFontOutLine : public TObject {
- public:
-  // Builds the point list of the empty text in the work canvas's default font.
-  TFontOutLine();
-  // Frees the work bitmap, then the point list.
-  ~TFontOutLine() override;
-
-  // Stores the text and rebuilds the point list in the current font.
-  void SetText(const std::string& S);
-  // Copies the font into the work canvas and rebuilds the stored text in it;
-  // the font the list was just built in keeps the list as it is.
-  void SetFont(TFont* Font);
-  // Reads the recorded path into a new point list; count and arrays change together.
-  void ReadPath();
-  // Releases the point arrays (ReadPath always follows and replaces them).
-  void FreePath();
-  // How many leading points a view whose pixels end at x = right (exclusive)
-  // needs: the list cut at a figure boundary after which every point, and so
-  // every curve and marker, lies wholly right of the view. FCount when no such
-  // cut exists; 0 for an empty list.
-  int VisibleCount(int right) const;
-  // Where the points of the list came from (glyph, character, face), one entry
-  // per stretch in point order; empty when FCount <= 0.
-  const std::vector<ext::PathSource>& Sources() const { return sources_; }
-  // The source of point i; null when no source covers it.
-  const ext::PathSource* SourceOfPoint(int i) const;
-  // The identity of the current point list.
-  PointListId ListId() const { return {FPoints.get(), FTypes.get(), FCount, reads_}; }
-
-  std::unique_ptr<TBitmap> FBitmap;   // work surface, sized to the measured text
-  std::string FText;                  // text of the last SetText
-  TRect FRect;                        // extent of the last measuring pass
-  int FCount;                         // points of the last path read; -1 when the read failed
-  std::unique_ptr<TPoint[]> FPoints;  // FCount points; none when FCount <= 0
-  std::unique_ptr<BYTE[]> FTypes;     // FCount type bytes; none when FCount <= 0
-
- private:
-  HDC DC() { return FBitmap->Canvas()->Handle(); }
-  // The arrays FreePath released, kept for the next ReadPath: typing rebuilds a
-  // list of about the same size again and again, and fresh blocks of megabytes
-  // each time cost more than the rebuild itself.
-  std::unique_ptr<TPoint[]> sparePoints_;
-  std::unique_ptr<BYTE[]> spareTypes_;
-  int spareCapacity_ = 0;
-  int capacity_ = 0;  // elements the current arrays hold (at least FCount)
-  // The arrays the last read made, to tell them from arrays put in their place.
-  const TPoint* ownPoints_ = nullptr;
-  const BYTE* ownTypes_ = nullptr;
-  // For each block of kBlock points, the smallest X from that block to the end:
-  // lets a view stop where the rest of a long line lies beyond its right edge.
-  // Made when a view first asks after a read (a build that nothing shows, as in
-  // outline-points, never needs it).
-  static constexpr int kBlock = 256;
-  mutable std::vector<LONG> restMinX_;
-  mutable bool indexed_ = false;
-  std::vector<ext::PathSource> sources_;
-  unsigned reads_ = 0;  // point lists read so far
-  bool built_ = false;  // the list is FText built in the canvas's font
-  void IndexPath() const;
-  void ReadSources();
-};
-
-// The points of a list that can be read: none while its arrays are missing.
-inline int PointsOf(const TFontOutLine& o) { return o.FPoints && o.FTypes ? std::max(0, o.FCount) : 0; }
 
 // The main window: the text, the font chooser, the build button, the automatic
 // check box, the point count and the outline view.
@@ -150,13 +68,6 @@ class TForm1 : public TForm {
   TExportForm* export_ = nullptr;
   TKeyListForm* keyList_ = nullptr;
 };
-
-// The plain marker colour of a point type (MarkerOf in win32/marker_style.h), its close
-// bit cleared: red for a line point, blue for a Bezier point, black for a
-// move-to; false for any other type.
-bool PointMarkColor(BYTE type, TColor& color);
-// The 3 x 3 marker rectangle centred on a point (right and bottom exclusive).
-void PointMarkRect(const TPoint& P, TRect& R);
 
 // The main window, set when the application creates it.
 extern TForm1* Form1;
