@@ -304,17 +304,19 @@ int run(int argc, char** argv) {
   const Input in = build.MakeInput();
   const Options options = build.MakeOptions();
 
-  // Text, JSON, CSV and DXF of the outline as built stream from the engine's list;
-  // everything else, and anything the fabrication steps change, goes through
-  // the Document.
-  const bool streamed = (s.format == Format::Text || s.format == Format::Json || s.format == Format::Csv ||
-                         s.format == Format::Dxf) &&
-                        !s.unite && !(s.flatten > 0) && !s.orient && !s.stats;
+  // Text, JSON, CSV, DXF and the clean SVG of the outline as built stream from
+  // the engine's list; PDF, and anything the fabrication steps change, goes
+  // through the Document. The view's picture needs neither: it is drawn from
+  // the pixel build (a Document is made for it only to check --flatten and
+  // for --stats).
+  const bool viewOnly = s.format == Format::Svg && !s.stats && !(s.flatten > 0);
+  const bool streamed = s.format != Format::Pdf && s.format != Format::Svg && !s.unite && !(s.flatten > 0) &&
+                        !s.orient && !s.stats;
   std::optional<DocumentView> view;
   Document doc;
   if (streamed) {
     view.emplace(in, options);
-  } else {
+  } else if (!viewOnly) {
     doc = MakeDocument(in, options);
     // Finer than a millionth of an em is no tolerance a cutter or a screen can
     // tell, and it would make millions of chords per curve.
@@ -324,18 +326,19 @@ int run(int argc, char** argv) {
     Fabricate(doc, job);
   }
   if (s.format == Format::Svg) {
-    out.append(ViewSvg(build.Pixels()));
+    ViewSvg(build.Pixels(), out);
   } else if (view) {
     switch (s.format) {
       case Format::Text: WriteText(*view, out); break;
       case Format::Json: WriteJson(*view, out); break;
       case Format::Dxf: WriteDxf(*view, s.flatten, out); break;
+      case Format::SvgPath: WriteSvgPath(*view, out); break;
       default: WriteCsv(*view, out); break;
     }
   } else {
     WriteDocument(doc, job, out);
   }
-  if (!s.svgFile.empty()) svgOut.append(ViewSvg(build.Pixels()));
+  if (!s.svgFile.empty()) ViewSvg(build.Pixels(), svgOut);
 
   // Both outputs are written out before either replaces its file: a run that
   // fails leaves every old file as it was.
