@@ -271,10 +271,14 @@ int run(int argc, char** argv) {
   else if (!s.svgFile.empty() && !svgOut.open(s.svgFile, error))
     throw Failure{1, error};
 
-  // The pixel build's points are needed outside pixels only for the view's picture.
+  // The pixel build's points are needed outside pixels only for the view's
+  // picture, which is all --format svg needs (a Document is made for it only
+  // to check --flatten and for --stats): then no design build is made.
   const bool wantView = s.format == Format::Svg || !s.svgFile.empty();
+  const bool viewOnly = s.format == Format::Svg && !s.stats && !(s.flatten > 0);
+  const bool design = build.UseDesign() && !viewOnly;
   const int unitsPerEm = pixels.details.unitsPerEm;
-  if (build.UseDesign()) {
+  if (design) {
     // The design build counts the spacing in font units, where the engine takes
     // at most a million: refused here in the user's own pixels.
     if (std::fabs(build.DesignOptions().letterSpacing) > kMaxLetterSpacing)
@@ -284,12 +288,12 @@ int run(int argc, char** argv) {
         t.line != std::string::npos)
       throw EngineError(tooWideInFontUnits(t.line, lines.size(), s.units, unitsPerEm));
   }
-  if (!build.UseDesign() || wantView) {
+  if (!design || wantView) {
     if (const TooWide t = firstLineTooWide(s.font, s.options, lines); t.line != std::string::npos)
       throw EngineError(t.overflow ? "Integer overflow" : tooWideInPixels(t.line, lines.size()));
     build.BuildPixels(lines);
   }
-  if (build.UseDesign()) {
+  if (design) {
     try {
       build.BuildDesign(lines);
     } catch (const EngineError& e) {
@@ -300,16 +304,14 @@ int run(int argc, char** argv) {
     }
   }
 
-  warnOfFailedGlyphs(build.UseDesign() ? build.Design() : build.Pixels());
+  warnOfFailedGlyphs(design ? build.Design() : build.Pixels());
   const Input in = build.MakeInput();
   const Options options = build.MakeOptions();
 
   // Text, JSON, CSV, DXF and the clean SVG of the outline as built stream from
   // the engine's list; PDF, and anything the fabrication steps change, goes
   // through the Document. The view's picture needs neither: it is drawn from
-  // the pixel build (a Document is made for it only to check --flatten and
-  // for --stats).
-  const bool viewOnly = s.format == Format::Svg && !s.stats && !(s.flatten > 0);
+  // the pixel build.
   const bool streamed = s.format != Format::Pdf && s.format != Format::Svg && !s.unite && !(s.flatten > 0) &&
                         !s.orient && !s.stats;
   std::optional<DocumentView> view;
