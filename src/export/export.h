@@ -215,6 +215,8 @@ struct Stats {
   double area = 0;    // filled area (outer minus holes), output units squared
 };
 Stats Measure(const Document& doc);
+// The same totals of the outline as built, one figure at a time.
+Stats Measure(const DocumentView& view);
 
 class Output;  // export/output.h
 

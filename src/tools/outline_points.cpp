@@ -310,10 +310,10 @@ int run(int argc, char** argv) {
 
   // Text, JSON, CSV, DXF and the clean SVG of the outline as built stream from
   // the engine's list; PDF, and anything the fabrication steps change, goes
-  // through the Document. The view's picture needs neither: it is drawn from
-  // the pixel build.
-  const bool streamed = s.format != Format::Pdf && s.format != Format::Svg && !s.unite && !(s.flatten > 0) &&
-                        !s.orient && !s.stats;
+  // through the Document. --stats measures whichever was made. The view's
+  // picture needs neither: it is drawn from the pixel build, and a view or a
+  // Document is made for it only for --stats or to check --flatten.
+  const bool streamed = s.format != Format::Pdf && !viewOnly && !s.unite && !(s.flatten > 0) && !s.orient;
   std::optional<DocumentView> view;
   Document doc;
   if (streamed) {
@@ -349,8 +349,8 @@ int run(int argc, char** argv) {
   if (!s.svgFile.empty() && !svgOut.commit(error)) throw Failure{1, error};
   if (!out.commit(error)) throw Failure{1, error};
   if (s.stats) {
-    const Stats st = Measure(doc);
-    const std::string unit(UnitsName(doc.options.units));
+    const Stats st = view ? Measure(*view) : Measure(doc);
+    const std::string unit(UnitsName(options.units));
     std::fprintf(stderr, "figures %zu, points %zu, segments %zu, length %.4f %s, area %.4f %s^2\n", st.figures,
                  st.points, st.segments, st.length, unit.c_str(), st.area, unit.c_str());
   }
