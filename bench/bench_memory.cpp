@@ -1,7 +1,7 @@
 // Peak memory of outline-points for a long line: the tool started as a new
-// process on a 40,000-character line (80 pixels high) in each of the point
-// formats (text, JSON, CSV), its output read and dropped, its peak resident size as /usr/bin/time reports it (the maximum
-// resident set size). The tool is started by /usr/bin/time, whose own small
+// process on a 40,000-character line (80 pixels high) in each format (and the
+// point formats with --stats), its output read and dropped, its peak resident
+// size as /usr/bin/time reports it (the maximum resident set size). The tool is started by /usr/bin/time, whose own small
 // image is what the new process starts from: a process spawned straight from
 // this one would count this one's memory as its own peak.
 
@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -18,18 +19,16 @@
 
 namespace {
 
-const char* const kFormats[] = {"text", "json", "csv"};
+// Each format, and the point formats with --stats, which measures as it goes.
+struct Run {
+  const char* format;
+  bool stats;
+};
+const Run kRuns[] = {{"text", false}, {"json", false}, {"csv", false},     {"svg", false},
+                     {"svg-path", false}, {"dxf", false}, {"text", true}, {"json", true}};
 
-// The point count of an output: text and CSV have one line per point after
-// their first, JSON says it near its start.
-bool pointsOf(const std::string& head, long lines, const std::string& format, long& points) {
-  if (format == "json") {
-    const std::size_t at = head.find("\"pointCount\":");
-    return at != std::string::npos && std::sscanf(head.c_str() + at, "\"pointCount\":%ld", &points) == 1;
-  }
-  points = lines - 1;
-  return true;
-}
+// The point count of a text output: its first line says it.
+bool pointsOf(const std::string& head, long& points) { return std::sscanf(head.c_str(), "count %ld", &points) == 1; }
 
 // Runs outline-points with the arguments under /usr/bin/time; false when it
 // does not end well.
@@ -51,20 +50,26 @@ bool runMeasured(const std::vector<std::string>& args, ChildRun& run, long& peak
   return run.exitedWithZero && gotPeak;
 }
 
-// Runs outline-points on the text in a format; false when it does not end well.
-bool runOutlinePoints(const std::string& text, const char* format, long& points, long& peakKb) {
+// Runs outline-points on the text in a format (the points counted by a run in
+// the text format); false when it does not end well.
+bool runOutlinePoints(const std::string& text, const Run& r, long& points, long& peakKb) {
   // At 80 pixels: at the default 160 the work bitmap of so long a line would pass
   // the 2 GiB a bitmap may have, and the tool refuses it.
-  ChildRun run;
-  if (!runMeasured({"--height", "-80", "--format", format, "--", text}, run, peakKb)) return false;
-  return pointsOf(run.head, run.lines, format, points) && points > 0;
+  ChildRun count, run;
+  long countKb = 0;
+  std::vector<std::string> args{"--height", "-80", "--format", r.format};
+  if (r.stats) args.push_back("--stats");
+  args.insert(args.end(), {"--", text});
+  return runMeasured({"--height", "-80", "--format", "text", "--", text}, count, countKb) &&
+         pointsOf(count.head, points) && points > 0 && runMeasured(args, run, peakKb);
 }
 
 void BM_OutlinePointsPeak(benchmark::State& state) {
   const std::string text = japaneseLine(static_cast<int>(state.range(0)));
+  const Run& r = kRuns[state.range(1)];
   long points = 0, peakKb = 0;
   for (auto _ : state) {
-    if (!runOutlinePoints(text, kFormats[state.range(1)], points, peakKb)) {
+    if (!runOutlinePoints(text, r, points, peakKb)) {
       state.SkipWithError("outline-points failed");
       return;
     }
@@ -72,7 +77,7 @@ void BM_OutlinePointsPeak(benchmark::State& state) {
   state.counters["points"] = static_cast<double>(points);
   state.counters["peak_kb"] = static_cast<double>(peakKb);
   state.counters["bytes_per_point"] = static_cast<double>(peakKb) * 1024.0 / static_cast<double>(points);
-  state.SetLabel(kFormats[state.range(1)]);
+  state.SetLabel(std::string(r.format) + (r.stats ? " --stats" : ""));
 }
 // Many short lines stacked (--multiline, two characters a line, JSON): the
 // peak above that of one such line, per line.
@@ -99,9 +104,7 @@ void BM_OutlinePointsPeak_Lines(benchmark::State& state) {
 BENCHMARK(BM_OutlinePointsPeak_Lines)->Arg(50000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_OutlinePointsPeak)
-    ->Args({40000, 0})
-    ->Args({40000, 1})
-    ->Args({40000, 2})
+    ->ArgsProduct({{40000}, benchmark::CreateDenseRange(0, static_cast<int64_t>(std::size(kRuns)) - 1, 1)})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 

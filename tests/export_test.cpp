@@ -825,6 +825,16 @@ TEST(DocumentView, WritesTheSameBytesAsTheDocument) {
     EXPECT_EQ(written(WriteText, view), written(WriteText, doc));
     EXPECT_EQ(written(WriteJson, view), written(WriteJson, doc));
     EXPECT_EQ(written(WriteCsv, view), written(WriteCsv, doc));
+    EXPECT_EQ(written(WriteSvgPath, view), written(WriteSvgPath, doc));
+    const Stats fromView = Measure(view), fromDoc = Measure(doc);
+    EXPECT_EQ(fromView.figures, fromDoc.figures);
+    EXPECT_EQ(fromView.points, fromDoc.points);
+    EXPECT_EQ(fromView.segments, fromDoc.segments);
+    EXPECT_EQ(fromView.length, fromDoc.length);
+    EXPECT_EQ(fromView.area, fromDoc.area);
+    // The clean SVG's paths a line each.
+    o.group = Group::Line;
+    EXPECT_EQ(written(WriteSvgPath, DocumentView(in, o)), written(WriteSvgPath, MakeDocument(in, o)));
   }
 }
 

@@ -83,47 +83,44 @@ void Fabricate(Document& doc, const Job& job) {
 }
 
 void WriteDocument(const Document& doc, const Job& job, Output& out) {
-  std::string bytes;  // the formats written whole
   switch (job.format) {
     case Format::Text: WriteText(doc, out); return;
     case Format::Json: WriteJson(doc, out); return;
     case Format::Csv: WriteCsv(doc, out); return;
-    case Format::SvgPath: WriteSvgPath(doc, bytes); break;
+    case Format::SvgPath: WriteSvgPath(doc, out); return;
     case Format::Dxf: WriteDxf(doc, job.flatten, out); return;
-    case Format::Pdf: WritePdf(doc, bytes); break;
-    case Format::Svg: break;
+    case Format::Pdf: {
+      std::string bytes;  // cairo writes the PDF whole
+      WritePdf(doc, bytes);
+      out.append(bytes);
+      return;
+    }
+    case Format::Svg: return;
   }
-  out.append(bytes);
 }
 
-std::string ViewSvg(const CapturedText& b) {
-  std::string svg;
-  if (b.lines.size() == 1) {
-    const CapturedLine& l = b.lines[0];
-    WriteViewSvg(l.points.data(), l.types.data(), static_cast<int>(l.points.size()), std::max<LONG>(1, l.rect.Right),
-                 std::max<LONG>(1, l.rect.Bottom), GetSysColor(COLOR_BTNFACE), svg);
-    return svg;
-  }
+void ViewSvg(const CapturedText& b, Output& out) {
   // Lines stacked at the line spacing, which must keep every point and the
-  // picture's height in 32-bit device coordinates, as one line's build does.
+  // picture's height in 32-bit device coordinates, as one line's build does:
+  // checked before the first byte is written.
   const auto fits = [](std::int64_t v) { return v >= INT32_MIN && v <= INT32_MAX; };
-  const std::int64_t height = static_cast<std::int64_t>(b.lines.size()) * b.metrics.tmHeight;
+  const std::int64_t height =
+      b.lines.size() == 1 ? b.lines[0].rect.Bottom : static_cast<std::int64_t>(b.lines.size()) * b.metrics.tmHeight;
   if (!fits(height)) throw EngineError(kDoesNotFit);
-  std::vector<TPoint> points;
-  std::vector<BYTE> types;
+  std::vector<ViewLine> lines;
+  lines.reserve(b.lines.size());
   LONG width = 0;
   for (std::size_t i = 0; i < b.lines.size(); ++i) {
+    const CapturedLine& l = b.lines[i];
     const std::int64_t dy = static_cast<std::int64_t>(i) * b.metrics.tmHeight;
-    for (const TPoint& p : b.lines[i].points) {
-      if (!fits(p.Y + dy)) throw EngineError(kDoesNotFit);
-      points.push_back(TPoint{p.X, static_cast<LONG>(p.Y + dy)});
-    }
-    types.insert(types.end(), b.lines[i].types.begin(), b.lines[i].types.end());
-    width = std::max(width, b.lines[i].rect.Right);
+    if (dy != 0)
+      for (const TPoint& p : l.points)
+        if (!fits(p.Y + dy)) throw EngineError(kDoesNotFit);
+    lines.push_back(ViewLine{l.points.data(), l.types.data(), static_cast<int>(l.points.size()), static_cast<LONG>(dy)});
+    width = std::max(width, l.rect.Right);
   }
-  WriteViewSvg(points.data(), types.data(), static_cast<int>(points.size()), std::max<LONG>(1, width),
-               std::max<LONG>(1, static_cast<LONG>(height)), GetSysColor(COLOR_BTNFACE), svg);
-  return svg;
+  WriteViewSvg(lines, std::max<LONG>(1, width), std::max<LONG>(1, static_cast<LONG>(height)),
+               GetSysColor(COLOR_BTNFACE), out);
 }
 
 std::string RunJob(const Job& job, const std::string& text) {
@@ -131,7 +128,12 @@ std::string RunJob(const Job& job, const std::string& text) {
   JobBuild build(job);
   if (job.format == Format::Svg) {
     build.BuildPixels(lines);
-    return ViewSvg(build.Pixels());
+    std::string svg;
+    {
+      StringOutput out(svg);
+      ViewSvg(build.Pixels(), out);
+    }
+    return svg;
   }
   if (build.UseDesign())
     build.BuildDesign(lines);

@@ -75,9 +75,10 @@ void Fabricate(Document& doc, const Job& job);
 // Writes a document in the job's format (not the view's SVG, which is a picture
 // of the pixel build: ViewSvg).
 void WriteDocument(const Document& doc, const Job& job, Output& out);
-// The view's picture of a pixel build: lines stacked at the line spacing.
-// Throws EngineError when they pass 32-bit device coordinates.
-std::string ViewSvg(const CapturedText& pixels);
+// The view's picture of a pixel build: lines stacked at the line spacing,
+// streamed into out. Throws EngineError, before writing anything, when they
+// pass 32-bit device coordinates.
+void ViewSvg(const CapturedText& pixels, Output& out);
 
 // The bytes outline-points writes for the job and one line of text (UTF-8).
 // Throws FontOptionError, EngineError or std::runtime_error.

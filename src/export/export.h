@@ -215,6 +215,8 @@ struct Stats {
   double area = 0;    // filled area (outer minus holes), output units squared
 };
 Stats Measure(const Document& doc);
+// The same totals of the outline as built, one figure at a time.
+Stats Measure(const DocumentView& view);
 
 class Output;  // export/output.h
 
@@ -232,6 +234,10 @@ void WriteText(const DocumentView& view, Output& out);
 void WriteJson(const DocumentView& view, Output& out);
 void WriteCsv(const DocumentView& view, Output& out);
 void WriteSvgPath(const Document& doc, std::string& out);
+// The clean SVG streamed into an Output figure by figure, from a Document or,
+// with the same bytes, a DocumentView.
+void WriteSvgPath(const Document& doc, Output& out);
+void WriteSvgPath(const DocumentView& view, Output& out);
 // DXF (AutoCAD 2000) through dxflib: one closed LWPOLYLINE per figure, curves
 // flattened within tol (0: the default). Streams into an Output figure by
 // figure, from a Document or, with the same bytes, a DocumentView.
@@ -245,6 +251,16 @@ void WritePdf(const Document& doc, std::string& out);
 // Works on the build's own pixels (the Input's first line).
 void WriteViewSvg(const TPoint* points, const BYTE* types, int count, int width, int height, COLORREF background,
                   std::string& out);
+// One line of the view's picture: the build's points, drawn dy pixels further
+// down (every point's y plus dy must fit in 32 bits).
+struct ViewLine {
+  const TPoint* points = nullptr;
+  const BYTE* types = nullptr;
+  int count = 0;
+  LONG dy = 0;
+};
+// The same picture of lines stacked in one path, streamed into an Output.
+void WriteViewSvg(std::span<const ViewLine> lines, int width, int height, COLORREF background, Output& out);
 
 // Writes data to path through a temporary file in the same folder renamed over
 // it at the end, so a failed write never leaves a partial file (FileOutput in

@@ -271,10 +271,14 @@ int run(int argc, char** argv) {
   else if (!s.svgFile.empty() && !svgOut.open(s.svgFile, error))
     throw Failure{1, error};
 
-  // The pixel build's points are needed outside pixels only for the view's picture.
+  // The pixel build's points are needed outside pixels only for the view's
+  // picture, which is all --format svg needs (a Document is made for it only
+  // to check --flatten and for --stats): then no design build is made.
   const bool wantView = s.format == Format::Svg || !s.svgFile.empty();
+  const bool viewOnly = s.format == Format::Svg && !s.stats && !(s.flatten > 0);
+  const bool design = build.UseDesign() && !viewOnly;
   const int unitsPerEm = pixels.details.unitsPerEm;
-  if (build.UseDesign()) {
+  if (design) {
     // The design build counts the spacing in font units, where the engine takes
     // at most a million: refused here in the user's own pixels.
     if (std::fabs(build.DesignOptions().letterSpacing) > kMaxLetterSpacing)
@@ -284,12 +288,12 @@ int run(int argc, char** argv) {
         t.line != std::string::npos)
       throw EngineError(tooWideInFontUnits(t.line, lines.size(), s.units, unitsPerEm));
   }
-  if (!build.UseDesign() || wantView) {
+  if (!design || wantView) {
     if (const TooWide t = firstLineTooWide(s.font, s.options, lines); t.line != std::string::npos)
       throw EngineError(t.overflow ? "Integer overflow" : tooWideInPixels(t.line, lines.size()));
     build.BuildPixels(lines);
   }
-  if (build.UseDesign()) {
+  if (design) {
     try {
       build.BuildDesign(lines);
     } catch (const EngineError& e) {
@@ -300,21 +304,21 @@ int run(int argc, char** argv) {
     }
   }
 
-  warnOfFailedGlyphs(build.UseDesign() ? build.Design() : build.Pixels());
+  warnOfFailedGlyphs(design ? build.Design() : build.Pixels());
   const Input in = build.MakeInput();
   const Options options = build.MakeOptions();
 
-  // Text, JSON, CSV and DXF of the outline as built stream from the engine's list;
-  // everything else, and anything the fabrication steps change, goes through
-  // the Document.
-  const bool streamed = (s.format == Format::Text || s.format == Format::Json || s.format == Format::Csv ||
-                         s.format == Format::Dxf) &&
-                        !s.unite && !(s.flatten > 0) && !s.orient && !s.stats;
+  // Text, JSON, CSV, DXF and the clean SVG of the outline as built stream from
+  // the engine's list; PDF, and anything the fabrication steps change, goes
+  // through the Document. --stats measures whichever was made. The view's
+  // picture needs neither: it is drawn from the pixel build, and a view or a
+  // Document is made for it only for --stats or to check --flatten.
+  const bool streamed = s.format != Format::Pdf && !viewOnly && !s.unite && !(s.flatten > 0) && !s.orient;
   std::optional<DocumentView> view;
   Document doc;
   if (streamed) {
     view.emplace(in, options);
-  } else {
+  } else if (!viewOnly) {
     doc = MakeDocument(in, options);
     // Finer than a millionth of an em is no tolerance a cutter or a screen can
     // tell, and it would make millions of chords per curve.
@@ -324,18 +328,19 @@ int run(int argc, char** argv) {
     Fabricate(doc, job);
   }
   if (s.format == Format::Svg) {
-    out.append(ViewSvg(build.Pixels()));
+    ViewSvg(build.Pixels(), out);
   } else if (view) {
     switch (s.format) {
       case Format::Text: WriteText(*view, out); break;
       case Format::Json: WriteJson(*view, out); break;
       case Format::Dxf: WriteDxf(*view, s.flatten, out); break;
+      case Format::SvgPath: WriteSvgPath(*view, out); break;
       default: WriteCsv(*view, out); break;
     }
   } else {
     WriteDocument(doc, job, out);
   }
-  if (!s.svgFile.empty()) svgOut.append(ViewSvg(build.Pixels()));
+  if (!s.svgFile.empty()) ViewSvg(build.Pixels(), svgOut);
 
   // Both outputs are written out before either replaces its file: a run that
   // fails leaves every old file as it was.
@@ -344,8 +349,8 @@ int run(int argc, char** argv) {
   if (!s.svgFile.empty() && !svgOut.commit(error)) throw Failure{1, error};
   if (!out.commit(error)) throw Failure{1, error};
   if (s.stats) {
-    const Stats st = Measure(doc);
-    const std::string unit(UnitsName(doc.options.units));
+    const Stats st = view ? Measure(*view) : Measure(doc);
+    const std::string unit(UnitsName(options.units));
     std::fprintf(stderr, "figures %zu, points %zu, segments %zu, length %.4f %s, area %.4f %s^2\n", st.figures,
                  st.points, st.segments, st.length, unit.c_str(), st.area, unit.c_str());
   }
