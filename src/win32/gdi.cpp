@@ -1,4 +1,9 @@
 // Device contexts, GDI objects, the path bracket and text drawing.
+//
+// One job, though just over 600 lines: the device context's state (its
+// objects, modes and path bracket) is what every call here reads and changes,
+// and the text calls draw into that same bracket; the path splicing and the
+// point mover, which only speed it up, are files of their own.
 
 #include "win32/gdi.h"
 #include "win32/ext.h"

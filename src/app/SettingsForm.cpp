@@ -1,4 +1,5 @@
-// The settings window, the export window and the key list (Workbench.h).
+// The outline settings window: the font (family or file, face, size), axes,
+// features, spacing, language, script, direction and units (Workbench.h).
 #include "Workbench.h"
 
 #include <algorithm>
@@ -7,46 +8,15 @@
 #include <cstdio>
 
 #include "Inspector.h"
+#include "WorkbenchLayout.h"
 #include "export/capture.h"
 #include "vcl/clipbrd.h"
 #include "vcl/filedlg.h"
 #include "vcl/translate.h"
 
+using namespace workbench;
+
 namespace {
-
-// Rows of the windows' hand-made layouts, in pixels.
-constexpr int kRow = 28;
-constexpr int kLabelWidth = 120;
-constexpr int kFieldLeft = 132;
-constexpr int kFieldWidth = 300;
-
-template <class Control>
-Control* add(TForm* form, int left, int top, int width, int height) {
-  auto* c = new Control(form);
-  c->SetParent(form);
-  c->SetBounds(left, top, width, height);
-  return c;
-}
-
-TLabel* label(TForm* form, int top, const std::string& text) {
-  TLabel* l = add<TLabel>(form, 8, top + 4, kLabelWidth, 13);
-  l->SetCaption(text);
-  return l;
-}
-
-// A number as the engine's option texts take it: the shortest that reads back,
-// without an exponent where it has none (100, not 1e+02).
-std::string shortest(double v) {
-  char buf[40];
-  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
-  return ec == std::errc() ? std::string(buf, end) : std::string("0");
-}
-
-bool parseNumber(const std::string& s, double& v) {
-  const char* end = s.data() + s.size();
-  auto [p, ec] = std::from_chars(s.data(), end, v);
-  return ec == std::errc() && p == end && !s.empty() && std::isfinite(v);
-}
 
 // Readable names of the OpenType features a face most often has.
 std::string featureName(const std::string& tag) {
@@ -78,21 +48,6 @@ std::string featureName(const std::string& tag) {
   if (tag.size() == 4 && tag[0] == 'c' && tag[1] == 'v') return "Character variant " + tag.substr(2);
   return "";
 }
-
-const exporter::Units kUnits[] = {exporter::Units::Px, exporter::Units::Font, exporter::Units::Pt,
-                                  exporter::Units::Mm, exporter::Units::Em};
-const exporter::Format kFormats[] = {exporter::Format::Text, exporter::Format::Json,    exporter::Format::Csv,
-                                     exporter::Format::Svg,  exporter::Format::SvgPath, exporter::Format::Dxf,
-                                     exporter::Format::Pdf};
-
-std::vector<std::string> unitNames() {
-  std::vector<std::string> v;
-  for (exporter::Units u : kUnits) v.emplace_back(exporter::UnitsName(u));
-  return v;
-}
-
-// The text of the window's last build.
-std::string builtText() { return FontOutLine ? FontOutLine->FText : std::string(); }
 
 }  // namespace
 
@@ -345,145 +300,4 @@ void TSettingsForm::AxisMoved(std::size_t) {
   if (refreshing_) return;
   InstanceBox->SetItemIndex(0);
   Apply();
-}
-
-// ---------------------------------------------------------------------------
-// TExportForm
-
-exporter::Job WindowJob(TForm1* main, exporter::Format format, exporter::Units units) {
-  exporter::Job job;
-  job.font = main->FontDialog1->Font()->LogFont();
-  job.options = main->FontDialog1->Font()->Options();
-  job.format = format;
-  job.units = units;
-  job.engineVersion = TRESSALT_VERSION;
-  return job;
-}
-
-TExportForm::TExportForm(TComponent* AOwner, TForm1* main) : TForm(AOwner), main_(main) {
-  SetCaption(Tr("Workbench", "書き出し"));
-  int top = 8;
-  label(this, top, Tr("Workbench", "形式"));
-  FormatBox = add<TComboBox>(this, kFieldLeft, top, 150, 23);
-  std::vector<std::string> formats;
-  for (exporter::Format f : kFormats) formats.emplace_back(exporter::FormatName(f));
-  FormatBox->SetItems(formats);
-  FormatBox->SetItemIndex(1);
-  top += kRow;
-  label(this, top, Tr("Workbench", "単位"));
-  UnitsBox = add<TComboBox>(this, kFieldLeft, top, 150, 23);
-  UnitsBox->SetItems(unitNames());
-  UnitsBox->SetItemIndex(0);
-  top += kRow;
-  label(this, top, "dpi");
-  DpiEdit = add<TEdit>(this, kFieldLeft, top, 100, 23);
-  DpiEdit->SetText("96");
-  top += kRow;
-  label(this, top, Tr("Workbench", "平坦化の許容差"));
-  FlattenEdit = add<TEdit>(this, kFieldLeft, top, 100, 23);
-  top += kRow;
-  UnionCheck = add<TCheckBox>(this, kFieldLeft, top, 150, 17);
-  UnionCheck->SetCaption(Tr("Workbench", "重なりを結合 (--union)"));
-  top += kRow;
-  OrientCheck = add<TCheckBox>(this, kFieldLeft, top, 150, 17);
-  OrientCheck->SetCaption(Tr("Workbench", "向きを揃える (--orient)"));
-  top += kRow;
-  label(this, top, Tr("Workbench", "コマンドライン"));
-  CommandEdit = add<TEdit>(this, kFieldLeft, top, 460, 23);
-  top += kRow;
-  CopyButton = add<TBitBtn>(this, kFieldLeft, top, 100, 25);
-  CopyButton->SetCaption(Tr("Workbench", "コピー"));
-  CopyButton->OnClick = [this](TObject*) {
-    Clipboard()->Open();
-    Clipboard()->SetAsText(CommandLineText());
-    Clipboard()->Close();
-  };
-  SaveButton = add<TBitBtn>(this, kFieldLeft + 108, top, 100, 25);
-  SaveButton->SetCaption(Tr("Workbench", "保存..."));
-  SaveButton->OnClick = [this](TObject*) {
-    TSaveDialog dialog(nullptr);
-    const std::string ext(exporter::FormatName(Job().format));
-    dialog.Title = Tr("Workbench", "書き出し");
-    dialog.DefaultExt = ext == "svg-path" || ext == "svg" ? "svg" : ext == "text" ? "txt" : ext;
-    dialog.FileName = "outline." + dialog.DefaultExt;
-    if (dialog.Execute()) SaveTo(dialog.FileName);
-  };
-  for (TComboBox* c : {FormatBox, UnitsBox}) c->OnChange = [this](TObject*) { Update(); };
-  for (TEdit* e : {DpiEdit, FlattenEdit}) e->OnChange = [this](TObject*) { Update(); };
-  SetBounds(240, 160, kFieldLeft + 460 + 16 + kFrameWidth, top + kRow + 8 + kFrameHeight);
-  Update();
-}
-
-exporter::Job TExportForm::Job() const {
-  exporter::Job job = WindowJob(main_, kFormats[std::max(0, FormatBox->ItemIndex())],
-                                kUnits[std::max(0, UnitsBox->ItemIndex())]);
-  double v = 0;
-  if (parseNumber(DpiEdit->Text(), v) && v >= 1 && v <= 100000) job.dpi = v;
-  if (parseNumber(FlattenEdit->Text(), v) && v > 0 && v <= 1e9) job.flatten = v;
-  job.unite = UnionCheck->Checked();
-  job.orient = OrientCheck->Checked();
-  return job;
-}
-
-std::string TExportForm::CommandLineText() const {
-  return exporter::CommandLine(Job(), builtText(), "-");
-}
-
-void TExportForm::SetUnits(exporter::Units units) {
-  for (std::size_t i = 0; i < std::size(kUnits); ++i)
-    if (kUnits[i] == units) UnitsBox->SetItemIndex(static_cast<int>(i));
-  Update();
-}
-
-void TExportForm::Update() { CommandEdit->SetText(CommandLineText()); }
-
-void TExportForm::SaveTo(const std::string& fileName) const {
-  std::string bytes;
-  try {
-    bytes = exporter::RunJob(Job(), builtText());
-  } catch (const std::exception& e) {
-    throw Exception(e.what());
-  }
-  std::string error;
-  if (!exporter::WriteFileAtomically(fileName, bytes, error)) throw Exception(error);
-}
-
-// ---------------------------------------------------------------------------
-// TKeyListForm
-
-std::vector<std::pair<std::string, std::string>> TKeyListForm::Keys() {
-  return {
-      {"F1", Tr("Workbench", "このキー一覧")},
-      {"Ctrl+,", Tr("Workbench", "アウトラインの設定")},
-      {"Ctrl+Shift+E", Tr("Workbench", "書き出し")},
-      {"Ctrl+O", Tr("Workbench", "フォントファイルを開く")},
-      {"Alt+Left", Tr("Workbench", "前の倍率と位置に戻る")},
-      {"+ / -", Tr("Workbench", "拡大 / 縮小")},
-      {Tr("Workbench", "ホイール"), Tr("Workbench", "マウスの位置で拡大・縮小 (Shift: 横に移動)")},
-      {"F", Tr("Workbench", "行全体を表示")},
-      {"1 / 0", Tr("Workbench", "等倍")},
-      {"Home / End", Tr("Workbench", "行頭へ / 行末へ")},
-      {"PageUp / PageDown", Tr("Workbench", "横に移動")},
-      {Tr("Workbench", "矢印キー"), Tr("Workbench", "移動 (点を固定中: 前後の点へ)")},
-      {Tr("Workbench", "Ctrl+矢印キー"), Tr("Workbench", "移動")},
-      {Tr("Workbench", "クリック"), Tr("Workbench", "点を固定 / 解除")},
-      {Tr("Workbench", "ドラッグ"), Tr("Workbench", "移動")},
-      {"Esc", Tr("Workbench", "固定を解除")},
-      {"N", Tr("Workbench", "点の番号")},
-      {"D", Tr("Workbench", "図形の始点と向き")},
-      {"H", Tr("Workbench", "ベジェのハンドル")},
-      {"M", Tr("Workbench", "基準線とグリフの枠")},
-      {"B", Tr("Workbench", "色覚に配慮したマーカー")},
-      {"Ctrl+C", Tr("Workbench", "点の一覧と SVG をコピー")},
-      {Tr("Workbench", "右クリック"), Tr("Workbench", "メニュー")},
-  };
-}
-
-TKeyListForm::TKeyListForm(TComponent* AOwner) : TForm(AOwner) {
-  SetCaption(Tr("Workbench", "キー一覧"));
-  std::string text;
-  for (const auto& [key, what] : Keys()) text += key + "\t" + what + "\n";
-  List = add<TLabel>(this, 12, 12, 400, 13);
-  List->SetCaption(text);
-  SetBounds(260, 120, 440 + kFrameWidth, static_cast<int>(Keys().size()) * 18 + 32 + kFrameHeight);
 }
