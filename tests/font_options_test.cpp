@@ -157,6 +157,23 @@ TEST(FontOptions, VariationsApplyToTheMatchedFaceToo) {
   EXPECT_EQ(plain.outline("A"), "M 10,80 L 10,30 L 60,30 L 60,80 Z");
 }
 
+// A file added for later is read when fontconfig is next asked: matching by
+// its family name and the list of installed faces see it then, as they see a
+// file added at once.
+TEST(FontOptions, AFileAddedForLaterIsMatchedOnceAsked) {
+  OptionsDC before(em100("Tressalt Liga"), ext::FontOptions{});
+  const std::string substitute = before.outline("A");
+  ext::AddFontResourceLater(kLiga);
+  OptionsDC byFamily(em100("Tressalt Liga"), ext::FontOptions{});
+  OptionsDC byFile(em100(), fromFile(kLiga));
+  ASSERT_TRUE(byFile.ok());
+  EXPECT_NE(substitute, byFile.outline("A"));
+  EXPECT_EQ(byFamily.outline("A"), byFile.outline("A"));
+  bool listed = false;
+  for (const ext::InstalledFace& f : ext::ListInstalledFaces()) listed = listed || f.file == kLiga;
+  EXPECT_TRUE(listed);
+}
+
 // ---------------------------------------------------------------------------
 // Features
 

@@ -186,21 +186,7 @@ void TSettingsForm::Apply() {
 }
 
 void TSettingsForm::OpenFontFile(const std::string& file) {
-  ext::FontOptions o;
-  o.fontFile = file;
-  TFont* font = main_->FontDialog1->Font();
-  try {
-    exporter::Capture check(font->LogFont(), o);
-  } catch (const std::exception& e) {
-    throw Exception(e.what());
-  }
-  // Characters the face lacks fall back as outline-points has them fall back.
-  AddFontResourceExA(file.c_str(), FR_PRIVATE, nullptr);
-  recent_.erase(std::remove(recent_.begin(), recent_.end(), file), recent_.end());
-  recent_.push_front(file);
-  if (recent_.size() > kRecentFiles) recent_.pop_back();
-  font->SetOptions(o);
-  main_->RebuildInFont();
+  main_->OpenFontFile(file);
   Refresh();
 }
 
@@ -236,7 +222,8 @@ void TSettingsForm::Refresh() {
   const ext::FontOptions& o = font->Options();
   details_ = ext::FontDetails{};
   if (FontOutLine && FontOutLine->FBitmap) ext::GetFontDetails(FontOutLine->FBitmap->Canvas()->Handle(), details_);
-  std::vector<std::string> files(recent_.begin(), recent_.end());
+  const std::deque<std::string>& recent = main_->RecentFontFiles();
+  std::vector<std::string> files(recent.begin(), recent.end());
   FileBox->SetItems(files);
   FileBox->SetText(o.fontFile);
   std::vector<std::string> faces;

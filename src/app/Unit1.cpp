@@ -5,6 +5,7 @@
 #include "Info.h"
 #include "Inspector.h"
 #include "Workbench.h"
+#include "export/capture.h"
 
 TForm1* Form1 = nullptr;
 TFontOutLine* FontOutLine = nullptr;
@@ -77,7 +78,27 @@ void TForm1::ShowExport() {
 
 void TForm1::ShowKeys() { KeyList()->Show(); }
 
-void TForm1::OpenFontFile(const std::string& file) { Settings()->OpenFontFile(file); }
+void TForm1::OpenFontFile(const std::string& file) {
+  ext::FontOptions o;
+  o.fontFile = file;
+  TFont* font = FontDialog1->Font();
+  // Checked before the font takes it: a file that is no font leaves the font
+  // and the outline as they were, and says why.
+  try {
+    exporter::Capture check(font->LogFont(), o);
+  } catch (const std::exception& e) {
+    throw Exception(e.what());
+  }
+  // Characters the face lacks fall back as outline-points has them fall back.
+  ext::AddFontResourceLater(file);
+  recentFontFiles_.erase(std::remove(recentFontFiles_.begin(), recentFontFiles_.end(), file), recentFontFiles_.end());
+  recentFontFiles_.push_front(file);
+  if (recentFontFiles_.size() > kRecentFiles) recentFontFiles_.pop_back();
+  font->SetOptions(o);
+  RebuildInFont();
+  // An open settings window shows the new face; a hidden one reads it when shown.
+  if (settings_ && settings_->Visible()) settings_->Refresh();
+}
 
 void TForm1::FormDestroy(TObject*) {
   // The workbench's windows read the outline object: they go first.

@@ -2,6 +2,7 @@
 // FontOutLine.h.
 #pragma once
 
+#include <deque>
 #include <string>
 
 #include "FontOutLine.h"
@@ -51,9 +52,15 @@ class TForm1 : public TForm {
   void ShowSettings();
   void ShowExport();
   void ShowKeys();
-  // Builds the text in the face of a font file (the command line's FILE, a
-  // dropped file, the settings' open dialog).
+  // Builds the text in the face of a font file (face 0; the command line's
+  // FILE, a dropped file, the settings' open dialog), remembered among the
+  // recent files; throws Exception with the engine's message for a file that
+  // is no font. The settings window is not made for it: a file opened at
+  // start-up costs its own build and nothing more.
   void OpenFontFile(const std::string& file);
+  // The recent font files, newest first (at most kRecentFiles).
+  static constexpr std::size_t kRecentFiles = 8;
+  const std::deque<std::string>& RecentFontFiles() const { return recentFontFiles_; }
 
   // Reads the window from its description (resource TFORM1).
   explicit TForm1(TComponent* AOwner);
@@ -67,6 +74,7 @@ class TForm1 : public TForm {
   TSettingsForm* settings_ = nullptr;
   TExportForm* export_ = nullptr;
   TKeyListForm* keyList_ = nullptr;
+  std::deque<std::string> recentFontFiles_;
 };
 
 // The main window, set when the application creates it.

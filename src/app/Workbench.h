@@ -21,8 +21,7 @@ class TSettingsForm : public TForm {
   TSettingsForm(TComponent* AOwner, TForm1* main);
   std::string ClassName() const override { return "TSettingsForm"; }
 
-  // Builds in the face of a font file (face 0), remembered among the recent
-  // files; throws Exception with the engine's message for a file that is no font.
+  // Builds in the face of a font file as the main window opens it, and shows it.
   void OpenFontFile(const std::string& file);
   // Back to the installed family the font chooser names.
   void UseInstalledFamily();
@@ -51,9 +50,8 @@ class TSettingsForm : public TForm {
   TComboBox* DirectionBox = nullptr;
   TComboBox* UnitsBox = nullptr;
 
-  // The recent font files, newest first (at most kRecentFiles).
-  static constexpr std::size_t kRecentFiles = 8;
-  const std::deque<std::string>& RecentFiles() const { return recent_; }
+  // The recent font files, newest first (the main window keeps them).
+  const std::deque<std::string>& RecentFiles() const { return main_->RecentFontFiles(); }
 
  private:
   void Apply();
@@ -63,7 +61,6 @@ class TSettingsForm : public TForm {
   ext::FontDetails details_;
   std::vector<double> axisScale_;  // slider positions per axis unit
   std::vector<std::string> featureTags_;
-  std::deque<std::string> recent_;
   exporter::Units units_ = exporter::Units::Px;
   int axesTop_ = 0;
   bool refreshing_ = false;

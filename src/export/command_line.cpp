@@ -30,7 +30,7 @@ std::string number(double v) {
 JobBuild::JobBuild(const Job& job) : job_(job), designFont_(job.font), designOptions_(job.options) {
   if (!job.options.fontFile.empty()) {
     { Capture check(job.font, job.options); }
-    AddFontResourceExA(job.options.fontFile.c_str(), FR_PRIVATE, nullptr);
+    ext::AddFontResourceLater(job.options.fontFile);
   }
   pixels_ = CaptureText(job.font, job.options, {});
   const ext::FontDetails& face = pixels_.details;

@@ -166,6 +166,10 @@ std::string glyphName(int faceId, std::uint32_t glyph);
 
 // Adds a font file for this process only; returns the number of faces added.
 int addPrivateFontFile(const std::string& fileName);
+// The same, without the count: the file is read for its faces only when
+// fontconfig is next asked (a match, a fallback, the family list), so that a
+// build in the file's own face does not wait for it.
+void addPrivateFontFileLater(const std::string& fileName);
 
 // What a cache bounded in bytes holds and how well it serves: entries, bytes,
 // limitBytes, hits, misses.

@@ -15,8 +15,22 @@ namespace fontengine {
 
 namespace {
 
+// Font files queued for fontconfig's application set, added before fontconfig
+// is next asked anything.
+std::vector<std::string>& queuedFiles() {
+  static std::vector<std::string> files;
+  return files;
+}
+
+// fontconfig initialised, with every queued font file added: whatever is asked
+// next sees the same faces it would have seen had the files been added at once.
 bool fontconfigReady() {
   static bool ok = FcInit() == FcTrue;
+  if (ok && !queuedFiles().empty()) {
+    std::vector<std::string> files;
+    files.swap(queuedFiles());
+    for (const std::string& f : files) FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(f.c_str()));
+  }
   return ok;
 }
 
@@ -56,7 +70,12 @@ StyledFace styled(Face* face, LONG weight, bool italic) {
   return s;
 }
 
-Match::Match(const MatchKey& key) : key_(key) {
+Match::Match(const MatchKey& key) : key_(key) {}
+
+void Match::sort() {
+  if (sortDone_) return;
+  sortDone_ = true;
+  const MatchKey& key = key_;
   if (!fontconfigReady()) return;
   FcPattern* pat = FcPatternCreate();
   if (!key.face.empty()) FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(key.face.c_str()));
@@ -85,7 +104,13 @@ Match::~Match() {
   if (sorted_) FcFontSetDestroy(sorted_);
 }
 
+Face* Match::primary() {
+  sort();
+  return primary_;
+}
+
 Face* Match::fallbackFor(char32_t cp) {
+  sort();
   auto it = fallback_.find(cp);
   if (it != fallback_.end()) return it->second;
   Face* found = nullptr;
@@ -101,6 +126,8 @@ Face* Match::fallbackFor(char32_t cp) {
   fallback_.emplace(cp, found);
   return found;
 }
+
+void queueApplicationFontFile(const std::string& fileName) { queuedFiles().push_back(fileName); }
 
 bool addApplicationFontFile(const std::string& fileName, int& added) {
   added = 0;

@@ -307,4 +307,10 @@ int addPrivateFontFile(const std::string& fileName) {
   return added;
 }
 
+void addPrivateFontFileLater(const std::string& fileName) {
+  queueApplicationFontFile(fileName);
+  registry().matches.clear();
+  registry().realized.clear();
+}
+
 }  // namespace fontengine

@@ -71,6 +71,11 @@ inline std::vector<AxisSetting> AxisSettings(const std::string& variations) {
   return fontengine::axisSettings(variations);
 }
 
+// AddFontResourceExA(file, FR_PRIVATE) without the count of faces: the file
+// joins the installed faces (for matching and fallback) before they are next
+// looked up, not now, so a build in the file's own face does not wait for it.
+inline void AddFontResourceLater(const std::string& fileName) { fontengine::addPrivateFontFileLater(fileName); }
+
 // Every scalable face fontconfig knows, sorted by family, style, file and index.
 std::vector<InstalledFace> ListInstalledFaces();
 

@@ -32,7 +32,9 @@ struct MatchKey {
 StyledFace styled(Face* face, LONG weight, bool italic);
 
 // The faces fontconfig ranks for a logical font, best first; the first face that
-// opens is the primary, the rest serve characters the primary lacks.
+// opens is the primary, the rest serve characters the primary lacks. Ranked
+// when first asked: a font whose primary face comes from a file and whose text
+// that face covers never asks.
 class Match {
  public:
   explicit Match(const MatchKey& key);
@@ -40,18 +42,25 @@ class Match {
   Match(const Match&) = delete;
   Match& operator=(const Match&) = delete;
 
-  Face* primary() const { return primary_; }
+  Face* primary();
   // The best-ranked face after the primary that has the character, or null.
   Face* fallbackFor(char32_t cp);
   const MatchKey& key() const { return key_; }
 
  private:
+  void sort();
   MatchKey key_;
+  bool sortDone_ = false;
   FcFontSet* sorted_ = nullptr;
   Face* primary_ = nullptr;
   int primaryIndex_ = -1;
   std::unordered_map<char32_t, Face*> fallback_;
 };
+
+// Queues a font file for fontconfig's application set: added before fontconfig
+// is next asked anything (reading a file's faces is the dear part of adding
+// it, and a build in that file's own face needs none of it).
+void queueApplicationFontFile(const std::string& fileName);
 
 // Adds a font file to fontconfig's application set and counts the faces added;
 // false when fontconfig refuses the file. Matches made before do not see the new
