@@ -208,18 +208,20 @@ CapturedText CaptureText(const LOGFONTA& font, const ext::FontOptions& options, 
   return t;
 }
 
+InputLine InputLineOf(const CapturedLine& l) {
+  InputLine il;
+  il.points = l.points.data();
+  il.types = l.types.data();
+  il.count = static_cast<int>(l.points.size());
+  il.sources = l.sources;
+  il.advance = l.rect.Right;
+  return il;
+}
+
 Input InputOf(const CapturedText& text) {
   Input in;
   in.lines.reserve(text.lines.size());
-  for (const CapturedLine& l : text.lines) {
-    InputLine il;
-    il.points = l.points.data();
-    il.types = l.types.data();
-    il.count = static_cast<int>(l.points.size());
-    il.sources = l.sources;
-    il.advance = l.rect.Right;
-    in.lines.push_back(il);
-  }
+  for (const CapturedLine& l : text.lines) in.lines.push_back(InputLineOf(l));
   in.ascent = text.metrics.tmAscent;
   in.descent = text.metrics.tmDescent;
   in.lineSpacing = text.metrics.tmHeight;

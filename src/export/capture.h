@@ -92,6 +92,9 @@ CapturedText CaptureText(const LOGFONTA& font, const ext::FontOptions& options, 
 // nothing more), with an em of the font's character height.
 FontMetrics FontOf(const CapturedText& text);
 
+// The InputLine of a captured line, which must outlive it (not copied).
+InputLine InputLineOf(const CapturedLine& line);
+
 // The Input of a captured text, which must outlive it (the point lists are not
 // copied): its lines, the font's ascent, descent and line spacing, and the
 // primary face with an em of the font's character height.

@@ -63,6 +63,24 @@ Input JobBuild::MakeInput() const {
   return in;
 }
 
+DocumentView JobBuild::StreamLines(const std::vector<std::string>& lines, const Options& options) {
+  if (useDesign_) design_ = CaptureText(designFont_, designOptions_, {});  // the metrics
+  CapturedText& noted = useDesign_ ? design_ : pixels_;
+  streamInput_ = MakeInput();
+  stream_ = std::make_unique<Capture>(useDesign_ ? designFont_ : job_.font, useDesign_ ? designOptions_ : job_.options);
+  ext::TakeFailedGlyphs();  // what builds before these noted
+  auto fetch = [this, &lines](std::size_t li) -> const InputLine& {
+    stream_->line(lines[li], streamLine_);
+    if (HasClampedPoints(streamLine_)) throw EngineError(kDoesNotFit);
+    streamLineInput_ = InputLineOf(streamLine_);
+    return streamLineInput_;
+  };
+  DocumentView view(streamInput_, lines.size(), std::move(fetch), options);
+  // The view has built every line once: what failed is noted as CaptureText notes it.
+  noted.failedGlyphs = ext::TakeFailedGlyphs();
+  return view;
+}
+
 Options JobBuild::MakeOptions() const {
   Options options;
   options.units = job_.units;

@@ -4,6 +4,7 @@
 // the outline-points command line that repeats it. No Qt.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,14 @@ class JobBuild {
   // this object's builds.
   Input MakeInput() const;
   Options MakeOptions() const;
+  // The lines as a view that builds each when asked and keeps only that one
+  // (in the build UseDesign says), for the writers that stream: a text of many
+  // lines in the memory of one, at the cost of building each line twice (once
+  // for the totals and bounds a header needs, once to write it). Throws
+  // EngineError as the builds do, before the view is returned. Glyphs that
+  // failed to load are noted in Pixels() or Design(). The lines must outlive
+  // the view, which this object's next stream replaces.
+  DocumentView StreamLines(const std::vector<std::string>& lines, const Options& options);
 
  private:
   const Job& job_;
@@ -68,6 +77,11 @@ class JobBuild {
   bool useDesign_ = false;
   LOGFONTA designFont_;
   ext::FontOptions designOptions_;
+  // The streamed lines' font and metrics, context and the line last built.
+  Input streamInput_;
+  std::unique_ptr<Capture> stream_;
+  CapturedLine streamLine_;
+  InputLine streamLineInput_;
 };
 
 // Unites, flattens and orients a document as the job asks, in that order.

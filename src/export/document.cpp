@@ -113,8 +113,11 @@ double unitsPerPx(const Options& o, const FontMetrics& font) {
 
 namespace {
 
-// Everything of the Document but its figures, and each line's map.
-Document documentHeader(const Input& in, const Options& options, std::vector<LineMap>& maps) {
+// Everything of the Document but its figures, and each line's map; advance(i)
+// gives line i's advance in build pixels.
+template <class Advance>
+Document documentHeader(const Input& in, std::size_t lineCount, Advance advance, const Options& options,
+                        std::vector<LineMap>& maps) {
   Document doc;
   doc.options = options;
   doc.font = in.font;
@@ -128,20 +131,24 @@ Document documentHeader(const Input& in, const Options& options, std::vector<Lin
   doc.unitsPerPt = options.dpi / kPointsPerInch * u;
   doc.em = in.font.emPx * u;
   const bool up = doc.options.yUp;
-  doc.lines.reserve(in.lines.size());
+  doc.lines.reserve(lineCount);
   maps.clear();
-  maps.reserve(in.lines.size());
-  for (std::size_t li = 0; li < in.lines.size(); ++li) {
+  maps.reserve(lineCount);
+  for (std::size_t li = 0; li < lineCount; ++li) {
     // The line's top in build pixels, and the map from build pixels to output.
     const double top = static_cast<double>(li) * in.lineSpacing;
     Line line;
     line.originX = 0;
     line.originY = up ? -top * k : (top + in.ascent) * k;
-    line.advance = static_cast<double>(in.lines[li].advance) * k;
+    line.advance = static_cast<double>(advance(li)) * k;
     doc.lines.push_back(std::move(line));
     maps.push_back(LineMap{k, in.ascent, top, up});
   }
   return doc;
+}
+
+Document documentHeader(const Input& in, const Options& options, std::vector<LineMap>& maps) {
+  return documentHeader(in, in.lines.size(), [&](std::size_t li) { return in.lines[li].advance; }, options, maps);
 }
 
 [[noreturn]] void notInPathForm() { throw std::runtime_error("the engine's point list is not in path form"); }
@@ -161,36 +168,62 @@ Document MakeDocument(const Input& in, const Options& options) {
   return doc;
 }
 
-DocumentView::DocumentView(const Input& in, const Options& options) : in_(in) {
-  header_ = documentHeader(in, options, maps_);
-  for (std::size_t li = 0; li < in.lines.size(); ++li) {
-    const InputLine& src = in.lines[li];
-    if (src.count <= 0) continue;
-    // One pass checks the form, counts the figures and finds the extremes in
-    // build pixels; the map is monotonic in each axis, so the extremes in
-    // output units are the mapped ones, the same doubles as the Document's.
-    struct Extent {
-      std::size_t figures = 0;
-      LONG x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-      bool any = false;
-      void add(const TPoint& p) {
-        if (!any) {
-          x0 = x1 = p.X;
-          y0 = y1 = p.Y;
-          any = true;
-          return;
-        }
-        x0 = std::min(x0, p.X), x1 = std::max(x1, p.X);
-        y0 = std::min(y0, p.Y), y1 = std::max(y1, p.Y);
+DocumentView::DocumentView(const Input& in, const Options& options)
+    : fetch_([&in](std::size_t li) -> const InputLine& { return in.lines[li]; }) {
+  scan(in, in.lines.size(), options);
+}
+
+DocumentView::DocumentView(const Input& in, std::size_t lineCount, LineFetch fetch, const Options& options)
+    : fetch_(std::move(fetch)) {
+  scan(in, lineCount, options);
+}
+
+void DocumentView::scan(const Input& in, std::size_t lineCount, const Options& options) {
+  // One pass over each line checks the form, counts the figures, notes the
+  // faces and finds the extremes in build pixels; the map is monotonic in each
+  // axis, so the extremes in output units are the mapped ones, the same
+  // doubles as the Document's.
+  struct Extent {
+    std::size_t figures = 0;
+    LONG x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool any = false;
+    void add(const TPoint& p) {
+      if (!any) {
+        x0 = x1 = p.X;
+        y0 = y1 = p.Y;
+        any = true;
+        return;
       }
-      void moveTo(const TPoint& p) { ++figures, add(p); }
-      void lineTo(const TPoint& p) { add(p); }
-      void cubicTo(const TPoint& c1, const TPoint& c2, const TPoint& p) { add(c1), add(c2), add(p); }
-      void close() {}
-    } extent;
+      x0 = std::min(x0, p.X), x1 = std::max(x1, p.X);
+      y0 = std::min(y0, p.Y), y1 = std::max(y1, p.Y);
+    }
+    void moveTo(const TPoint& p) { ++figures, add(p); }
+    void lineTo(const TPoint& p) { add(p); }
+    void cubicTo(const TPoint& c1, const TPoint& c2, const TPoint& p) { add(c1), add(c2), add(p); }
+    void close() {}
+  };
+  std::vector<Extent> extents(lineCount);
+  std::vector<std::int64_t> advances(lineCount);
+  int lastFace = -1;
+  for (std::size_t li = 0; li < lineCount; ++li) {
+    const InputLine& src = fetch_(li);
+    advances[li] = src.advance;
+    if (src.count <= 0) continue;
+    Extent& extent = extents[li];
     if (pathform::forEachSegment(src.points, src.types, src.count, extent) != src.count) notInPathForm();
     figures_ += extent.figures;
     points_ += static_cast<std::size_t>(src.count);
+    // As the Document sees them: only sources that drew points make figures.
+    for (const ext::PathSource& s : src.sources) {
+      if (s.pointCount <= 0 || s.faceId < 0 || s.faceId == lastFace) continue;
+      lastFace = s.faceId;
+      if (std::find(faceIds_.begin(), faceIds_.end(), s.faceId) == faceIds_.end()) faceIds_.push_back(s.faceId);
+    }
+  }
+  header_ = documentHeader(in, lineCount, [&](std::size_t li) { return advances[li]; }, options, maps_);
+  for (std::size_t li = 0; li < lineCount; ++li) {
+    const Extent& extent = extents[li];
+    if (!extent.any) continue;
     const LineMap& m = maps_[li];
     const Point a = m.at(TPoint{extent.x0, extent.y0}, 0), b = m.at(TPoint{extent.x1, extent.y1}, 0);
     const double lx = std::min(a.x, b.x), hx = std::max(a.x, b.x);

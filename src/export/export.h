@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -172,22 +173,34 @@ struct LineMap {
 class DocumentView {
  public:
   DocumentView(const Input& in, const Options& options);
+  // Lines that are not kept: fetch(i) gives line i (0 to lineCount - 1), valid
+  // until the next fetch. The view asks for each line once to count and
+  // measure, and a writer once more to write it, so that a text of many lines
+  // takes the memory of one. `in` gives the font and metrics (its lines are
+  // not read) and must outlive the view, as fetch must.
+  using LineFetch = std::function<const InputLine&(std::size_t)>;
+  DocumentView(const Input& in, std::size_t lineCount, LineFetch fetch, const Options& options);
   // Everything of the Document but its figures.
   const Document& header() const { return header_; }
-  // The Input seen, whose lines the writers walk.
-  const Input& input() const { return in_; }
+  // The lines the writers walk.
+  std::size_t lineCount() const { return header_.lines.size(); }
+  const InputLine& line(std::size_t li) const { return fetch_(li); }
   // How a line's points become output units.
   const LineMap& map(std::size_t line) const { return maps_[line]; }
   // Totals, as the Document's.
   std::size_t figureCount() const { return figures_; }
   std::size_t pointCount() const { return points_; }
+  // The faces whose glyphs drew points, each once, in the order of first use.
+  const std::vector<int>& faceIds() const { return faceIds_; }
   // Bounding box of the points in output units; false when empty.
   bool bounds(double& minX, double& minY, double& maxX, double& maxY) const;
 
  private:
-  const Input& in_;
+  void scan(const Input& in, std::size_t lineCount, const Options& options);
+  LineFetch fetch_;
   Document header_;
   std::vector<LineMap> maps_;
+  std::vector<int> faceIds_;
   std::size_t figures_ = 0, points_ = 0;
   bool any_ = false;
   double minX_ = 0, minY_ = 0, maxX_ = 0, maxY_ = 0;

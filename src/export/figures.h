@@ -97,9 +97,8 @@ void walkFigures(const Document& doc, Visitor& v) {
 // what MakeDocument makes of them.
 template <class Visitor>
 void walkFigures(const DocumentView& view, Visitor& v) {
-  const Input& in = view.input();
-  for (std::size_t li = 0; li < in.lines.size(); ++li) {
-    const InputLine& src = in.lines[li];
+  for (std::size_t li = 0; li < view.lineCount(); ++li) {
+    const InputLine& src = view.line(li);
     const LineMap& map = view.map(li);
     v.line(li, view.header().lines[li]);
     SourceCursor cursor(src.sources);

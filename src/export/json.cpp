@@ -69,12 +69,7 @@ class Faces {
     for (const Line& l : doc.lines)
       for (const Figure& f : l.figures) add(f.faceId);
   }
-  explicit Faces(const DocumentView& view) {
-    // As the Document sees them: only sources that drew points make figures.
-    for (const InputLine& l : view.input().lines)
-      for (const ext::PathSource& s : l.sources)
-        if (s.pointCount > 0) add(s.faceId);
-  }
+  explicit Faces(const DocumentView& view) : ids_(view.faceIds()) {}
   const std::vector<int>& ids() const { return ids_; }
   // The face's place in ids(); -1 for none.
   int indexOf(int faceId) const {

@@ -129,9 +129,8 @@ void WriteSvgPath(const DocumentView& view, Output& out) {
   double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
   const bool any = view.bounds(x0, y0, x1, y1);
   w.start(any, x0, y0, x1, y1);
-  const Input& in = view.input();
-  for (std::size_t li = 0; li < in.lines.size(); ++li) {
-    const InputLine& src = in.lines[li];
+  for (std::size_t li = 0; li < view.lineCount(); ++li) {
+    const InputLine& src = view.line(li);
     const LineMap& map = view.map(li);
     auto xy = [&w, &map](Output&, const TPoint& p) {
       const Point q = map.at(p, PT_LINETO);

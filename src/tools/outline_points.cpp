@@ -288,36 +288,39 @@ int run(int argc, char** argv) {
         t.line != std::string::npos)
       throw EngineError(tooWideInFontUnits(t.line, lines.size(), s.units, unitsPerEm));
   }
-  if (!design || wantView) {
-    if (const TooWide t = firstLineTooWide(s.font, s.options, lines); t.line != std::string::npos)
-      throw EngineError(t.overflow ? "Integer overflow" : tooWideInPixels(t.line, lines.size()));
-    build.BuildPixels(lines);
-  }
-  if (design) {
-    try {
-      build.BuildDesign(lines);
-    } catch (const EngineError& e) {
-      // Past the measure above only a glyph reaching far beyond its advance
-      // leaves the range here; the cause is the same.
-      if (e.what() != std::string_view(kDoesNotFit) && e.what() != std::string_view("Integer overflow")) throw;
-      throw EngineError(tooWideInFontUnits(0, 1, s.units, unitsPerEm));
-    }
-  }
-
-  warnOfFailedGlyphs(design ? build.Design() : build.Pixels());
-  const Input in = build.MakeInput();
-  const Options options = build.MakeOptions();
-
   // Text, JSON, CSV, DXF and the clean SVG of the outline as built stream from
   // the engine's list; PDF, and anything the fabrication steps change, goes
   // through the Document. --stats measures whichever was made. The view's
   // picture needs neither: it is drawn from the pixel build, and a view or a
-  // Document is made for it only for --stats or to check --flatten.
+  // Document is made for it only for --stats or to check --flatten. Streamed
+  // lines of a text of several lines are built one at a time, each twice (for
+  // the totals, then to write), unless the pixel build keeps them all anyway
+  // for the view's picture.
   const bool streamed = s.format != Format::Pdf && !viewOnly && !s.unite && !(s.flatten > 0) && !s.orient;
+  const bool lineByLine = streamed && lines.size() > 1 && !wantView;
+  if (!design || wantView) {
+    if (const TooWide t = firstLineTooWide(s.font, s.options, lines); t.line != std::string::npos)
+      throw EngineError(t.overflow ? "Integer overflow" : tooWideInPixels(t.line, lines.size()));
+    if (!lineByLine) build.BuildPixels(lines);
+  }
+  const Options options = build.MakeOptions();
   std::optional<DocumentView> view;
+  try {
+    if (lineByLine) view.emplace(build.StreamLines(lines, options));
+    else if (design) build.BuildDesign(lines);
+  } catch (const EngineError& e) {
+    // Past the measure above only a glyph reaching far beyond its advance
+    // leaves the range here; the cause is the same.
+    if (!design || (e.what() != std::string_view(kDoesNotFit) && e.what() != std::string_view("Integer overflow")))
+      throw;
+    throw EngineError(tooWideInFontUnits(0, 1, s.units, unitsPerEm));
+  }
+
+  warnOfFailedGlyphs(design ? build.Design() : build.Pixels());
+  const Input in = build.MakeInput();
   Document doc;
   if (streamed) {
-    view.emplace(in, options);
+    if (!view) view.emplace(in, options);
   } else if (!viewOnly) {
     doc = MakeDocument(in, options);
     // Finer than a millionth of an em is no tolerance a cutter or a screen can

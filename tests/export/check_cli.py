@@ -152,6 +152,22 @@ class Text(CommandLineTest):
                              file("breaks.txt", b"\n" * 1000001)]), 1,
                         "--multiline: the text has 1000001 lines; at most 1000000")
 
+    def test_multiline_streams_the_same_bytes_as_lines_kept_together(self):
+        """Several lines are built one at a time for the streamed formats; with
+        --svg the pixel build keeps them all, and the output is made from them
+        together. Both give the same bytes and the same warnings."""
+        text = file("lines.txt", "AB\n\nE.O\n  \nCAB".encode())
+        for fmt in ("text", "json", "csv", "dxf", "svg-path"):
+            for units in ("px", "mm", "font"):
+                with self.subTest(format=fmt, units=units):
+                    args = ["--font-file", QUAD, "--multiline", "--text-file", text, "--format", fmt, "--units", units]
+                    streamed = run(args + ["--stats"])
+                    kept = run(args + ["--stats", "--svg", str(WORK / "lines.svg")])
+                    self.assertExit(streamed, 0)
+                    self.assertExit(kept, 0)
+                    self.assertEqual(streamed.stdout, kept.stdout)
+                    self.assertEqual(streamed.stderr, kept.stderr)
+
     def test_multiline_lines_never_overlap_under_a_hostile_header(self):
         """A horizontal header whose descender lies above the baseline (and no
         win metrics to use instead) must not bring the lines closer than the
