@@ -835,6 +835,37 @@ TEST(DocumentView, WritesTheSameBytesAsTheDocument) {
     // The clean SVG's paths a line each.
     o.group = Group::Line;
     EXPECT_EQ(written(WriteSvgPath, DocumentView(in, o)), written(WriteSvgPath, MakeDocument(in, o)));
+    o.group = Group::Glyph;
+    // Lines fetched one at a time, each into the same storage, as a text of
+    // many lines is streamed: the same bytes again.
+    InputLine current;
+    const DocumentView fetched(in, in.lines.size(), [&](std::size_t li) -> const InputLine& {
+      current = in.lines[li];
+      return current;
+    }, o);
+    EXPECT_EQ(written(WriteJson, fetched), written(WriteJson, doc));
+    EXPECT_EQ(written(WriteSvgPath, fetched), written(WriteSvgPath, doc));
+    // Flattening and orienting glyph by glyph as the writers walk gives what
+    // the steps on the whole Document give.
+    for (const GlyphSteps steps : {GlyphSteps{0.7, false}, GlyphSteps{0, true}, GlyphSteps{0.3, true}}) {
+      SCOPED_TRACE(testing::Message() << "flatten " << steps.flatten << (steps.orient ? ", orient" : ""));
+      Document stepped = MakeDocument(in, o);
+      if (steps.flatten > 0) Flatten(stepped, steps.flatten);
+      if (steps.orient) Orient(stepped, steps.flatten);
+      const DocumentView steppedView(in, o, steps);
+      EXPECT_EQ(steppedView.pointCount(), stepped.pointCount());
+      EXPECT_EQ(written(WriteText, steppedView), written(WriteText, stepped));
+      EXPECT_EQ(written(WriteJson, steppedView), written(WriteJson, stepped));
+      EXPECT_EQ(written(WriteCsv, steppedView), written(WriteCsv, stepped));
+      EXPECT_EQ(written(WriteSvgPath, steppedView), written(WriteSvgPath, stepped));
+      std::string dxfView, dxfDoc;
+      StringOutput viewOut(dxfView), docOut(dxfDoc);
+      WriteDxf(steppedView, steps.flatten, viewOut);
+      WriteDxf(stepped, steps.flatten, docOut);
+      viewOut.flush();
+      docOut.flush();
+      EXPECT_EQ(dxfView, dxfDoc);
+    }
   }
 }
 

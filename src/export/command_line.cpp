@@ -63,7 +63,7 @@ Input JobBuild::MakeInput() const {
   return in;
 }
 
-DocumentView JobBuild::StreamLines(const std::vector<std::string>& lines, const Options& options) {
+DocumentView JobBuild::StreamLines(const std::vector<std::string>& lines, const Options& options, GlyphSteps steps) {
   if (useDesign_) design_ = CaptureText(designFont_, designOptions_, {});  // the metrics
   CapturedText& noted = useDesign_ ? design_ : pixels_;
   streamInput_ = MakeInput();
@@ -75,7 +75,7 @@ DocumentView JobBuild::StreamLines(const std::vector<std::string>& lines, const 
     streamLineInput_ = InputLineOf(streamLine_);
     return streamLineInput_;
   };
-  DocumentView view(streamInput_, lines.size(), std::move(fetch), options);
+  DocumentView view(streamInput_, lines.size(), std::move(fetch), options, steps);
   // The view has built every line once: what failed is noted as CaptureText notes it.
   noted.failedGlyphs = ext::TakeFailedGlyphs();
   return view;

@@ -62,13 +62,14 @@ class JobBuild {
   Input MakeInput() const;
   Options MakeOptions() const;
   // The lines as a view that builds each when asked and keeps only that one
-  // (in the build UseDesign says), for the writers that stream: a text of many
+  // (in the build UseDesign says), taking the steps glyph by glyph, for the
+  // writers that stream: a text of many
   // lines in the memory of one, at the cost of building each line twice (once
   // for the totals and bounds a header needs, once to write it). Throws
   // EngineError as the builds do, before the view is returned. Glyphs that
   // failed to load are noted in Pixels() or Design(). The lines must outlive
   // the view, which this object's next stream replaces.
-  DocumentView StreamLines(const std::vector<std::string>& lines, const Options& options);
+  DocumentView StreamLines(const std::vector<std::string>& lines, const Options& options, GlyphSteps steps = {});
 
  private:
   const Job& job_;

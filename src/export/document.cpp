@@ -9,6 +9,7 @@
 
 #include "export/export.h"
 #include "export/figures.h"
+#include "export/geometry.h"
 #include "win32/path.h"
 #include "win32/screen_units.h"
 
@@ -168,14 +169,60 @@ Document MakeDocument(const Input& in, const Options& options) {
   return doc;
 }
 
-DocumentView::DocumentView(const Input& in, const Options& options)
-    : fetch_([&in](std::size_t li) -> const InputLine& { return in.lines[li]; }) {
+double OutputEm(const Input& in, const Options& options) { return in.font.emPx * unitsPerPx(options, in.font); }
+
+DocumentView::DocumentView(const Input& in, const Options& options, GlyphSteps steps)
+    : fetch_([&in](std::size_t li) -> const InputLine& { return in.lines[li]; }), steps_(steps) {
   scan(in, in.lines.size(), options);
 }
 
-DocumentView::DocumentView(const Input& in, std::size_t lineCount, LineFetch fetch, const Options& options)
-    : fetch_(std::move(fetch)) {
+DocumentView::DocumentView(const Input& in, std::size_t lineCount, LineFetch fetch, const Options& options,
+                           GlyphSteps steps)
+    : fetch_(std::move(fetch)), steps_(steps) {
   scan(in, lineCount, options);
+}
+
+void DocumentView::forEachGlyph(const InputLine& src, std::size_t li,
+                                const std::function<void(std::span<Figure>)>& each) const {
+  glyphs(src, li, each, nullptr);
+}
+
+void DocumentView::glyphs(const InputLine& src, std::size_t li, const std::function<void(std::span<Figure>)>& each,
+                          std::vector<bool>* decide) const {
+  // One glyph's figures are consecutive in the engine's list and share its
+  // source; they are made into figures together, as MakeDocument makes them.
+  std::vector<Figure> figures;
+  SourceCursor cursor(src.sources);
+  FigureMaker maker{src.points, src.sources, maps_[li], figures};
+  std::size_t turn = li < firstFigure_.size() ? firstFigure_[li] : 0;
+  for (int i = 0; i < src.count;) {
+    const int source = cursor.find(i);
+    const int stretchEnd = source < 0 ? 0
+                                      : src.sources[static_cast<std::size_t>(source)].firstPoint +
+                                            src.sources[static_cast<std::size_t>(source)].pointCount;
+    int end = i;
+    do end = pathform::nextFigureStart(src.types, end, src.count);
+    while (end < stretchEnd && end < src.count);
+    figures.clear();
+    pathform::forEachSegment(src.points + i, src.types + i, end - i, maker);
+    if (steps_.flatten > 0)
+      for (Figure& f : figures) f.points = flattened(f, steps_.flatten);
+    if (steps_.orient) {
+      // Decided in the first pass; the writers' pass turns the same figures.
+      if (decide) {
+        const std::vector<bool> turns = GlyphTurns(figures, orientTol_, header_.options.yUp);
+        for (std::size_t k = 0; k < figures.size(); ++k) {
+          decide->push_back(turns[k]);
+          if (turns[k]) figures[k].points = reversed(figures[k]);
+        }
+      } else {
+        for (std::size_t k = 0; k < figures.size(); ++k, ++turn)
+          if (turn < turns_.size() && turns_[turn]) figures[k].points = reversed(figures[k]);
+      }
+    }
+    each(figures);
+    i = end;
+  }
 }
 
 void DocumentView::scan(const Input& in, std::size_t lineCount, const Options& options) {
@@ -221,6 +268,31 @@ void DocumentView::scan(const Input& in, std::size_t lineCount, const Options& o
     }
   }
   header_ = documentHeader(in, lineCount, [&](std::size_t li) { return advances[li]; }, options, maps_);
+  if (stepped()) {
+    // The steps change the points, so the totals and bounds are those of the
+    // figures they give, glyph by glyph (the second fetch of each line).
+    orientTol_ = steps_.flatten > 0 ? steps_.flatten : DefaultTolerance(header_);
+    points_ = 0;
+    firstFigure_.assign(steps_.orient ? lineCount : 0, 0);
+    for (std::size_t li = 0; li < lineCount; ++li) {
+      if (steps_.orient) firstFigure_[li] = turns_.size();
+      glyphs(fetch_(li), li, [&](std::span<Figure> figures) {
+        for (const Figure& f : figures) {
+          points_ += f.points.size();
+          for (const Point& p : f.points) {
+            if (!any_) {
+              minX_ = maxX_ = p.x, minY_ = maxY_ = p.y;
+              any_ = true;
+              continue;
+            }
+            minX_ = std::min(minX_, p.x), maxX_ = std::max(maxX_, p.x);
+            minY_ = std::min(minY_, p.y), maxY_ = std::max(maxY_, p.y);
+          }
+        }
+      }, steps_.orient ? &turns_ : nullptr);
+    }
+    return;
+  }
   for (std::size_t li = 0; li < lineCount; ++li) {
     const Extent& extent = extents[li];
     if (!extent.any) continue;

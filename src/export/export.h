@@ -170,16 +170,27 @@ struct LineMap {
 // same bytes from the view as from MakeDocument's Document, while the memory
 // taken stays that of the engine's list. The Input must outlive the view.
 // Throws std::runtime_error for a point list that is not in path form.
+// The fabrication steps that work glyph by glyph, which a DocumentView takes
+// as each glyph is reached (in its first pass too, for the totals and bounds
+// they change): every curve flattened within `flatten` (output units; 0:
+// curves stay), then outer figures turned counter-clockwise and holes
+// clockwise (`orient`), with the same results as Flatten and Orient on the
+// Document.
+struct GlyphSteps {
+  double flatten = 0;
+  bool orient = false;
+};
+
 class DocumentView {
  public:
-  DocumentView(const Input& in, const Options& options);
+  DocumentView(const Input& in, const Options& options, GlyphSteps steps = {});
   // Lines that are not kept: fetch(i) gives line i (0 to lineCount - 1), valid
   // until the next fetch. The view asks for each line once to count and
   // measure, and a writer once more to write it, so that a text of many lines
   // takes the memory of one. `in` gives the font and metrics (its lines are
   // not read) and must outlive the view, as fetch must.
   using LineFetch = std::function<const InputLine&(std::size_t)>;
-  DocumentView(const Input& in, std::size_t lineCount, LineFetch fetch, const Options& options);
+  DocumentView(const Input& in, std::size_t lineCount, LineFetch fetch, const Options& options, GlyphSteps steps = {});
   // Everything of the Document but its figures.
   const Document& header() const { return header_; }
   // The lines the writers walk.
@@ -187,6 +198,12 @@ class DocumentView {
   const InputLine& line(std::size_t li) const { return fetch_(li); }
   // How a line's points become output units.
   const LineMap& map(std::size_t line) const { return maps_[line]; }
+  // Whether steps are taken: then the writers walk the figures forEachGlyph
+  // makes, not the line's points.
+  bool stepped() const { return steps_.flatten > 0 || steps_.orient; }
+  // The figures of each glyph of a line (one source's, or one figure from no
+  // glyph), in output units, after the steps.
+  void forEachGlyph(const InputLine& line, std::size_t li, const std::function<void(std::span<Figure>)>& each) const;
   // Totals, as the Document's.
   std::size_t figureCount() const { return figures_; }
   std::size_t pointCount() const { return points_; }
@@ -198,6 +215,15 @@ class DocumentView {
  private:
   void scan(const Input& in, std::size_t lineCount, const Options& options);
   LineFetch fetch_;
+  GlyphSteps steps_;
+  double orientTol_ = 0;
+  // Which figures orienting turns, decided once in the first pass (a bit a
+  // figure), and where each line's figures start among them.
+  std::vector<bool> turns_;
+  std::vector<std::size_t> firstFigure_;
+  // forEachGlyph, appending each figure's turn to decide in the first pass.
+  void glyphs(const InputLine& line, std::size_t li, const std::function<void(std::span<Figure>)>& each,
+              std::vector<bool>* decide) const;
   Document header_;
   std::vector<LineMap> maps_;
   std::vector<int> faceIds_;
@@ -221,6 +247,12 @@ void Unite(Document& doc, double tol);
 // where the glyph is empty just inside and filled just outside. After Unite
 // the union says which figures are holes.
 void Orient(Document& doc, double tol);
+// Which figures of one glyph (one source; or figures from no glyph, which are
+// outer figures) Orient would turn, within tol (> 0), as seen with y upwards or
+// downwards.
+std::vector<bool> GlyphTurns(std::span<const Figure> figures, double tol, bool yUp);
+// The em in output units, as a Document of the input has it.
+double OutputEm(const Input& in, const Options& options);
 
 struct Stats {
   std::size_t figures = 0, points = 0, segments = 0;

@@ -101,6 +101,18 @@ void walkFigures(const DocumentView& view, Visitor& v) {
     const InputLine& src = view.line(li);
     const LineMap& map = view.map(li);
     v.line(li, view.header().lines[li]);
+    if (view.stepped()) {
+      // Figures made and stepped glyph by glyph.
+      view.forEachGlyph(src, li, [&v](std::span<Figure> figures) {
+        for (const Figure& f : figures) {
+          v.figure(FigureHeader{f.charIndex, f.codePoint, f.glyph, f.faceId, f.source, f.closed()});
+          for (const Point& p : f.points) v.point(p);
+          v.endFigure();
+        }
+      });
+      v.endLine();
+      continue;
+    }
     SourceCursor cursor(src.sources);
     for (int i = 0; i < src.count;) {
       const int end = pathform::nextFigureStart(src.types, i, src.count);

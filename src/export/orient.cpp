@@ -65,20 +65,29 @@ std::vector<Point> reversed(const Figure& f) {
   return out;
 }
 
+namespace {
+
+// Counter-clockwise as seen: a positive shoelace area when y runs upwards, a
+// negative one when it runs downwards.
+double outerSignOf(bool yUp) { return yUp ? 1 : -1; }
+
+// Whether a figure's flattened chords run against what it is (an outer figure
+// counter-clockwise, a hole clockwise, as seen).
+bool runsAgainst(const std::vector<Point>& flat, bool hole, double outerSign) {
+  double area = 0, length = 0;
+  areaAndLength(flat, area, length);
+  return area * (hole ? -outerSign : outerSign) < 0;
+}
+
+}  // namespace
+
 void Orient(Document& doc, double tol) {
   if (!(tol > 0)) tol = DefaultTolerance(doc);
-  // Counter-clockwise as seen: a positive shoelace area when y runs upwards, a
-  // negative one when it runs downwards.
-  const double outerSign = doc.options.yUp ? 1 : -1;
+  const double outerSign = outerSignOf(doc.options.yUp);
   for (Line& line : doc.lines) {
     const std::size_t n = line.figures.size();
     std::vector<std::vector<Point>> flat(n);
-    std::vector<double> areas(n);
-    for (std::size_t i = 0; i < n; ++i) {
-      flat[i] = flattened(line.figures[i], tol);
-      double length = 0;
-      areaAndLength(flat[i], areas[i], length);
-    }
+    for (std::size_t i = 0; i < n; ++i) flat[i] = flattened(line.figures[i], tol);
     // Which figures are holes is decided before any is turned. Figures of one
     // glyph are weighed against each other; a glyph has few.
     std::vector<char> hole(n);
@@ -91,15 +100,26 @@ void Orient(Document& doc, double tol) {
     for (const auto& [source, members] : bySource) {
       std::vector<std::vector<Point>> glyph;
       glyph.reserve(members.size());
-      for (std::size_t i : members) glyph.push_back(std::move(flat[i]));  // not read again
+      for (std::size_t i : members) glyph.push_back(flat[i]);
       const std::vector<Hole> holes = ClassifyGlyph(glyph, tol / 4);
       for (std::size_t k = 0; k < members.size(); ++k) hole[members[k]] = holes[k] == Hole::Hole;
     }
-    for (std::size_t i = 0; i < n; ++i) {
-      const double want = hole[i] ? -outerSign : outerSign;
-      if (areas[i] * want < 0) line.figures[i].points = reversed(line.figures[i]);
-    }
+    for (std::size_t i = 0; i < n; ++i)
+      if (runsAgainst(flat[i], hole[i], outerSign)) line.figures[i].points = reversed(line.figures[i]);
   }
+}
+
+std::vector<bool> GlyphTurns(std::span<const Figure> figures, double tol, bool yUp) {
+  std::vector<bool> turns(figures.size());
+  if (figures.empty()) return turns;
+  std::vector<std::vector<Point>> flat;
+  flat.reserve(figures.size());
+  for (const Figure& f : figures) flat.push_back(flattened(f, tol));
+  // Figures from no glyph are outer figures, as Orient leaves them.
+  std::vector<Hole> holes(figures.size(), Hole::Outer);
+  if (figures.front().source >= 0) holes = ClassifyGlyph(flat, tol / 4);
+  for (std::size_t i = 0; i < figures.size(); ++i) turns[i] = runsAgainst(flat[i], holes[i] == Hole::Hole, outerSignOf(yUp));
+  return turns;
 }
 
 }  // namespace exporter

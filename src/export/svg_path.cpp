@@ -131,6 +131,18 @@ void WriteSvgPath(const DocumentView& view, Output& out) {
   w.start(any, x0, y0, x1, y1);
   for (std::size_t li = 0; li < view.lineCount(); ++li) {
     const InputLine& src = view.line(li);
+    if (view.stepped()) {
+      // Figures made and stepped glyph by glyph; a glyph's are one path.
+      auto figureXy = [&w](Output&, const Point& p) { w.xy(p.x, p.y); };
+      view.forEachGlyph(src, li, [&](std::span<Figure> figures) {
+        for (std::size_t k = 0; k < figures.size(); ++k) {
+          const bool first = w.figure(li, k == 0);
+          forEachSegment(figures[k], SvgPathData<decltype(figureXy), Output>{out, figureXy, first});
+        }
+      });
+      w.endLine();
+      continue;
+    }
     const LineMap& map = view.map(li);
     auto xy = [&w, &map](Output&, const TPoint& p) {
       const Point q = map.at(p, PT_LINETO);

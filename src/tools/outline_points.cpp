@@ -296,17 +296,23 @@ int run(int argc, char** argv) {
   // lines of a text of several lines are built one at a time, each twice (for
   // the totals, then to write), unless the pixel build keeps them all anyway
   // for the view's picture.
-  const bool streamed = s.format != Format::Pdf && !viewOnly && !s.unite && !(s.flatten > 0) && !s.orient;
+  const bool streamed = s.format != Format::Pdf && !viewOnly && !s.unite;
   const bool lineByLine = streamed && lines.size() > 1 && !wantView;
+  const GlyphSteps steps{s.flatten, s.orient};
   if (!design || wantView) {
     if (const TooWide t = firstLineTooWide(s.font, s.options, lines); t.line != std::string::npos)
       throw EngineError(t.overflow ? "Integer overflow" : tooWideInPixels(t.line, lines.size()));
     if (!lineByLine) build.BuildPixels(lines);
   }
   const Options options = build.MakeOptions();
+  // Finer than a millionth of an em is no tolerance a cutter or a screen can
+  // tell, and it would make millions of chords per curve.
+  if (const double em = OutputEm(build.MakeInput(), options); s.flatten > 0 && !viewOnly && s.flatten < em * 1e-6)
+    usageError("--flatten " + shortNumber(s.flatten) + " is finer than a millionth of an em (" +
+               shortNumber(em * 1e-6) + " " + std::string(UnitsName(options.units)) + ")");
   std::optional<DocumentView> view;
   try {
-    if (lineByLine) view.emplace(build.StreamLines(lines, options));
+    if (lineByLine) view.emplace(build.StreamLines(lines, options, steps));
     else if (design) build.BuildDesign(lines);
   } catch (const EngineError& e) {
     // Past the measure above only a glyph reaching far beyond its advance
@@ -320,14 +326,9 @@ int run(int argc, char** argv) {
   const Input in = build.MakeInput();
   Document doc;
   if (streamed) {
-    if (!view) view.emplace(in, options);
+    if (!view) view.emplace(in, options, steps);
   } else if (!viewOnly) {
     doc = MakeDocument(in, options);
-    // Finer than a millionth of an em is no tolerance a cutter or a screen can
-    // tell, and it would make millions of chords per curve.
-    if (s.flatten > 0 && s.flatten < doc.em * 1e-6)
-      usageError("--flatten " + shortNumber(s.flatten) + " is finer than a millionth of an em (" +
-                 shortNumber(doc.em * 1e-6) + " " + std::string(UnitsName(doc.options.units)) + ")");
     Fabricate(doc, job);
   }
   if (s.format == Format::Svg) {
