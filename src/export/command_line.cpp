@@ -107,12 +107,7 @@ void WriteDocument(const Document& doc, const Job& job, Output& out) {
     case Format::Csv: WriteCsv(doc, out); return;
     case Format::SvgPath: WriteSvgPath(doc, out); return;
     case Format::Dxf: WriteDxf(doc, job.flatten, out); return;
-    case Format::Pdf: {
-      std::string bytes;  // cairo writes the PDF whole
-      WritePdf(doc, bytes);
-      out.append(bytes);
-      return;
-    }
+    case Format::Pdf: WritePdf(doc, out); return;
     case Format::Svg: return;
   }
 }

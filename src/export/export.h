@@ -289,8 +289,12 @@ void WriteSvgPath(const DocumentView& view, Output& out);
 void WriteDxf(const Document& doc, double tol, std::string& out);
 void WriteDxf(const Document& doc, double tol, Output& out);
 void WriteDxf(const DocumentView& view, double tol, Output& out);
-// PDF through cairo: the filled outline on a page of the text's size.
+// PDF through cairo: the filled outline on a page of the text's size. cairo
+// holds the page's path until the page is done; from a DocumentView nothing
+// else holds it.
 void WritePdf(const Document& doc, std::string& out);
+void WritePdf(const Document& doc, Output& out);
+void WritePdf(const DocumentView& view, Output& out);
 // The picture the window's view shows, as SVG: the background, the outline with
 // a one-pixel black pen, then the 3 x 3 markers in point order, in view pixels.
 // Works on the build's own pixels (the Input's first line).

@@ -1,4 +1,5 @@
-// PDF through cairo: the outline filled in black on a page of its own size.
+// PDF through cairo: the outline filled in black on a page of its own size,
+// streamed from a Document or a DocumentView into an Output.
 //
 // cairo is opened when the first PDF is written, not when the program starts:
 // linked in, it and the X and image libraries it brings would be loaded and
@@ -16,7 +17,10 @@
 #include <stdexcept>
 
 #include "export/export.h"
+#include "export/figures.h"
+#include "export/output.h"
 #include "export/walk.h"
+#include "export/writer_parts.h"
 
 namespace exporter {
 
@@ -78,22 +82,21 @@ const Cairo& cairo() {
   return c;
 }
 
-cairo_status_t appendToString(void* closure, const unsigned char* data, unsigned int length) {
-  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+cairo_status_t appendToOutput(void* closure, const unsigned char* data, unsigned int length) {
+  static_cast<Output*>(closure)->append(std::string_view(reinterpret_cast<const char*>(data), length));
   return CAIRO_STATUS_SUCCESS;
 }
 
-}  // namespace
-
-void WritePdf(const Document& doc, std::string& out) {
+template <class Source>
+void writePdf(const Source& source, Output& out) {
   const Cairo& c = cairo();
+  const Document& doc = headerOf(source);
   double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-  if (!doc.bounds(x0, y0, x1, y1)) x0 = y0 = x1 = y1 = 0;
+  if (!source.bounds(x0, y0, x1, y1)) x0 = y0 = x1 = y1 = 0;
   // The page is the outline's box in points, at least one point each way.
   const double toPt = 1.0 / doc.unitsPerPt;
   const double w = std::max(1.0, (x1 - x0) * toPt), h = std::max(1.0, (y1 - y0) * toPt);
-  std::string pdf;
-  cairo_surface_t* surface = c.cairo_pdf_surface_create_for_stream(appendToString, &pdf, w, h);
+  cairo_surface_t* surface = c.cairo_pdf_surface_create_for_stream(appendToOutput, &out, w, h);
   c.cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "outline-points");
   cairo_t* cr = c.cairo_create(surface);
   // Output units to page points; with y upwards the page is turned upright.
@@ -104,18 +107,25 @@ void WritePdf(const Document& doc, std::string& out) {
     c.cairo_translate(cr, -x0 * toPt, -y0 * toPt);
     c.cairo_scale(cr, toPt, toPt);
   }
+  // The figures go into cairo's path as the walk reaches them, a point at a
+  // time: cairo holds the page's path, and nothing else holds it twice.
   struct CairoPath {
     const Cairo& c;
     cairo_t* cr;
+    Figure f;
+    void line(std::size_t, const Line&) {}
+    void figure(const FigureHeader&) { f.points.clear(); }
+    void point(const Point& p) { f.points.push_back(p); }
+    void endFigure() { forEachSegment(f, *this); }
+    void endLine() {}
     void moveTo(const Point& p) { c.cairo_move_to(cr, p.x, p.y); }
     void lineTo(const Point& p) { c.cairo_line_to(cr, p.x, p.y); }
     void cubicTo(const Point& c1, const Point& c2, const Point& p) {
       c.cairo_curve_to(cr, c1.x, c1.y, c2.x, c2.y, p.x, p.y);
     }
     void close() { c.cairo_close_path(cr); }
-  };
-  for (const Line& l : doc.lines)
-    for (const Figure& f : l.figures) forEachSegment(f, CairoPath{c, cr});
+  } path{c, cr, {}};
+  walkFigures(source, path);
   c.cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
   c.cairo_set_source_rgb(cr, 0, 0, 0);
   c.cairo_fill(cr);
@@ -126,6 +136,19 @@ void WritePdf(const Document& doc, std::string& out) {
   c.cairo_surface_destroy(surface);
   if (status != CAIRO_STATUS_SUCCESS)
     throw std::runtime_error(std::string("PDF: ") + c.cairo_status_to_string(status));
+}
+
+}  // namespace
+
+void WritePdf(const Document& doc, Output& out) { writePdf(doc, out); }
+void WritePdf(const DocumentView& view, Output& out) { writePdf(view, out); }
+void WritePdf(const Document& doc, std::string& out) {
+  // Whole or not at all: a failure leaves out as it was.
+  std::string pdf;
+  {
+    StringOutput o(pdf);
+    writePdf(doc, o);
+  }
   out += pdf;
 }
 

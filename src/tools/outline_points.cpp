@@ -288,15 +288,15 @@ int run(int argc, char** argv) {
         t.line != std::string::npos)
       throw EngineError(tooWideInFontUnits(t.line, lines.size(), s.units, unitsPerEm));
   }
-  // Text, JSON, CSV, DXF and the clean SVG of the outline as built stream from
-  // the engine's list; PDF, and anything the fabrication steps change, goes
-  // through the Document. --stats measures whichever was made. The view's
+  // Every format streams from the engine's list, flattened and oriented glyph
+  // by glyph as the writer reaches it; only a union, which merges across the
+  // line, goes through the Document. --stats measures whichever was made. The view's
   // picture needs neither: it is drawn from the pixel build, and a view or a
   // Document is made for it only for --stats or to check --flatten. Streamed
   // lines of a text of several lines are built one at a time, each twice (for
   // the totals, then to write), unless the pixel build keeps them all anyway
   // for the view's picture.
-  const bool streamed = s.format != Format::Pdf && !viewOnly && !s.unite;
+  const bool streamed = !viewOnly && !s.unite;
   const bool lineByLine = streamed && lines.size() > 1 && !wantView;
   const GlyphSteps steps{s.flatten, s.orient};
   if (!design || wantView) {
@@ -339,6 +339,7 @@ int run(int argc, char** argv) {
       case Format::Json: WriteJson(*view, out); break;
       case Format::Dxf: WriteDxf(*view, s.flatten, out); break;
       case Format::SvgPath: WriteSvgPath(*view, out); break;
+      case Format::Pdf: WritePdf(*view, out); break;
       default: WriteCsv(*view, out); break;
     }
   } else {
