@@ -19,13 +19,18 @@
 
 namespace {
 
-// Each format, and the point formats with --stats, which measures as it goes.
+// Each format, the point formats with --stats (which measures as it goes), and
+// the fabrication steps: orienting and flattening glyph by glyph, the union of
+// the whole line.
 struct Run {
   const char* format;
-  bool stats;
+  std::vector<std::string> extra;
 };
-const Run kRuns[] = {{"text", false}, {"json", false}, {"csv", false},     {"svg", false},
-                     {"svg-path", false}, {"dxf", false}, {"text", true}, {"json", true}};
+const Run kRuns[] = {{"text", {}},         {"json", {}},          {"csv", {}},
+                     {"svg", {}},          {"svg-path", {}},      {"dxf", {}},
+                     {"pdf", {}},          {"text", {"--stats"}}, {"json", {"--stats"}},
+                     {"text", {"--orient"}}, {"text", {"--flatten", "0.2"}}, {"dxf", {"--orient"}},
+                     {"text", {"--union"}}};
 
 // The point count of a text output: its first line says it.
 bool pointsOf(const std::string& head, long& points) { return std::sscanf(head.c_str(), "count %ld", &points) == 1; }
@@ -58,7 +63,7 @@ bool runOutlinePoints(const std::string& text, const Run& r, long& points, long&
   ChildRun count, run;
   long countKb = 0;
   std::vector<std::string> args{"--height", "-80", "--format", r.format};
-  if (r.stats) args.push_back("--stats");
+  args.insert(args.end(), r.extra.begin(), r.extra.end());
   args.insert(args.end(), {"--", text});
   return runMeasured({"--height", "-80", "--format", "text", "--", text}, count, countKb) &&
          pointsOf(count.head, points) && points > 0 && runMeasured(args, run, peakKb);
@@ -77,10 +82,13 @@ void BM_OutlinePointsPeak(benchmark::State& state) {
   state.counters["points"] = static_cast<double>(points);
   state.counters["peak_kb"] = static_cast<double>(peakKb);
   state.counters["bytes_per_point"] = static_cast<double>(peakKb) * 1024.0 / static_cast<double>(points);
-  state.SetLabel(std::string(r.format) + (r.stats ? " --stats" : ""));
+  std::string label = r.format;
+  for (const std::string& a : r.extra) label += " " + a;
+  state.SetLabel(label);
 }
 // Many short lines stacked (--multiline, two characters a line, JSON): the
-// peak above that of one such line, per line.
+// peak above that of one such line, per line (each line is built when the
+// writer reaches it, so about nothing).
 void BM_OutlinePointsPeak_Lines(benchmark::State& state) {
   const int lines = static_cast<int>(state.range(0));
   std::string stacked;

@@ -4,6 +4,7 @@ the run had repetitions) and says which goals are met. Standard library only.
 Times are processor times, but for start-up (wall time to the first paint) and
 the export commands (wall time from start to exit)."""
 import json
+import re
 import sys
 
 
@@ -155,17 +156,26 @@ def main():
                 if script == "latin" and cairo:
                     goals.append((f"{row} {n:,} latin: at most 0.2x cairo", e / cairo, 0.2))
 
-    # The benchmark's second argument is the output format; the goal is the text output's.
-    for fmt_index in ("0", "1", "2", None):
-        name = f"BM_OutlinePointsPeak/40000/{fmt_index}" if fmt_index else "BM_OutlinePointsPeak/40000"
-        peak = counters.get(name + "/iterations:1") or counters.get(name)
-        if not (peak and peak.get("bytes_per_point")):
-            continue
-        label = peak.get("label") or "text"
-        print(f"\noutline-points, 40,000 characters, {label}: {peak['points'] / 1e6:.2f} million points, "
-              f"peak {peak['peak_kb'] / 1024:.1f} MB, {peak['bytes_per_point']:.1f} bytes a point")
-        if fmt_index in ("0", None):
-            goals.append(("outline-points 40,000 chars: at most 16 bytes a point at peak", peak["bytes_per_point"], 16.0))
+    # The benchmark's second argument is the run (format and steps); the first
+    # run is the text format, whose bytes a point every other is held to.
+    peaks = []
+    for k, c in counters.items():
+        m = re.match(r"BM_OutlinePointsPeak/40000/(\d+)(/iterations:1)?$", k)
+        if m and c.get("bytes_per_point"):
+            peaks.append((int(m.group(1)), c))
+    peaks.sort(key=lambda p: p[0])
+    text_bpp = next((c["bytes_per_point"] for i, c in peaks if i == 0), None)
+    if peaks:
+        print(f"\noutline-points, 40,000 characters ({peaks[0][1]['points'] / 1e6:.2f} million points), peak memory:")
+    for i, c in peaks:
+        label = c.get("label") or "text"
+        times = f", {c['bytes_per_point'] / text_bpp:.2f}x the text format's" if text_bpp and i else ""
+        print(f"  {label:22} {c['peak_kb'] / 1024:8.1f} MB, {c['bytes_per_point']:6.1f} bytes a point{times}")
+        if i == 0:
+            goals.append(("outline-points 40,000 chars: at most 16 bytes a point at peak", c["bytes_per_point"], 16.0))
+        elif text_bpp and "--union" not in label:
+            goals.append((f"outline-points {label}: at most 2x the text format's bytes a point",
+                           c["bytes_per_point"] / text_bpp, 2.0))
 
     lines = next((c for k, c in counters.items() if k.startswith("BM_OutlinePointsPeak_Lines/")), None)
     if lines and "bytes_per_line" in lines:
