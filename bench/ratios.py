@@ -169,8 +169,8 @@ def main():
         print(f"\noutline-points, 40,000 characters ({peaks[0][1]['points'] / 1e6:.2f} million points), peak memory:")
     for i, c in peaks:
         label = c.get("label") or "text"
-        times = f", {c['bytes_per_point'] / text_bpp:.2f}x the text format's" if text_bpp and i else ""
-        print(f"  {label:22} {c['peak_kb'] / 1024:8.1f} MB, {c['bytes_per_point']:6.1f} bytes a point{times}")
+        against = f", {c['bytes_per_point'] / text_bpp:.2f}x the text format's" if text_bpp and i else ""
+        print(f"  {label:22} {c['peak_kb'] / 1024:8.1f} MB, {c['bytes_per_point']:6.1f} bytes a point{against}")
         if i == 0:
             goals.append(("outline-points 40,000 chars: at most 16 bytes a point at peak", c["bytes_per_point"], 16.0))
         elif text_bpp and "--union" not in label:
