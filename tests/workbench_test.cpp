@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QTest>
 #include <QWidget>
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -331,9 +332,10 @@ TEST_F(Workbench, TheMenuSpeaksTheLocalesLanguageAndTheMainWindowKeepsItsCaption
     const char* loaded;
     const char* numbers;  // the overlay toggle's caption
     const char* hintStart;
-  } cases[] = {{"en_US.UTF-8", "en", "Point numbers", "Right-click"},
-               {"ja_JP.UTF-8", "ja", "点の番号", "右クリック"},
-               {"C", "", "点の番号", "右クリック"}};
+    const char* ligatures;  // the liga feature's row in the settings
+  } cases[] = {{"en_US.UTF-8", "en", "Point numbers", "Right-click", "liga  Standard ligatures"},
+               {"ja_JP.UTF-8", "ja", "点の番号", "右クリック", "liga  標準の合字"},
+               {"C", "", "点の番号", "右クリック", "liga  標準の合字"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.locale);
     EXPECT_EQ(LoadTranslations(Catalogues(), c.locale), c.loaded);
@@ -343,6 +345,12 @@ TEST_F(Workbench, TheMenuSpeaksTheLocalesLanguageAndTheMainWindowKeepsItsCaption
     EXPECT_EQ(box()->toolTip().toStdString().rfind(c.hintStart, 0), 0u);
     EXPECT_EQ(Form1->Caption(), caption);
     EXPECT_EQ(Form1->BitBtn1->Caption(), button);
+    Form1->OpenFontFile(kFonts + "/TressaltTest-Liga.ttf");
+    Form1->ShowSettings();
+    const TCheckListBox& features = *Form1->Settings()->FeatureList;
+    std::vector<std::string> rows;
+    for (int i = 0; i < features.ItemCount(); ++i) rows.push_back(features.Item(i));
+    EXPECT_NE(std::find(rows.begin(), rows.end(), c.ligatures), rows.end()) << testing::PrintToString(rows);
   }
   LoadTranslations(Catalogues(), "C");
 }

@@ -18,34 +18,67 @@ using namespace workbench;
 
 namespace {
 
-// Readable names of the OpenType features a face most often has.
+// Readable names of the OpenType features a face most often has, in the
+// user's language (written for the catalogues here, translated when shown).
 std::string featureName(const std::string& tag) {
   static const struct {
     const char* tag;
     const char* name;
   } names[] = {
-      {"aalt", "Access all alternates"}, {"afrc", "Alternative fractions"}, {"c2sc", "Small capitals from capitals"},
-      {"calt", "Contextual alternates"}, {"case", "Case-sensitive forms"},  {"ccmp", "Glyph composition"},
-      {"clig", "Contextual ligatures"},  {"cpsp", "Capital spacing"},       {"dlig", "Discretionary ligatures"},
-      {"dnom", "Denominators"},          {"expt", "Expert forms"},          {"frac", "Fractions"},
-      {"fwid", "Full widths"},           {"halt", "Alternate half widths"}, {"hist", "Historical forms"},
-      {"hwid", "Half widths"},           {"jp78", "JIS78 forms"},           {"jp83", "JIS83 forms"},
-      {"jp90", "JIS90 forms"},           {"jp04", "JIS2004 forms"},         {"kern", "Kerning"},
-      {"liga", "Standard ligatures"},    {"lnum", "Lining figures"},        {"locl", "Localized forms"},
-      {"mark", "Mark positioning"},      {"mkmk", "Mark to mark positioning"}, {"nalt", "Alternate annotation forms"},
-      {"numr", "Numerators"},            {"onum", "Oldstyle figures"},      {"ordn", "Ordinals"},
-      {"palt", "Proportional alternate widths"}, {"pnum", "Proportional figures"}, {"pwid", "Proportional widths"},
-      {"rlig", "Required ligatures"},    {"ruby", "Ruby notation forms"},   {"salt", "Stylistic alternates"},
-      {"sinf", "Scientific inferiors"},  {"smcp", "Small capitals"},        {"subs", "Subscript"},
-      {"sups", "Superscript"},           {"swsh", "Swash"},                 {"titl", "Titling"},
-      {"tnum", "Tabular figures"},       {"trad", "Traditional forms"},     {"twid", "Third widths"},
-      {"vert", "Vertical writing"},      {"vkna", "Vertical kana alternates"}, {"vrt2", "Vertical alternates and rotation"},
-      {"zero", "Slashed zero"},
+      {"aalt", TrNoop("Features", "すべての異体字")},
+      {"afrc", TrNoop("Features", "代替の分数")},
+      {"c2sc", TrNoop("Features", "大文字からスモールキャップス")},
+      {"calt", TrNoop("Features", "前後関係に依存する字形")},
+      {"case", TrNoop("Features", "大文字に合わせた字形")},
+      {"ccmp", TrNoop("Features", "字形の合成と分解")},
+      {"clig", TrNoop("Features", "前後関係に依存する合字")},
+      {"cpsp", TrNoop("Features", "大文字の字間")},
+      {"dlig", TrNoop("Features", "任意の合字")},
+      {"dnom", TrNoop("Features", "分母")},
+      {"expt", TrNoop("Features", "エキスパート字形")},
+      {"frac", TrNoop("Features", "分数")},
+      {"fwid", TrNoop("Features", "全角字形")},
+      {"halt", TrNoop("Features", "半角の代替字幅")},
+      {"hist", TrNoop("Features", "歴史的字形")},
+      {"hwid", TrNoop("Features", "半角字形")},
+      {"jp78", TrNoop("Features", "JIS78字形")},
+      {"jp83", TrNoop("Features", "JIS83字形")},
+      {"jp90", TrNoop("Features", "JIS90字形")},
+      {"jp04", TrNoop("Features", "JIS2004字形")},
+      {"kern", TrNoop("Features", "カーニング")},
+      {"liga", TrNoop("Features", "標準の合字")},
+      {"lnum", TrNoop("Features", "ライニング数字")},
+      {"locl", TrNoop("Features", "地域ごとの字形")},
+      {"mark", TrNoop("Features", "マークの位置")},
+      {"mkmk", TrNoop("Features", "マーク同士の位置")},
+      {"nalt", TrNoop("Features", "注記用の代替字形")},
+      {"numr", TrNoop("Features", "分子")},
+      {"onum", TrNoop("Features", "オールドスタイル数字")},
+      {"ordn", TrNoop("Features", "序数")},
+      {"palt", TrNoop("Features", "プロポーショナルの代替字幅")},
+      {"pnum", TrNoop("Features", "プロポーショナル数字")},
+      {"pwid", TrNoop("Features", "プロポーショナル字幅")},
+      {"rlig", TrNoop("Features", "必須の合字")},
+      {"ruby", TrNoop("Features", "ルビ用の字形")},
+      {"salt", TrNoop("Features", "様式の代替字形")},
+      {"sinf", TrNoop("Features", "科学用の下付き文字")},
+      {"smcp", TrNoop("Features", "スモールキャップス")},
+      {"subs", TrNoop("Features", "下付き文字")},
+      {"sups", TrNoop("Features", "上付き文字")},
+      {"swsh", TrNoop("Features", "スワッシュ")},
+      {"titl", TrNoop("Features", "タイトル用の字形")},
+      {"tnum", TrNoop("Features", "等幅数字")},
+      {"trad", TrNoop("Features", "旧字体")},
+      {"twid", TrNoop("Features", "三分角字形")},
+      {"vert", TrNoop("Features", "縦書き字形")},
+      {"vkna", TrNoop("Features", "縦書き用のかな")},
+      {"vrt2", TrNoop("Features", "縦書き用の代替字形と回転")},
+      {"zero", TrNoop("Features", "斜線付きのゼロ")},
   };
   for (const auto& n : names)
-    if (tag == n.tag) return n.name;
-  if (tag.size() == 4 && tag[0] == 's' && tag[1] == 's') return "Stylistic set " + tag.substr(2);
-  if (tag.size() == 4 && tag[0] == 'c' && tag[1] == 'v') return "Character variant " + tag.substr(2);
+    if (tag == n.tag) return Tr("Features", n.name);
+  if (tag.size() == 4 && tag[0] == 's' && tag[1] == 's') return Tr("Features", "スタイルセット ") + tag.substr(2);
+  if (tag.size() == 4 && tag[0] == 'c' && tag[1] == 'v') return Tr("Features", "文字バリアント ") + tag.substr(2);
   return "";
 }
 

@@ -19,6 +19,11 @@ struct TCatalogue {
 // of QCoreApplication::translate).
 std::string Tr(const char* context, const char* source);
 
+// Marks a text for the catalogues where it is written (a table of names), to
+// be looked up with Tr(context, text) when shown; gives the text as it is
+// (lupdate reads it as its alias of QT_TRANSLATE_NOOP).
+constexpr const char* TrNoop(const char*, const char* text) { return text; }
+
 // Installs the catalogue for a locale name ("ja_JP.UTF-8", "en"; empty: the
 // user's locale from LANG, LC_MESSAGES and LC_ALL), replacing one loaded
 // before. The C and POSIX locales, and a language without a catalogue, load

@@ -2,6 +2,213 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US">
 <context>
+    <name>Features</name>
+    <message>
+        <source>すべての異体字</source>
+        <translation>Access all alternates</translation>
+    </message>
+    <message>
+        <source>代替の分数</source>
+        <translation>Alternative fractions</translation>
+    </message>
+    <message>
+        <source>大文字からスモールキャップス</source>
+        <translation>Small capitals from capitals</translation>
+    </message>
+    <message>
+        <source>前後関係に依存する字形</source>
+        <translation>Contextual alternates</translation>
+    </message>
+    <message>
+        <source>大文字に合わせた字形</source>
+        <translation>Case-sensitive forms</translation>
+    </message>
+    <message>
+        <source>字形の合成と分解</source>
+        <translation>Glyph composition/decomposition</translation>
+    </message>
+    <message>
+        <source>前後関係に依存する合字</source>
+        <translation>Contextual ligatures</translation>
+    </message>
+    <message>
+        <source>大文字の字間</source>
+        <translation>Capital spacing</translation>
+    </message>
+    <message>
+        <source>任意の合字</source>
+        <translation>Discretionary ligatures</translation>
+    </message>
+    <message>
+        <source>分母</source>
+        <translation>Denominators</translation>
+    </message>
+    <message>
+        <source>エキスパート字形</source>
+        <translation>Expert forms</translation>
+    </message>
+    <message>
+        <source>分数</source>
+        <translation>Fractions</translation>
+    </message>
+    <message>
+        <source>全角字形</source>
+        <translation>Full widths</translation>
+    </message>
+    <message>
+        <source>半角の代替字幅</source>
+        <translation>Alternate half widths</translation>
+    </message>
+    <message>
+        <source>歴史的字形</source>
+        <translation>Historical forms</translation>
+    </message>
+    <message>
+        <source>半角字形</source>
+        <translation>Half widths</translation>
+    </message>
+    <message>
+        <source>JIS78字形</source>
+        <translation>JIS78 forms</translation>
+    </message>
+    <message>
+        <source>JIS83字形</source>
+        <translation>JIS83 forms</translation>
+    </message>
+    <message>
+        <source>JIS90字形</source>
+        <translation>JIS90 forms</translation>
+    </message>
+    <message>
+        <source>JIS2004字形</source>
+        <translation>JIS2004 forms</translation>
+    </message>
+    <message>
+        <source>カーニング</source>
+        <translation>Kerning</translation>
+    </message>
+    <message>
+        <source>標準の合字</source>
+        <translation>Standard ligatures</translation>
+    </message>
+    <message>
+        <source>ライニング数字</source>
+        <translation>Lining figures</translation>
+    </message>
+    <message>
+        <source>地域ごとの字形</source>
+        <translation>Localized forms</translation>
+    </message>
+    <message>
+        <source>マークの位置</source>
+        <translation>Mark positioning</translation>
+    </message>
+    <message>
+        <source>マーク同士の位置</source>
+        <translation>Mark to mark positioning</translation>
+    </message>
+    <message>
+        <source>注記用の代替字形</source>
+        <translation>Alternate annotation forms</translation>
+    </message>
+    <message>
+        <source>分子</source>
+        <translation>Numerators</translation>
+    </message>
+    <message>
+        <source>オールドスタイル数字</source>
+        <translation>Oldstyle figures</translation>
+    </message>
+    <message>
+        <source>序数</source>
+        <translation>Ordinals</translation>
+    </message>
+    <message>
+        <source>プロポーショナルの代替字幅</source>
+        <translation>Proportional alternate widths</translation>
+    </message>
+    <message>
+        <source>プロポーショナル数字</source>
+        <translation>Proportional figures</translation>
+    </message>
+    <message>
+        <source>プロポーショナル字幅</source>
+        <translation>Proportional widths</translation>
+    </message>
+    <message>
+        <source>必須の合字</source>
+        <translation>Required ligatures</translation>
+    </message>
+    <message>
+        <source>ルビ用の字形</source>
+        <translation>Ruby notation forms</translation>
+    </message>
+    <message>
+        <source>様式の代替字形</source>
+        <translation>Stylistic alternates</translation>
+    </message>
+    <message>
+        <source>科学用の下付き文字</source>
+        <translation>Scientific inferiors</translation>
+    </message>
+    <message>
+        <source>スモールキャップス</source>
+        <translation>Small capitals</translation>
+    </message>
+    <message>
+        <source>下付き文字</source>
+        <translation>Subscript</translation>
+    </message>
+    <message>
+        <source>上付き文字</source>
+        <translation>Superscript</translation>
+    </message>
+    <message>
+        <source>スワッシュ</source>
+        <translation>Swash</translation>
+    </message>
+    <message>
+        <source>タイトル用の字形</source>
+        <translation>Titling</translation>
+    </message>
+    <message>
+        <source>等幅数字</source>
+        <translation>Tabular figures</translation>
+    </message>
+    <message>
+        <source>旧字体</source>
+        <translation>Traditional forms</translation>
+    </message>
+    <message>
+        <source>三分角字形</source>
+        <translation>Third widths</translation>
+    </message>
+    <message>
+        <source>縦書き字形</source>
+        <translation>Vertical writing</translation>
+    </message>
+    <message>
+        <source>縦書き用のかな</source>
+        <translation>Vertical kana alternates</translation>
+    </message>
+    <message>
+        <source>縦書き用の代替字形と回転</source>
+        <translation>Vertical alternates and rotation</translation>
+    </message>
+    <message>
+        <source>斜線付きのゼロ</source>
+        <translation>Slashed zero</translation>
+    </message>
+    <message>
+        <source>スタイルセット </source>
+        <translation>Stylistic set </translation>
+    </message>
+    <message>
+        <source>文字バリアント </source>
+        <translation>Character variant </translation>
+    </message>
+</context>
+<context>
     <name>Inspector</name>
     <message>
         <source>右クリック: メニュー (拡大・重ね表示・保存・設定)
