@@ -48,6 +48,19 @@ wait_view() {  # wait_view SECONDS NAME WHAT CHECK...
 }
 differs() { ! cmp -s "$1.txt" "$2.txt"; }  # differs A B: the grabs differ
 window_gone() { ! xwininfo -id "$1" 2>/dev/null | grep -q "Map State: IsViewable"; }
+# close_captioned CAPTION: closes the window of that caption as its close box
+# does and waits until it is gone; the window is looked up again each try, as
+# the toolkit may have replaced the one found when it first showed.
+close_captioned() {
+  local caption=$1 id
+  for _ in 1 2 3 4 5; do
+    find_window "$caption" || return 0
+    id=$wid
+    "$xclose" "$id" 2>/dev/null && wait_until 10 "the window \"$caption\" did not close" window_gone "$id" && return 0
+    sleep 0.2
+  done
+  fail "the window \"$caption\" could not be closed"
+}
 
 # Type "AA" into the edit box (Edit1 at 8, 40) and press the build button.
 xdotool mousemove $((main_x + 100)) $((main_y + 50)) click 1
@@ -57,6 +70,7 @@ xdotool mousemove $((main_x + 76)) $((main_y + 20)) click 1
 always() { true; }
 wait_view 10 built "the view did not settle after the build" always
 
+
 # The settings window by its key, closed, then from the view's menu (the third
 # item from its end).
 # Without a window manager the main window is made the active one by hand.
@@ -65,8 +79,7 @@ xdotool key ctrl+comma
 wait_for_window "アウトラインの設定"
 settings=$wid
 echo "the settings window opens by its key"
-"$xclose" "$settings"
-wait_until 10 "the settings window did not close" window_gone "$settings"
+close_captioned "アウトラインの設定"
 xdotool mousemove $((view_x + 600)) $((view_y + 150)) click 3
 sleep 0.5
 xdotool key Up Up Up Return
@@ -90,16 +103,13 @@ if [ -n "$picture" ]; then
   convert whole.png -crop "$((set_x + WIDTH - main_x + 20))x$((HEIGHT + 20))+$((main_x - 10))+$((main_y - 10))" \
     +repage "$picture"
 fi
-"$xclose" "$settings"
-wait_until 10 "the settings window did not close" window_gone "$settings"
+close_captioned "アウトラインの設定"
 
 # F1 shows the key list.
 xdotool windowfocus --sync "$main"
 xdotool key F1
 wait_for_window "キー一覧"
-key_list=$wid
-"$xclose" "$key_list"
-wait_until 10 "the key list did not close" window_gone "$key_list"
+close_captioned "キー一覧"
 
 
 # The export window (its key): DXF chosen in the format box by its key, saved
@@ -140,8 +150,21 @@ ww, wh = want[2] - want[0], want[3] - want[1]
 print(f"DXF: {w:g} x {h:g}, the outline {ww:g} x {wh:g}")
 sys.exit(0 if abs(w - ww) < 1e-3 and abs(h - wh) < 1e-3 else 1)
 PY
-"$xclose" "$export_wid"
-wait_until 10 "the export window did not close" window_gone "$export_wid"
+close_captioned "書き出し"
+
+# The window's own point list (copied from the view with Ctrl+C, as text)
+# has the points outline-points gives from the file the window was started
+# with, at the axis value the slider left.
+xdotool windowfocus --sync "$main"
+xdotool mousemove $((view_x + 600)) $((view_y + 150)) click 1  # empty space: the view takes the keys
+sleep 0.3
+xdotool key --window "$main" ctrl+c
+copied() { xclip -o -selection clipboard 2>/dev/null | head -1 | grep -q '^count '; }
+wait_until 10 "Ctrl+C put no point list on the clipboard" copied
+xclip -o -selection clipboard > window.txt
+"$outline_points" --font-file "$font" --var wght=900 -- AA > cli.txt
+cmp -s window.txt cli.txt || fail "Tressalt FILE: the window's point list differs from outline-points --font-file"
+echo "Tressalt FILE: the window's list is outline-points' ($(head -1 cli.txt))"
 
 wid=$main
 close_window "$xclose"
