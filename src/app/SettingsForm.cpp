@@ -182,8 +182,9 @@ ext::FontOptions TSettingsForm::OptionsFromControls() const {
   for (int i = 0; i < FeatureList->ItemCount() && i < static_cast<int>(featureTags_.size()); ++i) {
     const TCheckState s = FeatureList->State(i);
     if (s == TCheckState::Default) continue;
-    features += (features.empty() ? "" : ",") + std::string(s == TCheckState::Off ? "-" : "") +
-                featureTags_[static_cast<std::size_t>(i)];
+    if (!features.empty()) features += ',';
+    if (s == TCheckState::Off) features += '-';
+    features += featureTags_[static_cast<std::size_t>(i)];
   }
   o.features = features;
   // Axes away from their default.

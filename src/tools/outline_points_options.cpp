@@ -281,7 +281,7 @@ constexpr std::size_t kHelpColumn = 21;
 std::string makeUsage() {
   std::string out = kUsageHead;
   for (const Option& o : kOptions) {
-    if (o.heading) out += "\n" + std::string(o.heading) + ":\n";
+    if (o.heading) out.append("\n").append(o.heading).append(":\n");
     std::string left = std::string("  ") + o.name + (o.argument ? std::string(" ") + o.argument : "");
     left.resize(std::max(left.size() + 1, kHelpColumn), ' ');
     out += left;
