@@ -473,7 +473,7 @@ bool isSimpleRing(const Figure& f) {
 }
 
 // A line under an underline or a strikeout, or of glyphs drawn into each
-// other, united in bands is its whole union: the same area, outer figures and
+// other, united in bands (or as rings grouped here) is its whole union: the same area, outer figures and
 // holes, each shape's figures together behind its outer figure, every ring
 // simple. The lines mix curves, counters and descenders; with glyphs drawn
 // into each other every seam cuts glyphs.
@@ -505,31 +505,37 @@ TEST(Unite, BandsJoinIntoTheWholeUnion) {
     while (text.size() < c.length) text += words;
     text.resize(c.length);
     const CapturedText captured = CaptureText(lf, options, {text});
+    constexpr std::size_t kNever = std::numeric_limits<std::size_t>::max();
     Document whole = MakeDocument(InputOf(captured), Options{});
-    Document banded = whole;
-    EXPECT_EQ(Unite(whole, 0, BandRule{std::numeric_limits<std::size_t>::max(), 1}), 0u);
-    EXPECT_GE(Unite(banded, 0, BandRule{2, c.figuresPerBand}), 1u) << "not united in bands";
+    Document banded = whole, rings = whole;
+    EXPECT_EQ(Unite(whole, 0, BandRule{kNever, 1, kNever}), 0u);
+    EXPECT_GE(Unite(banded, 0, BandRule{2, c.figuresPerBand, kNever}), 1u) << "not united in bands";
+    // The whole union again, its rings grouped into shapes here, not in Clipper's tree.
+    EXPECT_EQ(Unite(rings, 0, BandRule{kNever, 1, 0}), 0u);
     auto count = [](const Document& d, Hole kind) {
       const auto& f = d.lines[0].figures;
       return std::count_if(f.begin(), f.end(), [&](const Figure& g) { return g.hole == kind; });
     };
-    EXPECT_EQ(count(banded, Hole::Outer), count(whole, Hole::Outer));
-    EXPECT_EQ(count(banded, Hole::Hole), count(whole, Hole::Hole));
-    EXPECT_GT(count(banded, Hole::Hole), 0);
     const double area = Measure(whole).area;
-    EXPECT_NEAR(Measure(banded).area, area, std::fabs(area) * 1e-5);
-    int shape = -1;
-    for (const Figure& f : banded.lines[0].figures) {
-      if (f.shape != shape) {
-        EXPECT_EQ(f.shape, shape + 1) << "shapes numbered along the line, each once";
-        EXPECT_EQ(f.hole, Hole::Outer) << "a shape starts with its outer figure";
-        shape = f.shape;
-      }
-      // The rings the union made (a figure that overlaps nothing keeps its curves).
-      const bool made = std::none_of(f.points.begin(), f.points.end(),
-                                     [](const Point& p) { return (p.type & ~PT_CLOSEFIGURE) == PT_BEZIERTO; });
-      if (made) {
-        EXPECT_TRUE(isSimpleRing(f)) << figureString(f).substr(0, 200);
+    for (const Document* d : {&banded, &rings}) {
+      SCOPED_TRACE(d == &banded ? "bands" : "rings");
+      EXPECT_EQ(count(*d, Hole::Outer), count(whole, Hole::Outer));
+      EXPECT_EQ(count(*d, Hole::Hole), count(whole, Hole::Hole));
+      EXPECT_GT(count(*d, Hole::Hole), 0);
+      EXPECT_NEAR(Measure(*d).area, area, std::fabs(area) * 1e-5);
+      int shape = -1;
+      for (const Figure& f : d->lines[0].figures) {
+        if (f.shape != shape) {
+          EXPECT_EQ(f.shape, shape + 1) << "shapes numbered along the line, each once";
+          EXPECT_EQ(f.hole, Hole::Outer) << "a shape starts with its outer figure";
+          shape = f.shape;
+        }
+        // The rings the union made (a figure that overlaps nothing keeps its curves).
+        const bool made = std::none_of(f.points.begin(), f.points.end(),
+                                       [](const Point& p) { return (p.type & ~PT_CLOSEFIGURE) == PT_BEZIERTO; });
+        if (made) {
+          EXPECT_TRUE(isSimpleRing(f)) << figureString(f).substr(0, 200);
+        }
       }
     }
   }

@@ -149,17 +149,12 @@ Figure unitedFigure(const Cluster& cl, const Path& c, int shape) {
   return f;
 }
 
-// The union of a cluster in bands (export/unite_bands.h), its rings grouped
-// into shapes by what encloses what; false, with nothing added, when the bands
-// do not meet or a ring's turn disagrees with its depth.
-bool uniteInBands(const Cluster& cl, const std::vector<std::size_t>& cluster, std::size_t figuresPerBand,
-                  int& shapes, std::vector<Figure>& out) {
-  std::vector<const Path*> paths;
-  paths.reserve(cluster.size());
-  for (std::size_t i : cluster) paths.push_back(&cl.paths[i]);
-  const std::vector<cInt> seams = bands::seams(paths, figuresPerBand);
-  std::vector<Path> joined;
-  if (seams.empty() || !bands::unite(paths, seams, joined)) return false;
+// Rings of a union that cross nowhere, grouped into shapes by what encloses
+// what and appended: each shape an outer ring, then depth first what lies in
+// it, as Clipper's tree gives a whole union; outer rings at even depths, holes
+// at odd ones, shapes and siblings by their left edge. False, with nothing
+// added, when a ring's turn disagrees with its depth.
+bool appendShapes(const Cluster& cl, const std::vector<Path>& joined, int& shapes, std::vector<Figure>& out) {
   std::vector<Path> rings;
   for (const Path& r : joined)
     for (Path& c : withoutPinches(r)) rings.push_back(std::move(c));
@@ -176,8 +171,6 @@ bool uniteInBands(const Cluster& cl, const std::vector<std::size_t>& cluster, st
   }
   auto byLeft = [&](std::size_t a, std::size_t b) { return std::pair{left[a], a} < std::pair{left[b], b}; };
   std::sort(roots.begin(), roots.end(), byLeft);
-  // Each shape: an outer ring, then depth first what lies in it, as Clipper's
-  // tree gives a whole union; outer rings at even depths, holes at odd ones.
   std::vector<Figure> made;
   made.reserve(n);
   int shape = shapes;
@@ -200,6 +193,31 @@ bool uniteInBands(const Cluster& cl, const std::vector<std::size_t>& cluster, st
   return true;
 }
 
+// The union of a cluster in bands (export/unite_bands.h), its rings grouped
+// into shapes; false, with nothing added, when the bands do not meet or a
+// ring's turn disagrees with its depth.
+bool uniteInBands(const Cluster& cl, const std::vector<std::size_t>& cluster, std::size_t figuresPerBand,
+                  int& shapes, std::vector<Figure>& out) {
+  std::vector<const Path*> paths;
+  paths.reserve(cluster.size());
+  for (std::size_t i : cluster) paths.push_back(&cl.paths[i]);
+  const std::vector<cInt> seams = bands::seams(paths, figuresPerBand);
+  std::vector<Path> joined;
+  if (seams.empty() || !bands::unite(paths, seams, joined)) return false;
+  return appendShapes(cl, joined, shapes, out);
+}
+
+// The union of a cluster as rings, grouped into shapes here; false, with
+// nothing added, when Clipper fails or a ring's turn disagrees with its depth.
+bool uniteAsRings(const Cluster& cl, const std::vector<std::size_t>& cluster, int& shapes, std::vector<Figure>& out) {
+  ClipperLib::Clipper clipper;
+  clipper.PreserveCollinear(true);
+  for (std::size_t i : cluster) clipper.AddPath(cl.paths[i], ClipperLib::ptSubject, true);
+  std::vector<Path> joined;
+  if (!clipper.Execute(ClipperLib::ctUnion, joined, ClipperLib::pftNonZero, ClipperLib::pftNonZero)) return false;
+  return appendShapes(cl, joined, shapes, out);
+}
+
 // Unites one cluster of figures (indices into figures) and appends the
 // result; true when it was united in bands.
 bool uniteCluster(const std::vector<Figure>& figures, const std::vector<std::size_t>& cluster,
@@ -217,6 +235,11 @@ bool uniteCluster(const std::vector<Figure>& figures, const std::vector<std::siz
   if (static_cast<std::size_t>(std::unique(chars.begin(), chars.end()) - chars.begin()) >= rule.minChars &&
       uniteInBands(cl, cluster, rule.figuresPerBand, shapes, out))
     return true;
+  std::size_t vertices = 0;
+  for (std::size_t i : cluster) vertices += paths[i].size();
+  // (Glyphs built at a few pixels and written in font units at a fine
+  // tolerance took 32 s for 21 figures through the tree.)
+  if (vertices > rule.treeVertexLimit && uniteAsRings(cl, cluster, shapes, out)) return false;
   ClipperLib::Clipper clipper;
   clipper.PreserveCollinear(true);
   bool anyArea = false;
