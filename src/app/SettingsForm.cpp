@@ -9,7 +9,6 @@
 
 #include "Inspector.h"
 #include "WorkbenchLayout.h"
-#include "export/capture.h"
 #include "vcl/clipbrd.h"
 #include "vcl/filedlg.h"
 #include "vcl/translate.h"
@@ -208,15 +207,7 @@ void TSettingsForm::Apply() {
   const ext::FontOptions o = OptionsFromControls();
   TFont* font = main_->FontDialog1->Font();
   if (o == font->Options()) return;
-  // Checked before the font takes them: options the engine refuses leave the
-  // font and the outline as they were, and say why.
-  try {
-    exporter::Capture check(font->LogFont(), o);
-  } catch (const std::exception& e) {
-    throw Exception(e.what());
-  }
-  font->SetOptions(o);
-  main_->RebuildInFont();
+  main_->SetFontOptions(o);
 }
 
 void TSettingsForm::OpenFontFile(const std::string& file) {

@@ -78,23 +78,32 @@ void TForm1::ShowExport() {
 
 void TForm1::ShowKeys() { KeyList()->Show(); }
 
-void TForm1::OpenFontFile(const std::string& file) {
-  ext::FontOptions o;
-  o.fontFile = file;
-  TFont* font = FontDialog1->Font();
-  // Checked before the font takes it: a file that is no font leaves the font
-  // and the outline as they were, and says why.
+void TForm1::CheckFontOptions(const ext::FontOptions& options) {
+  // Checked before the font takes them: options the engine refuses (a file
+  // that is no font) leave the font and the outline as they were, and say why.
   try {
-    exporter::Capture check(font->LogFont(), o);
+    exporter::Capture check(FontDialog1->Font()->LogFont(), options);
   } catch (const std::exception& e) {
     throw Exception(e.what());
   }
+}
+
+void TForm1::SetFontOptions(const ext::FontOptions& options) {
+  CheckFontOptions(options);
+  FontDialog1->Font()->SetOptions(options);
+  RebuildInFont();
+}
+
+void TForm1::OpenFontFile(const std::string& file) {
+  ext::FontOptions o;
+  o.fontFile = file;
+  CheckFontOptions(o);
   // Characters the face lacks fall back as outline-points has them fall back.
   ext::AddFontResourceLater(file);
   recentFontFiles_.erase(std::remove(recentFontFiles_.begin(), recentFontFiles_.end(), file), recentFontFiles_.end());
   recentFontFiles_.push_front(file);
   if (recentFontFiles_.size() > kRecentFiles) recentFontFiles_.pop_back();
-  font->SetOptions(o);
+  FontDialog1->Font()->SetOptions(o);
   RebuildInFont();
   // An open settings window shows the new face; a hidden one reads it when shown.
   if (settings_ && settings_->Visible()) settings_->Refresh();

@@ -49,6 +49,9 @@ class TForm1 : public TForm {
   TKeyListForm* KeyList();
   // After the workbench changed the font's settings: the built text rebuilt once in it.
   void RebuildInFont();
+  // The font takes the options and the text is rebuilt once in it; options
+  // the engine refuses throw Exception with its message and change nothing.
+  void SetFontOptions(const ext::FontOptions& options);
   void ShowSettings();
   void ShowExport();
   void ShowKeys();
@@ -71,6 +74,8 @@ class TForm1 : public TForm {
  private:
   // The count, the inspector and the view after a build.
   void ShowOutline();
+  // Throws Exception with the engine's message for options it refuses.
+  void CheckFontOptions(const ext::FontOptions& options);
   TSettingsForm* settings_ = nullptr;
   TExportForm* export_ = nullptr;
   TKeyListForm* keyList_ = nullptr;

@@ -226,10 +226,10 @@ void DocumentView::glyphs(const InputLine& src, std::size_t li, const std::funct
 }
 
 void DocumentView::scan(const Input& in, std::size_t lineCount, const Options& options) {
-  // One pass over each line checks the form, counts the figures, notes the
-  // faces and finds the extremes in build pixels; the map is monotonic in each
-  // axis, so the extremes in output units are the mapped ones, the same
-  // doubles as the Document's.
+  // The header and the maps first (a line's advance is filled in as it is
+  // reached), then one fetch of each line checks the form, counts the figures,
+  // notes the faces and finds the bounds.
+  header_ = documentHeader(in, lineCount, [](std::size_t) { return std::int64_t{0}; }, options, maps_);
   struct Extent {
     std::size_t figures = 0;
     LONG x0 = 0, y0 = 0, x1 = 0, y1 = 0;
@@ -249,64 +249,51 @@ void DocumentView::scan(const Input& in, std::size_t lineCount, const Options& o
     void cubicTo(const TPoint& c1, const TPoint& c2, const TPoint& p) { add(c1), add(c2), add(p); }
     void close() {}
   };
-  std::vector<Extent> extents(lineCount);
-  std::vector<std::int64_t> advances(lineCount);
+  const auto addBounds = [this](double lx, double hx, double ly, double hy) {
+    if (!any_) {
+      minX_ = lx, maxX_ = hx, minY_ = ly, maxY_ = hy;
+      any_ = true;
+      return;
+    }
+    minX_ = std::min(minX_, lx), maxX_ = std::max(maxX_, hx);
+    minY_ = std::min(minY_, ly), maxY_ = std::max(maxY_, hy);
+  };
+  if (stepped()) {
+    orientTol_ = steps_.flatten > 0 ? steps_.flatten : DefaultTolerance(header_);
+    firstFigure_.assign(steps_.orient ? lineCount : 0, 0);
+  }
   int lastFace = -1;
   for (std::size_t li = 0; li < lineCount; ++li) {
     const InputLine& src = fetch_(li);
-    advances[li] = src.advance;
+    const LineMap& m = maps_[li];
+    header_.lines[li].advance = static_cast<double>(src.advance) * m.k;
+    if (steps_.orient) firstFigure_[li] = turns_.size();
     if (src.count <= 0) continue;
-    Extent& extent = extents[li];
+    Extent extent;
     if (pathform::forEachSegment(src.points, src.types, src.count, extent) != src.count) notInPathForm();
     figures_ += extent.figures;
-    points_ += static_cast<std::size_t>(src.count);
     // As the Document sees them: only sources that drew points make figures.
     for (const ext::PathSource& s : src.sources) {
       if (s.pointCount <= 0 || s.faceId < 0 || s.faceId == lastFace) continue;
       lastFace = s.faceId;
       if (std::find(faceIds_.begin(), faceIds_.end(), s.faceId) == faceIds_.end()) faceIds_.push_back(s.faceId);
     }
-  }
-  header_ = documentHeader(in, lineCount, [&](std::size_t li) { return advances[li]; }, options, maps_);
-  if (stepped()) {
-    // The steps change the points, so the totals and bounds are those of the
-    // figures they give, glyph by glyph (the second fetch of each line).
-    orientTol_ = steps_.flatten > 0 ? steps_.flatten : DefaultTolerance(header_);
-    points_ = 0;
-    firstFigure_.assign(steps_.orient ? lineCount : 0, 0);
-    for (std::size_t li = 0; li < lineCount; ++li) {
-      if (steps_.orient) firstFigure_[li] = turns_.size();
-      glyphs(fetch_(li), li, [&](std::span<Figure> figures) {
+    if (stepped()) {
+      // The steps change the points: the totals and bounds are those of the
+      // figures they give, glyph by glyph.
+      glyphs(src, li, [&](std::span<Figure> figures) {
         for (const Figure& f : figures) {
           points_ += f.points.size();
-          for (const Point& p : f.points) {
-            if (!any_) {
-              minX_ = maxX_ = p.x, minY_ = maxY_ = p.y;
-              any_ = true;
-              continue;
-            }
-            minX_ = std::min(minX_, p.x), maxX_ = std::max(maxX_, p.x);
-            minY_ = std::min(minY_, p.y), maxY_ = std::max(maxY_, p.y);
-          }
+          for (const Point& p : f.points) addBounds(p.x, p.x, p.y, p.y);
         }
       }, steps_.orient ? &turns_ : nullptr);
-    }
-    return;
-  }
-  for (std::size_t li = 0; li < lineCount; ++li) {
-    const Extent& extent = extents[li];
-    if (!extent.any) continue;
-    const LineMap& m = maps_[li];
-    const Point a = m.at(TPoint{extent.x0, extent.y0}, 0), b = m.at(TPoint{extent.x1, extent.y1}, 0);
-    const double lx = std::min(a.x, b.x), hx = std::max(a.x, b.x);
-    const double ly = std::min(a.y, b.y), hy = std::max(a.y, b.y);
-    if (!any_) {
-      minX_ = lx, maxX_ = hx, minY_ = ly, maxY_ = hy;
-      any_ = true;
       continue;
     }
-    minX_ = std::min(minX_, lx), maxX_ = std::max(maxX_, hx);
-    minY_ = std::min(minY_, ly), maxY_ = std::max(maxY_, hy);
+    points_ += static_cast<std::size_t>(src.count);
+    // The map is monotonic in each axis, so the extremes in output units are
+    // the mapped ones, the same doubles as the Document's.
+    const Point a = m.at(TPoint{extent.x0, extent.y0}, 0), b = m.at(TPoint{extent.x1, extent.y1}, 0);
+    addBounds(std::min(a.x, b.x), std::max(a.x, b.x), std::min(a.y, b.y), std::max(a.y, b.y));
   }
 }
 
