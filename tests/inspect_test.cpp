@@ -653,8 +653,12 @@ TEST_F(Inspect, ARebuildInTheSameArraysIsIndexedAgain) {
   const PointListId before = FontOutLine->ListId();
   EXPECT_EQ(inspector().HitTest(10, 30), 1);
   EXPECT_EQ(inspector().HitTest(130, 30), -1);
-  // The same count again: the arrays are reused and only the read tells the
-  // lists apart. B now comes first; A's top-left corner is point 5 at (80, 30).
+  // The same count again in the same arrays, and only the read tells the
+  // lists apart: a build takes over the arrays the line was recorded into and
+  // hands the list's to the next recording, so the second build after this
+  // one is back in these arrays, with no look between. B now comes first; A's
+  // top-left corner is point 5 at (80, 30).
+  build("BA");
   build("BA");
   ASSERT_EQ(FontOutLine->ListId().points, before.points);
   ASSERT_EQ(FontOutLine->ListId().count, before.count);

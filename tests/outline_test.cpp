@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "Unit1.h"
+#include "font/font_engine.h"
 #include "support.h"
 
 using testing_support::expectConsistent;
@@ -12,6 +14,19 @@ using testing_support::listOf;
 using testing_support::outlineString;
 
 namespace {
+
+// DejaVu Sans at 40 pixels, in font.
+TFont* dejaVu(TFont& font) {
+  font.SetName("DejaVu Sans");
+  font.SetHeight(-40);
+  return &font;
+}
+
+std::string repeated(const std::string& s, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
 
 TFont* quadFont(TFont& font, int height = -1000) {
   testing_support::registerTestFonts();
@@ -146,6 +161,47 @@ TEST(TFontOutLine, ArraysPutInPlaceFromOutsideAreNotReused) {
   EXPECT_EQ(o.FCount, 39 * 4);
 }
 
+// The list takes the recorded path over without a copy and lends it to the
+// next build, where an edit is spliced from it: each edit is spliced, and each
+// list, its sources included, is what a fresh object builds. Arrays put in
+// place from outside are never spliced from.
+TEST(TFontOutLine, EditsAreSplicedFromTheListBefore) {
+  TFont font;
+  TFontOutLine o;
+  o.SetFont(dejaVu(font));
+  const std::string line = repeated("The quick brown fox jumps over the lazy dog. ", 4);
+  const std::string texts[] = {line, line + "f", line + "fi", line + "f", line.substr(0, 60) + "x" + line.substr(60)};
+  o.SetText(texts[0]);
+  std::vector<std::string> lists;
+  std::vector<std::vector<ext::PathSource>> sources;
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    const auto spliced = ext::SplicedTextCount();
+    o.SetText(text);
+    EXPECT_EQ(ext::SplicedTextCount(), spliced + 1);
+    expectConsistent(o);
+    lists.push_back(listOf(o));
+    sources.push_back(o.Sources());
+  }
+  for (std::size_t i = 0; i < std::size(texts); ++i) {
+    SCOPED_TRACE(texts[i]);
+    fontengine::clearLastLayouts();
+    TFontOutLine fresh;
+    fresh.SetFont(dejaVu(font));
+    fresh.SetText(texts[i]);
+    EXPECT_EQ(lists[i], listOf(fresh));
+    EXPECT_EQ(sources[i], fresh.Sources());
+  }
+  // A list replaced from outside (its count kept) lends nothing: the next
+  // edit places every glyph, and the list is still the fresh one.
+  o.SetText(texts[0]);
+  o.FPoints = std::make_unique<TPoint[]>(static_cast<std::size_t>(o.FCount));
+  const auto spliced = ext::SplicedTextCount();
+  o.SetText(texts[1]);
+  EXPECT_EQ(ext::SplicedTextCount(), spliced);
+  EXPECT_EQ(listOf(o), lists[1]);
+}
+
 TEST(TFontOutLine, BitmapFollowsTheMeasuredTextAlsoWhenItShrinks) {
   TFont font;
   TFontOutLine o;
@@ -270,12 +326,9 @@ TEST(TFontOutLine, VisibleCountCutsWhereTheRestLiesRightOfTheView) {
 // Glyphs of uneven point counts, many of which straddle the index's blocks.
 TEST(TFontOutLine, VisibleCountKeepsEveryPointLeftOfTheViewWhenGlyphsStraddleBlocks) {
   TFont font;
-  font.SetName("DejaVu Sans");
-  font.SetHeight(-40);
   TFontOutLine o;
-  o.SetFont(&font);
-  std::string line;
-  for (int i = 0; i < 20; ++i) line += "Sphinx of black quartz, judge my vow. ";
+  o.SetFont(dejaVu(font));
+  const std::string line = repeated("Sphinx of black quartz, judge my vow. ", 20);
   o.SetText(line);
   ASSERT_GT(o.FCount, 2000);
   for (int right = -5; right < o.FRect.Right + 40; right += 97) {

@@ -3,6 +3,7 @@
 // Declared in Unit1.h beside the main window.
 
 #include <algorithm>
+#include <climits>
 #include <new>
 
 #include "win32/marker_style.h"
@@ -42,11 +43,17 @@ void TFontOutLine::SetText(const std::string& S) {
   FBitmap->SetHeight(CheckedSub(FRect.Bottom, FRect.Top));
 
   // Recording pass, with the background transparent only while the text is
-  // drawn, so the path holds the glyph outlines and no background box.
+  // drawn, so the path holds the glyph outlines and no background box. The
+  // list as read is lent meanwhile: an edit of its line is spliced from it.
   BeginPath(DC());
-  const int oldMode = SetBkMode(DC(), TRANSPARENT);
-  DrawTextExA(DC(), FText.c_str(), -1, &FRect, DT_SINGLELINE, &params);
-  SetBkMode(DC(), oldMode);
+  {
+    const bool asRead = ListIsAsRead();
+    const ext::PathLoan loan(asRead ? line_ : ext::PathLine{}, FPoints.get(), FTypes.get(),
+                             asRead ? static_cast<std::size_t>(FCount) : 0, sources_.data(), sources_.size());
+    const int oldMode = SetBkMode(DC(), TRANSPARENT);
+    DrawTextExA(DC(), FText.c_str(), -1, &FRect, DT_SINGLELINE, &params);
+    SetBkMode(DC(), oldMode);
+  }
   EndPath(DC());
 
   FreePath();
@@ -79,64 +86,61 @@ void TFontOutLine::SetFont(TFont* Font) {
 }
 
 void TFontOutLine::ReadPath() {
-  const int n = GetPath(DC(), nullptr, nullptr, 0);
-  // The new arrays are made first and installed together with the count; when
-  // that fails the list is the failed query's: count -1 and no arrays.
-  std::unique_ptr<TPoint[]> points;
-  std::unique_ptr<BYTE[]> types;
-  int capacity = 0;
+  // The recorded path is taken over as it is, points, types and sources, with
+  // no copy; the context gets the storage FreePath released, emptied.
+  line_ = ext::PathLine{};
+  ext::PathLine line;
+  int n = -1;
+  if (ext::SwapPath(DC(), store_, &line)) {
+    if (store_.size() <= static_cast<std::size_t>(INT_MAX) && store_.types.size() == store_.size())
+      n = static_cast<int>(store_.size());
+    else
+      SetLastError(ERROR_ARITHMETIC_OVERFLOW);
+  }
   if (n > 0) {
     try {
       CheckedMul(n, static_cast<int>(sizeof(TPoint)));
-      // Released arrays that fit (and are not far too large) serve again.
-      if (spareCapacity_ >= n && spareCapacity_ / 2 <= n + 4096) {
-        points = std::move(sparePoints_);
-        types = std::move(spareTypes_);
-        capacity = spareCapacity_;
-      } else {
-        sparePoints_.reset();
-        spareTypes_.reset();
-        points.reset(new TPoint[static_cast<std::size_t>(n)]);
-        types.reset(new BYTE[static_cast<std::size_t>(n)]);
-        capacity = n;
-      }
-      spareCapacity_ = 0;
     } catch (...) {
-      FCount = -1;
-      FPoints.reset();
-      FTypes.reset();
-      capacity_ = 0;
-      restMinX_.clear();
-      try {
-        throw;
-      } catch (const std::bad_alloc&) {
-        throw EOutOfMemory();
-      }
+      ForgetList();
+      throw;
     }
   }
   FCount = n;
-  FPoints = std::move(points);
-  FTypes = std::move(types);
-  capacity_ = capacity;
-  ownPoints_ = FPoints.get();
-  ownTypes_ = FTypes.get();
-  if (FCount > 0) GetPath(DC(), FPoints.get(), FTypes.get(), FCount);
+  if (n > 0) {
+    TPoint* points = store_.points.data();
+    BYTE* types = store_.types.data();
+    FPoints = ListArray<TPoint>(points, ListArrayDeleter<TPoint>(std::move(store_.points)));
+    FTypes = ListArray<BYTE>(types, ListArrayDeleter<BYTE>(std::move(store_.types)));
+    sources_.swap(store_.sources);
+    line_ = line;
+  } else {
+    FPoints.reset();
+    FTypes.reset();
+    sources_.clear();
+  }
+  store_.clear();
   ++reads_;
   restMinX_.clear();
   indexed_ = false;
-  ReadSources();
 }
 
-void TFontOutLine::ReadSources() {
-  const int n = FCount > 0 ? ext::GetPathSources(DC(), nullptr, 0) : 0;
-  if (n <= 0) {
-    sources_.clear();
-    return;
-  }
-  // Resized, not emptied first: the entries that stay are overwritten, not
-  // cleared and written again.
-  sources_.resize(static_cast<std::size_t>(n));
-  if (ext::GetPathSources(DC(), sources_.data(), n) != n) sources_.clear();
+void TFontOutLine::ForgetList() {
+  FCount = -1;
+  FPoints.reset();
+  FTypes.reset();
+  sources_.clear();
+  store_.clear();
+  line_ = ext::PathLine{};
+  restMinX_.clear();
+  indexed_ = false;
+  ++reads_;
+}
+
+bool TFontOutLine::ListIsAsRead() const {
+  return FCount > 0 && FPoints && FTypes && FPoints.get() == FPoints.get_deleter().storage.data() &&
+         FTypes.get() == FTypes.get_deleter().storage.data() &&
+         FPoints.get_deleter().storage.size() == static_cast<std::size_t>(FCount) &&
+         FTypes.get_deleter().storage.size() == static_cast<std::size_t>(FCount);
 }
 
 const ext::PathSource* TFontOutLine::SourceOfPoint(int i) const {
@@ -225,16 +229,25 @@ int TFontOutLine::VisibleCount(int right) const {
 
 void TFontOutLine::FreePath() {
   built_ = false;
-  // Only the arrays this object made are kept for reuse, at the size it made
-  // them: arrays put in their place from outside may be of any size.
-  if (FCount > 0 && capacity_ > 0 && FPoints.get() == ownPoints_ && FTypes.get() == ownTypes_) {
-    sparePoints_ = std::move(FPoints);
-    spareTypes_ = std::move(FTypes);
-    spareCapacity_ = capacity_;
-  }
-  capacity_ = 0;
-  ownPoints_ = nullptr;
-  ownTypes_ = nullptr;
+  line_ = ext::PathLine{};
+  // The storage of a recorded path is kept for the next read, emptied; arrays
+  // put in its place from outside, of any size, are let go.
+  store_.clear();
+  TPoint* points = FPoints.release();
+  BYTE* types = FTypes.release();
+  if (points && points == FPoints.get_deleter().storage.data())
+    store_.points.swap(FPoints.get_deleter().storage);
+  else
+    delete[] points;
+  if (types && types == FTypes.get_deleter().storage.data())
+    store_.types.swap(FTypes.get_deleter().storage);
+  else
+    delete[] types;
+  FPoints.get_deleter().storage = {};
+  FTypes.get_deleter().storage = {};
+  store_.sources.swap(sources_);
+  store_.clear();
+  sources_.clear();
 }
 
 // ---------------------------------------------------------------------------

@@ -23,6 +23,25 @@ struct PointListId {
   bool operator==(const PointListId&) const = default;
 };
 
+// How a point list's array is let go: the storage of a recorded path, which
+// the list takes over without a copy, is held here and freed with it; an array
+// made with new[] (as code from outside may put in its place) is deleted.
+template <class T>
+struct ListArrayDeleter {
+  std::vector<T> storage;
+  ListArrayDeleter() = default;
+  ListArrayDeleter(std::default_delete<T[]>) noexcept {}
+  explicit ListArrayDeleter(std::vector<T>&& taken) noexcept : storage(std::move(taken)) {}
+  void operator()(T* p) noexcept {
+    if (p && p == storage.data())
+      std::vector<T>().swap(storage);
+    else
+      delete[] p;
+  }
+};
+template <class T>
+using ListArray = std::unique_ptr<T[], ListArrayDeleter<T>>;
+
 // One line of text in one font, turned into the outline its glyphs give: drawn
 // into a path on a private work bitmap and read back as a point list.
 class TFontOutLine : public TObject {
@@ -58,21 +77,22 @@ class TFontOutLine : public TObject {
   std::string FText;                  // text of the last SetText
   TRect FRect;                        // extent of the last measuring pass
   int FCount;                         // points of the last path read; -1 when the read failed
-  std::unique_ptr<TPoint[]> FPoints;  // FCount points; none when FCount <= 0
-  std::unique_ptr<BYTE[]> FTypes;     // FCount type bytes; none when FCount <= 0
+  ListArray<TPoint> FPoints;          // FCount points; none when FCount <= 0
+  ListArray<BYTE> FTypes;             // FCount type bytes; none when FCount <= 0
 
  private:
   HDC DC() { return FBitmap->Canvas()->Handle(); }
-  // The arrays FreePath released, kept for the next ReadPath: typing rebuilds a
-  // list of about the same size again and again, and fresh blocks of megabytes
-  // each time cost more than the rebuild itself.
-  std::unique_ptr<TPoint[]> sparePoints_;
-  std::unique_ptr<BYTE[]> spareTypes_;
-  int spareCapacity_ = 0;
-  int capacity_ = 0;  // elements the current arrays hold (at least FCount)
-  // The arrays the last read made, to tell them from arrays put in their place.
-  const TPoint* ownPoints_ = nullptr;
-  const BYTE* ownTypes_ = nullptr;
+  // The storage FreePath released (the arrays and sources of the list before),
+  // which the next read gives the context for its next path in exchange for
+  // the one it recorded: typing rebuilds a list of about the same size again
+  // and again, and fresh blocks of megabytes each time cost more than the
+  // rebuild itself.
+  ext::PathData store_;
+  // What the list holds when it is the recorded line as read (lent to the next
+  // build, so that an edit is spliced from it); of no line otherwise.
+  ext::PathLine line_;
+  // Whether the arrays are still the storage the last read took over, whole.
+  bool ListIsAsRead() const;
   // For each block of kBlock points, the smallest X from that block to the end:
   // lets a view stop where the rest of a long line lies beyond its right edge.
   // Made when a view first asks after a read (a build that nothing shows, as in
@@ -84,7 +104,8 @@ class TFontOutLine : public TObject {
   unsigned reads_ = 0;  // point lists read so far
   bool built_ = false;  // the list is FText built in the canvas's font
   void IndexPath() const;
-  void ReadSources();
+  // After a failed read: count -1, no arrays, no sources.
+  void ForgetList();
 };
 
 // The points of a list that can be read: none while its arrays are missing.

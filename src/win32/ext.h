@@ -10,6 +10,7 @@
 #include "font/font_engine.h"
 #include "font/font_options.h"
 #include "win32/gdi.h"
+#include "win32/path_splice.h"
 
 namespace ext {
 
@@ -34,11 +35,29 @@ using fontengine::InstalledFace;
 // their number; -1 when there is no closed path or the buffer is too small.
 int GetPathSources(HDC dc, PathSource* sources, int count);
 
+// What a context's path held when it was one line of text and nothing else
+// (drawn by DrawTextExA as the first thing in the path); of no line otherwise.
+using PathLine = pathsplice::DrawnText;
+
 // Swaps the context's closed path (points, types, sources) with path: the
 // caller gets the one copy of a long outline without GetPath's second, and the
-// context keeps path's storage, emptied, for its next path. The context is left
-// without a closed path. False when it has none.
-bool SwapPath(HDC dc, PathData& path);
+// context keeps path's storage, emptied, for its next path. line (if given)
+// gets what the path holds, for PathLoan. The context is left without a closed
+// path. False when it has none.
+bool SwapPath(HDC dc, PathData& path, PathLine* line = nullptr);
+
+// While it lives, a line's path taken with SwapPath and held unchanged by the
+// caller is the line the next line drawn may be spliced from (an edit of it),
+// as it would be had the context kept it: read, never written. A loan of no
+// line, or of arrays shorter than the line's, lends nothing. One at a time.
+class PathLoan {
+ public:
+  PathLoan(const PathLine& line, const TPoint* points, const BYTE* types, std::size_t count,
+           const PathSource* sources, std::size_t sourceCount);
+  ~PathLoan();
+  PathLoan(const PathLoan&) = delete;
+  PathLoan& operator=(const PathLoan&) = delete;
+};
 
 // How many lines of text were put into a path by splicing the path of the line
 // they were edited from, rather than by placing every glyph (for tests and

@@ -407,18 +407,29 @@ int ext::GetPathSources(HDC dc, PathSource* sources, int count) {
 
 std::uint64_t ext::SplicedTextCount() { return pathsplice::splicedTextCount(); }
 
-bool ext::SwapPath(HDC dc, PathData& path) {
+bool ext::SwapPath(HDC dc, PathData& path, PathLine* line) {
   if (!validDC(dc)) return false;
   if (dc->pathState != DeviceContext::PathState::Closed) {
     SetLastError(ERROR_CAN_NOT_COMPLETE);
     return false;
   }
+  if (line) *line = dc->drawn;
   std::swap(dc->path, path);
   dc->path.clear();
   dc->drawn = pathsplice::DrawnText{};
   dc->pathState = DeviceContext::PathState::None;
   return true;
 }
+
+ext::PathLoan::PathLoan(const PathLine& line, const TPoint* points, const BYTE* types, std::size_t count,
+                        const PathSource* sources, std::size_t sourceCount) {
+  if (line.pointTo <= count && line.sourceTo <= sourceCount)
+    pathsplice::lend(pathsplice::LentPath{line, points, types, sources});
+  else
+    pathsplice::endLoan();
+}
+
+ext::PathLoan::~PathLoan() { pathsplice::endLoan(); }
 
 bool ValidatePath(const TPoint* points, const BYTE* types, int count) {
   return pathform::isValidPath(points, types, count);

@@ -50,6 +50,21 @@ std::size_t pathBytes(const fontengine::PathData& path) {
          path.sources.capacity() * sizeof(fontengine::PathSource);
 }
 
+LentPath& lentPath() {
+  static LentPath lent;
+  return lent;
+}
+
+// Whether a path drawn as `was` is the one to splice a line from: the line
+// its layout was edited from (or that very layout), drawn at the same place
+// with the same background mode, as the first thing in its path.
+bool splicesFrom(const DrawnText& was, const fontengine::LineLayout& line, bool same, std::int64_t left,
+                 std::int64_t top, int bkMode) {
+  const fontengine::LineLayout::Splice& sp = line.splice;
+  return was.layout != 0 && (same || (sp.from != 0 && was.layout == sp.from)) && was.left == left &&
+         was.top == top && was.bkMode == bkMode && was.pointFrom == 0 && was.sourceFrom == 0;
+}
+
 // The changed glyphs' figures while a line is spliced; storage beyond 1 MiB is
 // given back after use.
 fontengine::PathData& changedScratch() {
@@ -74,7 +89,17 @@ void forgetRetired() {
   RetiredPath& retired = retiredPath();
   retired.drawn = DrawnText{};
   retired.path.clear();
+  endLoan();
 }
+
+void lend(const LentPath& path) {
+  if (path.drawn.layout != 0 && path.points && path.types && (path.sources || path.drawn.sourceTo == 0))
+    lentPath() = path;
+  else
+    endLoan();
+}
+
+void endLoan() { lentPath() = LentPath{}; }
 
 void takeSpare(fontengine::PathData& path) {
   std::swap(path, sparePath());
@@ -91,20 +116,34 @@ bool spliceGlyphFigures(int bkMode, fontengine::RealizedFont& font, const fonten
                         std::int64_t left, std::int64_t top, fontengine::PathData& path) {
   if (!shortcuts::enabled(shortcuts::Shortcut::PathSplice)) return false;
   const fontengine::LineLayout::Splice& sp = line.splice;
+  if (path.size() != 0 || !path.sources.empty()) return false;
   RetiredPath& retired = retiredPath();
-  const DrawnText was = retired.drawn;
+  LentPath& lent = lentPath();
   // The same layout again (the outline object builds a line again when its
-  // font is set to the one it has) takes the retired glyphs as they are.
-  const bool same = line.serial != 0 && was.layout == line.serial;
-  if ((!same && (sp.from == 0 || was.layout != sp.from)) || was.left != left || was.top != top ||
-      was.bkMode != bkMode || was.pointFrom != 0 || was.sourceFrom != 0 || path.size() != 0 ||
-      !path.sources.empty())
+  // font is set to the one it has) takes the glyphs drawn before as they are.
+  const bool sameLent = line.serial != 0 && lent.drawn.layout == line.serial;
+  const bool sameRetired = line.serial != 0 && retired.drawn.layout == line.serial;
+  bool same = false;
+  DrawnText was;
+  if (splicesFrom(lent.drawn, line, sameLent, left, top, bkMode)) {
+    // Copied, what followed the glyphs (bands) left out: it is made again.
+    was = lent.drawn;
+    same = sameLent;
+    path.points.assign(lent.points, lent.points + was.pointTo);
+    path.types.assign(lent.types, lent.types + was.pointTo);
+    path.sources.assign(lent.sources, lent.sources + was.sourceTo);
+    endLoan();
+  } else if (splicesFrom(retired.drawn, line, sameRetired, left, top, bkMode)) {
+    was = retired.drawn;
+    same = sameRetired;
+    std::swap(path, retired.path);
+    retired.drawn = DrawnText{};
+    path.points.resize(was.pointTo);  // what followed the glyphs (bands) is made again
+    path.types.resize(was.pointTo);
+    path.sources.resize(was.sourceTo);
+  } else {
     return false;
-  std::swap(path, retired.path);
-  retired.drawn = DrawnText{};
-  path.points.resize(was.pointTo);  // what followed the glyphs (bands) is made again
-  path.types.resize(was.pointTo);
-  path.sources.resize(was.sourceTo);
+  }
   if (same) {
     ++splicedTexts;
     return true;
