@@ -63,7 +63,10 @@ PieceShaper::PieceShaper(const FontSetup* setup, hb_language_t language)
   buffer_ = hb_buffer_create();
 }
 
-PieceShaper::~PieceShaper() { hb_buffer_destroy(buffer_); }
+PieceShaper::~PieceShaper() {
+  shapeCache().forgetPending(this);
+  hb_buffer_destroy(buffer_);
+}
 
 ShapeParams PieceShaper::params(const Run& run) const {
   ShapeParams p;
@@ -96,6 +99,7 @@ void PieceShaper::shapeRun(const std::u32string& text, const Run& run, const Sha
   cuts_.push_back(e);
   ShapeCache& cache = shapeCache();
   runHash_ = inputsHash(run.face.face, params);
+  const LineChars line{text.data(), 0, text.size()};
   std::size_t p = s, k = 0;  // cuts_[k] is the first cut after p
   std::size_t missFrom = e;  // start of the stretch not found, e when none
   std::size_t missCut = 0;   // index of the first cut inside that stretch
@@ -104,9 +108,9 @@ void PieceShaper::shapeRun(const std::u32string& text, const Run& run, const Sha
     std::size_t j = k;
     // On a line never shaped before, nearly every position is known to
     // start no stored piece, and its look-ups are skipped.
-    if (cache.mayStartAt(startHash(text, p)))
+    if (cache.mayStartAt(startHash(line, p, runHash_)))
       for (; j < cuts_.size() && j < k + kLookAhead && !hit; ++j)
-        hit = cache.find(shapeKey(text, p, cuts_[j], run.face.face, params));
+        hit = cache.find(shapeKey(line, p, cuts_[j], run.face.face, params, keyBuf_));
     if (!hit) {
       if (missFrom == e) {
         missFrom = p;
@@ -164,29 +168,72 @@ void PieceShaper::shapeStretch(const std::u32string& text, std::size_t from, std
                               info[g].cluster});
     unsafe_[i] = (hb_glyph_info_get_glyph_flags(&info[g]) & HB_GLYPH_FLAG_UNSAFE_TO_BREAK) != 0;
   }
-  // Store it in pieces, cut where a cluster starts exactly at a candidate cut
-  // and HarfBuzz reports breaking there safe.
+  // Stored in pieces, cut where a cluster starts exactly at a candidate cut
+  // and HarfBuzz reports breaking there safe. The pieces are held back until
+  // a look-up could find them (the cache asks for them first), so that a line
+  // never seen before is built without storing any; a stretch too long to
+  // hold stores them now. What an earlier stretch held is stored first.
+  ShapeCache& cache = shapeCache();
+  cache.storePending();
+  const std::size_t windowFrom = from - std::min(from, kContext);
+  const std::size_t windowTo = to + std::min(text.size() - to, kContext);
+  const bool hold = n * sizeof(ShapedGlyph) + (windowTo - windowFrom) * sizeof(char32_t) <= kPendingBytes;
+  held_.clear();
+  const LineChars line{text.data(), 0, text.size()};
+  auto piece = [&](std::size_t pieceFrom, std::size_t pieceTo, std::size_t a, std::size_t b) {
+    if (hold)
+      held_.push_back(HeldPiece{pieceFrom, pieceTo, a, b});
+    else
+      storePiece(line, pieceFrom, pieceTo, out.data() + base + a, b - a, face, params, runHash_);
+  };
   std::size_t pieceFrom = from, g0 = 0, g = 0;
   for (std::size_t c = firstCut; c <= endCut && c < cuts_.size(); ++c) {
     const std::size_t cut = cuts_[c];
     if (cut >= to) break;
     while (g < n && out[base + g].cluster < cut) ++g;
     if (g == n || out[base + g].cluster != cut || unsafe_[g]) continue;
-    storePiece(text, pieceFrom, cut, base + g0, base + g, face, params, out);
+    piece(pieceFrom, cut, g0, g);
     if (notePieces) pieceStarts_.emplace_back(cut, base + g);
     pieceFrom = cut;
     g0 = g;
   }
-  storePiece(text, pieceFrom, to, base + g0, base + n, face, params, out);
+  piece(pieceFrom, to, g0, n);
+  if (hold) {
+    heldText_.assign(text, windowFrom, windowTo - windowFrom);
+    heldTextFrom_ = windowFrom;
+    heldLineLength_ = text.size();
+    heldGlyphs_.assign(out.begin() + static_cast<std::ptrdiff_t>(base), out.end());
+    heldFace_ = face;
+    heldParams_ = params;
+    heldRunHash_ = runHash_;
+    cache.holdPending(this);
+  }
 }
 
-void PieceShaper::storePiece(const std::u32string& text, std::size_t from, std::size_t to, std::size_t g0,
-                             std::size_t g1, const Face* face, const ShapeParams& params,
-                             const std::vector<ShapedGlyph>& out) {
-  std::vector<ShapedGlyph> piece(out.begin() + static_cast<std::ptrdiff_t>(g0),
-                                 out.begin() + static_cast<std::ptrdiff_t>(g1));
+void PieceShaper::storePending() {
+  const LineChars line{heldText_.data(), heldTextFrom_, heldLineLength_};
+  for (const HeldPiece& p : held_)
+    storePiece(line, p.from, p.to, heldGlyphs_.data() + p.glyphFrom, p.glyphTo - p.glyphFrom, heldFace_,
+               heldParams_, heldRunHash_);
+  dropPending();
+}
+
+void PieceShaper::dropPending() {
+  held_.clear();
+  // A long line's storage is not kept.
+  if (heldGlyphs_.capacity() * sizeof(ShapedGlyph) > (64u << 10)) {
+    heldGlyphs_ = {};
+    heldText_ = {};
+  }
+}
+
+void PieceShaper::storePiece(const LineChars& text, std::size_t from, std::size_t to, const ShapedGlyph* glyphs,
+                             std::size_t count, const Face* face, const ShapeParams& params,
+                             std::uint64_t runHash) {
+  std::vector<ShapedGlyph> piece(glyphs, glyphs + count);
   for (ShapedGlyph& sg : piece) sg.cluster -= static_cast<std::uint32_t>(from);
-  shapeCache().insert(shapeKey(text, from, to, face, params), std::move(piece), startHash(text, from));
+  shapeCache().insert(shapeKey(text, from, to, face, params, storeKey_), std::move(piece),
+                      startHash(text, from, runHash));
 }
 
 // What a piece's key holds before its position and text (shapeKey), hashed.
@@ -205,20 +252,20 @@ std::uint64_t PieceShaper::inputsHash(const Face* face, const ShapeParams& param
 // Where a piece starts, hashed: the run's inputs, the position where features
 // apply to ranges, the context before and the first character. Every key of a
 // piece starting there hashes to it, whatever the piece's length.
-std::uint64_t PieceShaper::startHash(const std::u32string& text, std::size_t from) const {
-  std::uint64_t h = runHash_;
+std::uint64_t PieceShaper::startHash(const LineChars& text, std::size_t from, std::uint64_t runHash) const {
+  std::uint64_t h = runHash;
   if (rangedFeatures_) h = mix(h, from);
   const std::size_t pre = std::min(from, kContext);
   h = mix(h, pre);
-  for (std::size_t i = from - pre; i <= from && i < text.size(); ++i) h = mix(h, text[i]);
+  for (std::size_t i = from - pre; i <= from && i < text.length; ++i) h = mix(h, text[i]);
   return h;
 }
 
 // The shaped-piece cache key: face, shaping inputs, the piece and the context
 // HarfBuzz sees on either side of it.
-const std::u32string& PieceShaper::shapeKey(const std::u32string& text, std::size_t from, std::size_t to,
-                                            const Face* face, const ShapeParams& params) {
-  std::u32string& key = keyBuf_;
+const std::u32string& PieceShaper::shapeKey(const LineChars& text, std::size_t from, std::size_t to,
+                                            const Face* face, const ShapeParams& params,
+                                            std::u32string& key) const {
   key.clear();
   appendWord(key, reinterpret_cast<std::uintptr_t>(face));
   key.push_back(static_cast<char32_t>(params.script));
@@ -235,10 +282,10 @@ const std::u32string& PieceShaper::shapeKey(const std::u32string& text, std::siz
   // A feature for a range of characters counts from the line's start.
   if (rangedFeatures_) appendWord(key, from);
   const std::size_t pre = std::min(from, kContext);
-  const std::size_t post = std::min(text.size() - to, kContext);
+  const std::size_t post = std::min(text.length - to, kContext);
   key.push_back(static_cast<char32_t>(pre));
   key.push_back(static_cast<char32_t>(to - from));
-  key.append(text, from - pre, pre + (to - from) + post);
+  key.append(text.chars + (from - pre - text.first), pre + (to - from) + post);
   return key;
 }
 

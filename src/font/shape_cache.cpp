@@ -27,6 +27,10 @@ void ShapeCache::insert(std::u32string_view key, std::vector<ShapedGlyph>&& glyp
 }
 
 void ShapeCache::clear() {
+  if (PendingPieces* holder = pending_) {
+    pending_ = nullptr;
+    holder->dropPending();
+  }
   cache_.clear();
   current_.fill(0);
   previous_.fill(0);
@@ -38,7 +42,10 @@ ShapeCache& shapeCache() {
   return cache;
 }
 
-ShapeCacheStats shapeCacheStats() { return shapeCache().stats(); }
+ShapeCacheStats shapeCacheStats() {
+  shapeCache().storePending();
+  return shapeCache().stats();
+}
 void setShapeCacheLimit(std::size_t bytes) { shapeCache().setLimit(bytes); }
 void clearShapeCache() { shapeCache().clear(); }
 

@@ -30,7 +30,16 @@ struct ShapeParams {
   unsigned featureCount;
 };
 
-class PieceShaper {
+// The characters of a line from `first` on (all of them, or the window a piece
+// and its context need), indexed by their position in the line.
+struct LineChars {
+  const char32_t* chars;
+  std::size_t first;   // the line's position of chars[0]
+  std::size_t length;  // the whole line's
+  char32_t operator[](std::size_t i) const { return chars[i - first]; }
+};
+
+class PieceShaper final : private PendingPieces {
  public:
   // What HarfBuzz keeps of the text around an item: a piece's shaping context.
   static constexpr std::size_t kContext = 5;
@@ -58,16 +67,22 @@ class PieceShaper {
  private:
   static constexpr std::size_t kMaxPiece = 256;  // longest piece between candidate cuts
   static constexpr std::size_t kLookAhead = 4;   // pieces tried from one position (cuts found unsafe merge pieces)
+  // The most a stretch's held-back pieces take (glyphs and text); a longer
+  // stretch stores its pieces at once.
+  static constexpr std::size_t kPendingBytes = 1u << 20;
 
   void shapeStretch(const std::u32string& text, std::size_t from, std::size_t to, std::size_t firstCut,
                     std::size_t endCut, const Face* face, const ShapeParams& params, std::vector<ShapedGlyph>& out,
                     bool notePieces);
-  void storePiece(const std::u32string& text, std::size_t from, std::size_t to, std::size_t g0, std::size_t g1,
-                  const Face* face, const ShapeParams& params, const std::vector<ShapedGlyph>& out);
-  const std::u32string& shapeKey(const std::u32string& text, std::size_t from, std::size_t to, const Face* face,
-                                 const ShapeParams& params);
+  void storePiece(const LineChars& text, std::size_t from, std::size_t to, const ShapedGlyph* glyphs,
+                  std::size_t count, const Face* face, const ShapeParams& params, std::uint64_t runHash);
+  void storePending() override;
+  void dropPending() override;
+  // The key of a piece, built in key.
+  const std::u32string& shapeKey(const LineChars& text, std::size_t from, std::size_t to, const Face* face,
+                                 const ShapeParams& params, std::u32string& key) const;
   std::uint64_t inputsHash(const Face* face, const ShapeParams& params) const;
-  std::uint64_t startHash(const std::u32string& text, std::size_t from) const;
+  std::uint64_t startHash(const LineChars& text, std::size_t from, std::uint64_t runHash) const;
 
   std::vector<hb_feature_t> features_;
   hb_language_t language_;
@@ -80,6 +95,20 @@ class PieceShaper {
   std::vector<ShapedGlyph> hitCopy_;
   std::vector<std::pair<std::size_t, std::size_t>> pieceStarts_;  // of the run being shaped, when noted
   std::vector<bool> unsafe_;             // per glyph of a stretch: unsafe to break before
+  // The pieces of the stretch shaped last, not stored yet (PendingPieces):
+  // the line, the stretch's glyphs and where each piece lies in them.
+  struct HeldPiece {
+    std::size_t from, to;            // characters of the line
+    std::size_t glyphFrom, glyphTo;  // in heldGlyphs_
+  };
+  std::u32string heldText_;  // the stretch and its context
+  std::size_t heldTextFrom_ = 0, heldLineLength_ = 0;
+  std::vector<ShapedGlyph> heldGlyphs_;
+  std::vector<HeldPiece> held_;
+  const Face* heldFace_ = nullptr;
+  ShapeParams heldParams_{};
+  std::uint64_t heldRunHash_ = 0;
+  std::u32string storeKey_;  // the key being stored (a look-up's may be in keyBuf_)
 };
 
 }  // namespace fontengine

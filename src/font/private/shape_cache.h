@@ -25,6 +25,19 @@ struct ShapedGlyph {
   std::uint32_t cluster;  // code point index from the start of its piece
 };
 
+// What holds shaped pieces not stored yet: a shaper that stores the pieces of
+// the stretch it shaped last only once a look-up could find them (a line never
+// seen before is built without storing its pieces; the edit after it stores
+// them before it looks any up).
+class PendingPieces {
+ public:
+  virtual void storePending() = 0;  // into the cache, now
+  virtual void dropPending() = 0;   // forgotten, never stored
+
+ protected:
+  ~PendingPieces() = default;
+};
+
 class ShapeCache {
  public:
   static constexpr std::size_t kDefaultBytes = 8u << 20;
@@ -32,6 +45,7 @@ class ShapeCache {
   // The glyphs of a piece, in logical order (the first character's first), now
   // the most recently used; null when absent. Valid until the next insert.
   const std::vector<ShapedGlyph>* find(std::u32string_view key) {
+    storePending();
     const auto* entry = cache_.find(key);
     return entry ? &entry->value : nullptr;
   }
@@ -41,13 +55,34 @@ class ShapeCache {
   // False when no piece stored with that start hash can be in the cache: the
   // look-ups there would all miss (counted as misses).
   bool mayStartAt(std::uint64_t start) {
+    storePending();
     const std::uint64_t bit = start & (kFilterBits - 1);
     if (((current_[bit / 64] | previous_[bit / 64]) >> (bit % 64)) & 1) return true;
     ++filteredMisses_;
     return false;
   }
-  void setLimit(std::size_t bytes) { cache_.setLimit(bytes); }
+  void setLimit(std::size_t bytes) {
+    storePending();
+    cache_.setLimit(bytes);
+  }
   void clear();
+  // Pieces held back by holder, stored before the next look-up, count or
+  // limit; another holder's are stored now. One holder at a time.
+  void holdPending(PendingPieces* holder) {
+    if (pending_ != holder) storePending();
+    pending_ = holder;
+  }
+  // The holder goes: what it held is never stored.
+  void forgetPending(PendingPieces* holder) {
+    if (pending_ == holder) pending_ = nullptr;
+  }
+  void storePending() {
+    if (PendingPieces* holder = pending_) {
+      pending_ = nullptr;
+      holder->storePending();
+    }
+  }
+  // The counts (shapeCacheStats stores held-back pieces first).
   ShapeCacheStats stats() const {
     ShapeCacheStats s = cache_.counts();
     s.misses += filteredMisses_;
@@ -64,6 +99,7 @@ class ShapeCache {
   Bits current_{};
   Bits previous_{};
   std::size_t notes_ = 0;  // starts noted in the current generation
+  PendingPieces* pending_ = nullptr;
   std::uint64_t filteredMisses_ = 0;
 };
 
