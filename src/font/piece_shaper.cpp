@@ -36,6 +36,11 @@ void appendPiece(const std::vector<ShapedGlyph>& piece, std::size_t from, std::v
   }
 }
 
+// Glyph g of a shaped buffer, as the cache keeps it.
+ShapedGlyph shapedAt(const hb_glyph_info_t* info, const hb_glyph_position_t* pos, unsigned g) {
+  return ShapedGlyph{info[g].codepoint, pos[g].x_advance, pos[g].x_offset, pos[g].y_offset, info[g].cluster};
+}
+
 std::uint64_t mix(std::uint64_t h, std::uint64_t v) {
   h = (h ^ v) * 0x9E3779B97F4A7C15u;
   return h ^ (h >> 29);
@@ -61,11 +66,13 @@ PieceShaper::PieceShaper(const FontSetup* setup, hb_language_t language)
     rangedFeatures_ = setup->rangedFeatures;
   }
   buffer_ = hb_buffer_create();
+  heldBuffer_ = hb_buffer_create();
 }
 
 PieceShaper::~PieceShaper() {
   shapeCache().forgetPending(this);
   hb_buffer_destroy(buffer_);
+  hb_buffer_destroy(heldBuffer_);
 }
 
 ShapeParams PieceShaper::params(const Run& run) const {
@@ -164,8 +171,7 @@ void PieceShaper::shapeStretch(const std::u32string& text, std::size_t from, std
   unsafe_.resize(n);
   for (unsigned i = 0; i < n; ++i) {
     const unsigned g = rtl ? n - 1 - i : i;
-    out.push_back(ShapedGlyph{info[g].codepoint, pos[g].x_advance, pos[g].x_offset, pos[g].y_offset,
-                              info[g].cluster});
+    out.push_back(shapedAt(info, pos, g));
     unsafe_[i] = (hb_glyph_info_get_glyph_flags(&info[g]) & HB_GLYPH_FLAG_UNSAFE_TO_BREAK) != 0;
   }
   // Stored in pieces, cut where a cluster starts exactly at a candidate cut
@@ -177,14 +183,17 @@ void PieceShaper::shapeStretch(const std::u32string& text, std::size_t from, std
   cache.storePending();
   const std::size_t windowFrom = from - std::min(from, kContext);
   const std::size_t windowTo = to + std::min(text.size() - to, kContext);
-  const bool hold = n * sizeof(ShapedGlyph) + (windowTo - windowFrom) * sizeof(char32_t) <= kPendingBytes;
+  const bool hold = (windowTo - windowFrom) * sizeof(char32_t) <= kPendingBytes;
   held_.clear();
   const LineChars line{text.data(), 0, text.size()};
   auto piece = [&](std::size_t pieceFrom, std::size_t pieceTo, std::size_t a, std::size_t b) {
     if (hold)
       held_.push_back(HeldPiece{pieceFrom, pieceTo, a, b});
     else
-      storePiece(line, pieceFrom, pieceTo, out.data() + base + a, b - a, face, params, runHash_);
+      storePiece(line, pieceFrom, pieceTo,
+                 std::vector<ShapedGlyph>(out.begin() + static_cast<std::ptrdiff_t>(base + a),
+                                          out.begin() + static_cast<std::ptrdiff_t>(base + b)),
+                 face, params, runHash_);
   };
   std::size_t pieceFrom = from, g0 = 0, g = 0;
   for (std::size_t c = firstCut; c <= endCut && c < cuts_.size(); ++c) {
@@ -202,7 +211,10 @@ void PieceShaper::shapeStretch(const std::u32string& text, std::size_t from, std
     heldText_.assign(text, windowFrom, windowTo - windowFrom);
     heldTextFrom_ = windowFrom;
     heldLineLength_ = text.size();
-    heldGlyphs_.assign(out.begin() + static_cast<std::ptrdiff_t>(base), out.end());
+    // HarfBuzz's buffer is kept as it is, and the next stretch shaped in the
+    // other one: nothing is copied.
+    std::swap(buffer_, heldBuffer_);
+    heldRtl_ = rtl;
     heldFace_ = face;
     heldParams_ = params;
     heldRunHash_ = runHash_;
@@ -212,25 +224,28 @@ void PieceShaper::shapeStretch(const std::u32string& text, std::size_t from, std
 
 void PieceShaper::storePending() {
   const LineChars line{heldText_.data(), heldTextFrom_, heldLineLength_};
-  for (const HeldPiece& p : held_)
-    storePiece(line, p.from, p.to, heldGlyphs_.data() + p.glyphFrom, p.glyphTo - p.glyphFrom, heldFace_,
-               heldParams_, heldRunHash_);
+  unsigned n = 0;
+  const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(heldBuffer_, &n);
+  const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(heldBuffer_, nullptr);
+  for (const HeldPiece& p : held_) {
+    std::vector<ShapedGlyph> piece;
+    piece.reserve(p.glyphTo - p.glyphFrom);
+    for (std::size_t i = p.glyphFrom; i < p.glyphTo && i < n; ++i)
+      piece.push_back(shapedAt(info, pos, heldRtl_ ? n - 1 - static_cast<unsigned>(i) : static_cast<unsigned>(i)));
+    storePiece(line, p.from, p.to, std::move(piece), heldFace_, heldParams_, heldRunHash_);
+  }
   dropPending();
 }
 
 void PieceShaper::dropPending() {
   held_.clear();
-  // A long line's storage is not kept.
-  if (heldGlyphs_.capacity() * sizeof(ShapedGlyph) > (64u << 10)) {
-    heldGlyphs_ = {};
-    heldText_ = {};
-  }
+  // A long line's text is not kept.
+  if (heldText_.capacity() > 4096) heldText_ = {};
 }
 
-void PieceShaper::storePiece(const LineChars& text, std::size_t from, std::size_t to, const ShapedGlyph* glyphs,
-                             std::size_t count, const Face* face, const ShapeParams& params,
+void PieceShaper::storePiece(const LineChars& text, std::size_t from, std::size_t to,
+                             std::vector<ShapedGlyph> piece, const Face* face, const ShapeParams& params,
                              std::uint64_t runHash) {
-  std::vector<ShapedGlyph> piece(glyphs, glyphs + count);
   for (ShapedGlyph& sg : piece) sg.cluster -= static_cast<std::uint32_t>(from);
   shapeCache().insert(shapeKey(text, from, to, face, params, storeKey_), std::move(piece),
                       startHash(text, from, runHash));

@@ -67,15 +67,15 @@ class PieceShaper final : private PendingPieces {
  private:
   static constexpr std::size_t kMaxPiece = 256;  // longest piece between candidate cuts
   static constexpr std::size_t kLookAhead = 4;   // pieces tried from one position (cuts found unsafe merge pieces)
-  // The most a stretch's held-back pieces take (glyphs and text); a longer
-  // stretch stores its pieces at once.
-  static constexpr std::size_t kPendingBytes = 1u << 20;
+  // The most text (with its context) a stretch's held-back pieces keep; a
+  // longer stretch stores its pieces at once.
+  static constexpr std::size_t kPendingBytes = 256u << 10;
 
   void shapeStretch(const std::u32string& text, std::size_t from, std::size_t to, std::size_t firstCut,
                     std::size_t endCut, const Face* face, const ShapeParams& params, std::vector<ShapedGlyph>& out,
                     bool notePieces);
-  void storePiece(const LineChars& text, std::size_t from, std::size_t to, const ShapedGlyph* glyphs,
-                  std::size_t count, const Face* face, const ShapeParams& params, std::uint64_t runHash);
+  void storePiece(const LineChars& text, std::size_t from, std::size_t to, std::vector<ShapedGlyph> piece,
+                  const Face* face, const ShapeParams& params, std::uint64_t runHash);
   void storePending() override;
   void dropPending() override;
   // The key of a piece, built in key.
@@ -96,14 +96,16 @@ class PieceShaper final : private PendingPieces {
   std::vector<std::pair<std::size_t, std::size_t>> pieceStarts_;  // of the run being shaped, when noted
   std::vector<bool> unsafe_;             // per glyph of a stretch: unsafe to break before
   // The pieces of the stretch shaped last, not stored yet (PendingPieces):
-  // the line, the stretch's glyphs and where each piece lies in them.
+  // the line, HarfBuzz's buffer the stretch was shaped in, and where each
+  // piece lies in it.
   struct HeldPiece {
     std::size_t from, to;            // characters of the line
-    std::size_t glyphFrom, glyphTo;  // in heldGlyphs_
+    std::size_t glyphFrom, glyphTo;  // glyphs in logical order
   };
   std::u32string heldText_;  // the stretch and its context
   std::size_t heldTextFrom_ = 0, heldLineLength_ = 0;
-  std::vector<ShapedGlyph> heldGlyphs_;
+  hb_buffer_t* heldBuffer_ = nullptr;
+  bool heldRtl_ = false;
   std::vector<HeldPiece> held_;
   const Face* heldFace_ = nullptr;
   ShapeParams heldParams_{};
