@@ -102,9 +102,16 @@ std::int64_t LineShaper::placeRuns(const std::u32string& text, const std::vector
     const std::size_t n = runGlyphs_.size();
     std::uint32_t previousCluster = 0;
     std::size_t nextPiece = 0;  // the next piece start to note as a split point
-    // Most glyphs of a run share their advance: its rounding is reused.
-    std::int32_t lastAdvance = 0;
-    std::int64_t lastAdvancePx = scale.advance(0);
+    // A line has few distinct advances: their rounding is remembered for the
+    // scale (the run's face's), and reused.
+    if (advancesGeneration_ == 0 || advancesScale_ != scale.unitToPixel || advancesBold_ != scale.boldUnits) {
+      if (++advancesGeneration_ == 0) {  // wrapped: every slot emptied for good
+        advances_.fill(RoundedAdvance{});
+        advancesGeneration_ = 1;
+      }
+      advancesScale_ = scale.unitToPixel;
+      advancesBold_ = scale.boldUnits;
+    }
     for (std::size_t k = 0; k < n; ++k) {
       if (splits) {
         while (nextPiece < pieceStarts.size() && pieceStarts[nextPiece].second == k)
@@ -121,12 +128,11 @@ std::int64_t LineShaper::placeRuns(const std::u32string& text, const std::vector
       g.penX = pen;
       g.x = pen + (sg.xOffset == 0 ? 0 : scale.pixels(sg.xOffset));
       g.y = sg.yOffset == 0 ? 0 : scale.pixelsDown(sg.yOffset);
-      if (sg.xAdvance != lastAdvance) {
-        lastAdvance = sg.xAdvance;
-        lastAdvancePx = scale.advance(sg.xAdvance);
-      }
-      g.advance = lastAdvancePx;
-      pen += lastAdvancePx;
+      RoundedAdvance& a = advances_[static_cast<std::uint32_t>(sg.xAdvance) & (kAdvanceSlots - 1)];
+      if (a.units != sg.xAdvance || a.generation != advancesGeneration_)
+        a = RoundedAdvance{sg.xAdvance, advancesGeneration_, scale.advance(sg.xAdvance)};
+      g.advance = a.pixels;
+      pen += a.pixels;
       if (k == 0 || sg.cluster != previousCluster) pen += spacer.next();
       previousCluster = sg.cluster;
     }

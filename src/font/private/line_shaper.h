@@ -3,6 +3,7 @@
 // the line, with letter spacing and the places the line may be split later.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -46,6 +47,19 @@ class LineShaper {
   bool rangedFeatures_ = false;
   bool rtlParagraph_ = false;  // the options' direction sets the paragraph right to left
   std::vector<ShapedGlyph> runGlyphs_;  // the run being shaped, logical order
+  // Advances rounded to pixels at one scale, by their font units (a line
+  // has few distinct advances): the slot of units u is u's low bits. A slot
+  // of an older generation is empty; each new scale is a new generation.
+  struct RoundedAdvance {
+    std::int32_t units;
+    std::uint32_t generation;
+    std::int64_t pixels;
+  };
+  static constexpr std::size_t kAdvanceSlots = 128;
+  std::array<RoundedAdvance, kAdvanceSlots> advances_{};
+  std::uint32_t advancesGeneration_ = 0;
+  double advancesScale_ = 0;  // the unitToPixel of this generation
+  int advancesBold_ = 0;      // and its bold units
 };
 
 }  // namespace fontengine
