@@ -702,6 +702,37 @@ TEST(ShapedPieces, CacheStaysWithinItsBoundAndResultsStayRight) {
   fontengine::setShapeCacheLimit(8u << 20);
 }
 
+// A line never seen before stores its pieces only once a look-up could find
+// them: the count (like any look-up) stores them first. Pieces held by a font
+// that goes before then are never stored, and its storage is not read again.
+TEST(ShapedPieces, HeldBackUntilLookedForAndGoneWithTheirFont) {
+  // One run, so one stretch: no look-up after it within the line.
+  std::string line;
+  for (int i = 0; i < 6; ++i) line += "The quick brown fox jumps over the lazy dog. " + std::to_string(1234 * i);
+  fontengine::clearShapeCache();
+  LOGFONTA lf;
+  lf.lfFaceName = "DejaVu Sans";
+  lf.lfHeight = -37;
+  {
+    auto font = fontengine::realize(lf);
+    (void)font->layoutLine(line);
+  }
+  EXPECT_GT(fontengine::shapeCacheStats().entries, 10u);
+
+  fontengine::clearShapeCache();
+  lf.lfHeight = -38;
+  {
+    auto font = fontengine::realize(lf);
+    (void)font->layoutLine(line);
+  }
+  // The font leaves the registry's reuse list (it keeps 64) and goes.
+  for (int height = -100; height > -170; --height) {
+    lf.lfHeight = height;
+    (void)fontengine::realize(lf);
+  }
+  EXPECT_EQ(fontengine::shapeCacheStats().entries, 0u);
+}
+
 TEST(MarkClusters, LongClusterIsCutAndShortClustersStayWhole) {
   FontDC dc(testFont("DejaVu Sans", -40));
   // Twenty marks on one base form one cluster: every source names character 0.
