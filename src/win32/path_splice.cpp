@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 #include <utility>
 
 #include "win32/point_mover.h"
@@ -131,7 +132,12 @@ bool spliceGlyphFigures(int bkMode, fontengine::RealizedFont& font, const fonten
     same = sameLent;
     path.points.assign(lent.points, lent.points + was.pointTo);
     path.types.assign(lent.types, lent.types + was.pointTo);
-    path.sources.assign(lent.sources, lent.sources + was.sourceTo);
+    // Sized, then copied as one block: an element-wise copy of the sources
+    // (which have default values, so are not trivial) costs several times more.
+    static_assert(std::is_trivially_copyable_v<fontengine::PathSource>);
+    path.sources.resize(was.sourceTo);
+    if (was.sourceTo > 0)
+      std::memcpy(path.sources.data(), lent.sources, was.sourceTo * sizeof(fontengine::PathSource));
     endLoan();
   } else if (splicesFrom(retired.drawn, line, sameRetired, left, top, bkMode)) {
     was = retired.drawn;
