@@ -202,6 +202,22 @@ TEST(TFontOutLine, EditsAreSplicedFromTheListBefore) {
   EXPECT_EQ(listOf(o), lists[1]);
 }
 
+// The list takes over the storage its path was recorded in: storage left by a
+// much longer line is not kept once a short one is built.
+TEST(TFontOutLine, AShortLineKeepsNoRoomLeftByALongOne) {
+  TFont font;
+  TFontOutLine o;
+  o.SetFont(quadFont(font, -100));
+  o.SetText(std::string(20000, 'A'));
+  ASSERT_EQ(o.FCount, 20000 * 4);
+  for (const char* text : {"A", "AB", "ABE"}) {
+    SCOPED_TRACE(text);
+    o.SetText(text);
+    expectConsistent(o);
+    EXPECT_LE(o.FPoints.get_deleter().storage.capacity(), 2u * static_cast<std::size_t>(o.FCount) + 8192);
+  }
+}
+
 TEST(TFontOutLine, BitmapFollowsTheMeasuredTextAlsoWhenItShrinks) {
   TFont font;
   TFontOutLine o;

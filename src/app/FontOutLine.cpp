@@ -89,6 +89,12 @@ void TFontOutLine::ReadPath() {
   // The recorded path is taken over as it is, points, types and sources, with
   // no copy; the context gets the storage FreePath released, emptied.
   line_ = ext::PathLine{};
+  // Storage far larger than a line (left by a much longer one) is not kept,
+  // neither for the context's next path nor in the list.
+  const auto tooLarge = [](std::size_t capacity, std::size_t count) { return capacity / 2 > count + 4096; };
+  const int recorded = GetPath(DC(), nullptr, nullptr, 0);
+  if (recorded >= 0 && tooLarge(store_.points.capacity(), static_cast<std::size_t>(recorded)))
+    store_ = ext::PathData();
   ext::PathLine line;
   int n = -1;
   if (ext::SwapPath(DC(), store_, &line)) {
@@ -107,6 +113,11 @@ void TFontOutLine::ReadPath() {
   }
   FCount = n;
   if (n > 0) {
+    if (tooLarge(store_.points.capacity(), store_.points.size())) {
+      store_.points.shrink_to_fit();
+      store_.types.shrink_to_fit();
+      store_.sources.shrink_to_fit();
+    }
     TPoint* points = store_.points.data();
     BYTE* types = store_.types.data();
     FPoints = ListArray<TPoint>(points, ListArrayDeleter<TPoint>(std::move(store_.points)));
