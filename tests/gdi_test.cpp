@@ -639,7 +639,7 @@ TEST(Splices, ManyEditsInARowStayExact) {
     if (i % 3 == 2) {
       text.erase(at, (text[at] & 0x80) ? 0 : 1);  // an ASCII byte: one character
     } else {
-      text.insert(at, i % 2 ? "e" : "W");
+      text.insert(at, 1, i % 2 ? 'e' : 'W');
     }
     dc.record(text);
   }
@@ -693,7 +693,7 @@ TEST(ShapedPieces, CacheStaysWithinItsBoundAndResultsStayRight) {
   fontengine::setShapeCacheLimit(16 * 1024);
   for (std::size_t i = 0; i < 40; ++i) {
     std::string edited = line;
-    edited.insert(i * 7 % line.size(), "e");
+    edited.insert(i * 7 % line.size(), 1, 'e');
     dc.record(edited);
     EXPECT_LE(fontengine::shapeCacheStats().bytes, 16u * 1024);
   }
@@ -817,6 +817,8 @@ TEST(VisualOrder, GlyphsRunLeftToRightInFriBidisOrder) {
       {"an Arabic word then Latin and a bracket", "\u0645\u0631\u062d\u0628\u0627 (abc)."},
       {"Latin in brackets then digits", "[abc] 12!"},
       {"Hebrew in brackets after digits", "12 (\u05d0\u05d1\u05d2) ?"},
+      {"an override in Latin", "ab \u202ecd ef\u202c gh"},
+      {"an isolate in Latin", "ab \u2067cd ef\u2069 gh"},
   };
   // The options' direction sets the paragraph's base level; each run keeps
   // the direction its letters give it.

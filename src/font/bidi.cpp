@@ -22,26 +22,23 @@ bool raisesLevel(FriBidiCharType t) {
 }  // namespace
 
 bool leftToRightOnly(std::u32string_view text) {
-  return std::none_of(text.begin(), text.end(), [](char32_t c) { return raisesLevel(fribidi_get_bidi_type(c)); });
+  // Nothing before the Hebrew block (U+0590) is right to left, Arabic or an
+  // explicit control: Latin, Greek and Cyrillic text is told with no look-up.
+  return std::none_of(text.begin(), text.end(),
+                      [](char32_t c) { return c >= 0x0590 && raisesLevel(fribidi_get_bidi_type(c)); });
 }
 
 BidiLine resolveBidi(const std::u32string& text, bool rtlParagraph) {
   BidiLine line;
   const std::size_t n = text.size();
-  if (n == 0 || n > static_cast<std::size_t>(INT_MAX)) {
-    line.levels.assign(n, 0);
-    return line;
-  }
+  if (n == 0 || n > static_cast<std::size_t>(INT_MAX)) return line;
+  // In a right-to-left paragraph even a left-to-right line has levels to resolve:
+  // its runs of letters and digits stand at level 2 and are ordered right to left.
+  if (!rtlParagraph && leftToRightOnly(text)) return line;
   const auto* str = reinterpret_cast<const FriBidiChar*>(text.data());
   const auto len = static_cast<FriBidiStrIndex>(n);
   std::vector<FriBidiCharType> types(n);
   fribidi_get_bidi_types(str, len, types.data());
-  // In a right-to-left paragraph even a left-to-right line has levels to resolve:
-  // its runs of letters and digits stand at level 2 and are ordered right to left.
-  if (!rtlParagraph && std::none_of(types.begin(), types.end(), raisesLevel)) {
-    line.levels.assign(n, 0);
-    return line;
-  }
   std::vector<FriBidiBracketType> brackets(n);
   fribidi_get_bracket_types(str, len, types.data(), brackets.data());
   std::vector<FriBidiLevel> levels(n);
@@ -50,8 +47,7 @@ BidiLine resolveBidi(const std::u32string& text, bool rtlParagraph) {
   std::iota(map.begin(), map.end(), 0);
   if (fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), len, &base, levels.data()) == 0 ||
       fribidi_reorder_line(0, types.data(), len, 0, base, levels.data(), nullptr, map.data()) == 0) {
-    line.levels.assign(n, 0);  // out of memory in FriBidi: draw in logical order
-    return line;
+    return line;  // out of memory in FriBidi: draw in logical order
   }
   line.levels.assign(levels.begin(), levels.end());
   line.visualToLogical.assign(map.begin(), map.end());

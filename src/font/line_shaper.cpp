@@ -46,7 +46,7 @@ std::int64_t LineShaper::shapeLine(const std::u32string& text, std::vector<Place
                                    std::vector<SplitPoint>* splits, bool& spliceable) {
   const BidiLine bidi = resolveBidi(text, rtlParagraph_);
   std::vector<Run> runs;
-  itemiser_.itemise(text, 0, bidi.levels.data(), HB_SCRIPT_COMMON, runs,
+  itemiser_.itemise(text, 0, bidi.levels.empty() ? nullptr : bidi.levels.data(), HB_SCRIPT_COMMON, runs,
                     [](std::size_t, const Run&, hb_script_t, std::size_t) { return false; });
 
   // Runs go left to right in the line's visual order: each occupies one

@@ -13,7 +13,8 @@ namespace fontengine {
 
 struct BidiLine {
   // The level of each character after the line rules (trailing white space at
-  // the paragraph's level); odd levels run right to left.
+  // the paragraph's level); odd levels run right to left. Empty when every
+  // level is 0.
   std::vector<std::uint8_t> levels;
   // visualToLogical[v] is the index of the character drawn at visual position v.
   // Empty when the whole line is left to right in a left-to-right paragraph
@@ -23,7 +24,8 @@ struct BidiLine {
 
 // Resolves a line with the paragraph's base direction left to right, or right
 // to left when rtlParagraph. A line without any right-to-left character in a
-// left-to-right paragraph costs one pass over the text.
+// left-to-right paragraph costs one look at each character, and none at a
+// character below the Hebrew block.
 BidiLine resolveBidi(const std::u32string& text, bool rtlParagraph);
 
 // True when no character of the text can raise a level above the left-to-right
