@@ -98,7 +98,16 @@ class Itemiser {
       if (!runs.empty() && stop(i, runs.back(), current, marks)) break;
       const char32_t cp = text[i];
       const CharInfo& info = charInfo(cp, uf);
-      const StyledFace face = faceFor(cp, info.inPrimary, uf, runs.empty() ? nullptr : &runs.back().face);
+      // Referred to, not copied: a copy of the face with its two flags is
+      // built byte by byte on the stack and read back whole, a stalled
+      // reload at every character.
+      StyledFace fallback;
+      const StyledFace* chosen = &primary_;
+      if (!info.inPrimary) {
+        fallback = fallbackFace(cp, uf, runs.empty() ? nullptr : &runs.back().face);
+        chosen = &fallback;
+      }
+      const StyledFace& face = *chosen;
       hb_script_t sc = info.script;
       if (isNeutralScript(sc)) sc = current;
       const std::uint8_t level = levels ? levels[i] : 0;
@@ -122,10 +131,6 @@ class Itemiser {
   static constexpr std::size_t kCharMemoSlots = 512;   // characters remembered (a power of two)
   static constexpr std::size_t kMaxClusterMarks = 30;  // the Stream-Safe Text Format's bound on non-starters
 
-  StyledFace faceFor(char32_t cp, bool inPrimary, hb_unicode_funcs_t* uf, const StyledFace* previous) {
-    if (inPrimary) return primary_;
-    return fallbackFace(cp, uf, previous);
-  }
   // The face for a character the primary face lacks.
   StyledFace fallbackFace(char32_t cp, hb_unicode_funcs_t* uf, const StyledFace* previous);
   void learn(CharInfo& c, char32_t cp, hb_unicode_funcs_t* uf);
