@@ -168,12 +168,14 @@ void PieceShaper::shapeStretch(const std::u32string& text, std::size_t from, std
   // In logical order: HarfBuzz gives right-to-left text last glyph first.
   const bool rtl = params.direction == HB_DIRECTION_RTL;
   const std::size_t base = out.size();
-  unsafe_.resize(n);
-  for (unsigned i = 0; i < n; ++i) {
-    const unsigned g = rtl ? n - 1 - i : i;
-    out.push_back(shapedAt(info, pos, g));
-    unsafe_[i] = (hb_glyph_info_get_glyph_flags(&info[g]) & HB_GLYPH_FLAG_UNSAFE_TO_BREAK) != 0;
-  }
+  out.reserve(base + n);
+  for (unsigned i = 0; i < n; ++i) out.push_back(shapedAt(info, pos, rtl ? n - 1 - i : i));
+  // Whether breaking before glyph g (in logical order) is unsafe, read from
+  // the buffer only where a cut is considered.
+  const auto unsafeBefore = [&](std::size_t g) {
+    const unsigned at = rtl ? n - 1 - static_cast<unsigned>(g) : static_cast<unsigned>(g);
+    return (hb_glyph_info_get_glyph_flags(&info[at]) & HB_GLYPH_FLAG_UNSAFE_TO_BREAK) != 0;
+  };
   // Stored in pieces, cut where a cluster starts exactly at a candidate cut
   // and HarfBuzz reports breaking there safe. The pieces are held back until
   // a look-up could find them (the cache asks for them first), so that a line
@@ -200,7 +202,7 @@ void PieceShaper::shapeStretch(const std::u32string& text, std::size_t from, std
     const std::size_t cut = cuts_[c];
     if (cut >= to) break;
     while (g < n && out[base + g].cluster < cut) ++g;
-    if (g == n || out[base + g].cluster != cut || unsafe_[g]) continue;
+    if (g == n || out[base + g].cluster != cut || unsafeBefore(g)) continue;
     piece(pieceFrom, cut, g0, g);
     if (notePieces) pieceStarts_.emplace_back(cut, base + g);
     pieceFrom = cut;

@@ -94,7 +94,6 @@ class PieceShaper final : private PendingPieces {
   std::vector<std::size_t> cuts_;        // candidate cuts of the run being shaped
   std::vector<ShapedGlyph> hitCopy_;
   std::vector<std::pair<std::size_t, std::size_t>> pieceStarts_;  // of the run being shaped, when noted
-  std::vector<bool> unsafe_;             // per glyph of a stretch: unsafe to break before
   // The pieces of the stretch shaped last, not stored yet (PendingPieces):
   // the line, HarfBuzz's buffer the stretch was shaped in, and where each
   // piece lies in it.
