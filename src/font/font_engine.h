@@ -108,9 +108,15 @@ class RealizedFont {
     glyphs.assign(line.glyphs->begin(), line.glyphs->end());
     return line.width;
   }
-  // Appends a glyph's outline at the given pixel origin (x, baseline y).
-  virtual void appendOutline(const PlacedGlyph& glyph, std::int64_t originX, std::int64_t originY,
-                             PathData& path) = 0;
+  // Appends glyphs' outlines, in order, at the given pixel origin (x, baseline
+  // y). A line's glyphs go in one call: the work each call has besides the
+  // points is a good part of a line never built before.
+  virtual void appendOutlines(const PlacedGlyph* glyphs, std::size_t count, std::int64_t originX,
+                              std::int64_t originY, PathData& path) = 0;
+  void appendOutlines(const std::vector<PlacedGlyph>& glyphs, std::int64_t originX, std::int64_t originY,
+                      PathData& path) {
+    appendOutlines(glyphs.data(), glyphs.size(), originX, originY, path);
+  }
 };
 
 // How many layouts were made by splicing the one before (for tests and

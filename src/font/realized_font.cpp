@@ -172,33 +172,40 @@ class RealizedFontImpl final : public RealizedFont {
     return lastlayouts::keep(last, serial_).result();
   }
 
-  void appendOutline(const PlacedGlyph& g, std::int64_t ox, std::int64_t oy, PathData& path) override {
-    if (!g.face.face) return;
-    const CachedGlyph* cached = cachedGlyph(g.face, g.glyph);
-    const PathData* outline = &cached->outline;
-    const std::int64_t x0 = ox + g.x, y0 = oy + g.y;
-    const std::size_t base = path.points.size(), n = outline->points.size();
-    const TPoint* src = outline->points.data();
-    if (fits32(x0 + cached->minX) && fits32(x0 + cached->maxX) && fits32(y0 + cached->minY) &&
-        fits32(y0 + cached->maxY)) {
-      // The usual case: every point fits, a plain offset.
-      const auto dx = static_cast<LONG>(x0), dy = static_cast<LONG>(y0);
-      path.points.insert(path.points.end(), OffsetPoints{src, dx, dy}, OffsetPoints{src + n, dx, dy});
-    } else {
-      // Sums in 64 bits, saturated at the 32-bit range as rounding saturates:
-      // absurd sizes cannot wrap.
-      path.points.resize(base + n);
-      TPoint* dst = path.points.data() + base;
-      for (std::size_t i = 0; i < n; ++i) dst[i] = TPoint{saturate32(src[i].X + x0), saturate32(src[i].Y + y0)};
-    }
-    path.types.insert(path.types.end(), outline->types.begin(), outline->types.end());
-    if (cached->failed) noteFailedGlyph(g.face.face->id(), g.glyph, g.codePoint);
-    if (n > 0) {
-      // The least X from the outline's bounds, and the pen position and
-      // advance, saturated as the points are.
-      path.sources.push_back(PathSource{static_cast<int>(base), static_cast<int>(n), static_cast<int>(g.cluster),
-                                        g.codePoint, g.glyph, g.face.face->id(), saturate32(x0 + cached->minX),
-                                        saturate32(ox + g.penX), saturate32(g.advance), saturate32(x0 + cached->maxX)});
+  void appendOutlines(const PlacedGlyph* glyphs, std::size_t count, std::int64_t ox, std::int64_t oy,
+                      PathData& path) override {
+    for (std::size_t k = 0; k < count; ++k) {
+      const PlacedGlyph& g = glyphs[k];
+      if (!g.face.face) continue;
+      const CachedGlyph* cached = cachedGlyph(g.face, g.glyph);
+      const PathData* outline = &cached->outline;
+      const std::int64_t x0 = ox + g.x, y0 = oy + g.y;
+      const std::size_t base = path.points.size(), n = outline->points.size();
+      const TPoint* src = outline->points.data();
+      const bool fits = fits32(x0 + cached->minX) && fits32(x0 + cached->maxX) && fits32(y0 + cached->minY) &&
+                        fits32(y0 + cached->maxY);
+      if (fits) {
+        // The usual case: every point fits, a plain offset.
+        const auto dx = static_cast<LONG>(x0), dy = static_cast<LONG>(y0);
+        path.points.insert(path.points.end(), OffsetPoints{src, dx, dy}, OffsetPoints{src + n, dx, dy});
+      } else {
+        // Sums in 64 bits, saturated at the 32-bit range as rounding saturates:
+        // absurd sizes cannot wrap.
+        path.points.resize(base + n);
+        TPoint* dst = path.points.data() + base;
+        for (std::size_t i = 0; i < n; ++i) dst[i] = TPoint{saturate32(src[i].X + x0), saturate32(src[i].Y + y0)};
+      }
+      path.types.insert(path.types.end(), outline->types.begin(), outline->types.end());
+      if (cached->failed) noteFailedGlyph(g.face.face->id(), g.glyph, g.codePoint);
+      if (n > 0) {
+        // The least and greatest X from the outline's bounds, and the pen
+        // position and advance, saturated as the points are.
+        const LONG minX = fits ? static_cast<LONG>(x0 + cached->minX) : saturate32(x0 + cached->minX);
+        const LONG maxX = fits ? static_cast<LONG>(x0 + cached->maxX) : saturate32(x0 + cached->maxX);
+        path.sources.push_back(PathSource{static_cast<int>(base), static_cast<int>(n), static_cast<int>(g.cluster),
+                                          g.codePoint, g.glyph, g.face.face->id(), minX, saturate32(ox + g.penX),
+                                          saturate32(g.advance), maxX});
+      }
     }
   }
 

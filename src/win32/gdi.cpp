@@ -454,7 +454,7 @@ void addTextFigures(const DeviceContext& dc, fontengine::RealizedFont& font, con
   const std::int64_t baseline = top + font.ascent();
   const std::size_t pointFrom = path.points.size(), sourceFrom = path.sources.size();
   if (!record || !pathsplice::spliceGlyphFigures(dc.bkMode, font, line, left, top, path))
-    for (const auto& g : *line.glyphs) font.appendOutline(g, left, baseline, path);
+    font.appendOutlines(*line.glyphs, left, baseline, path);
   if (record)
     *record = pathsplice::DrawnText{line.serial, left, top, dc.bkMode, pointFrom, path.points.size(),
                                        sourceFrom, path.sources.size()};

@@ -173,7 +173,7 @@ bool spliceGlyphFigures(int bkMode, fontengine::RealizedFont& font, const fonten
   fontengine::PathData& changed = changedScratch();
   changed.clear();
   const std::vector<fontengine::PlacedGlyph>& glyphs = *line.glyphs;
-  for (std::size_t k = sp.changedFirst; k < sp.changedEnd; ++k) font.appendOutline(glyphs[k], left, baseline, changed);
+  font.appendOutlines(glyphs.data() + sp.changedFirst, sp.changedEnd - sp.changedFirst, left, baseline, changed);
 
   // Every moved point's X lies within its source's [minX, maxX]: those must
   // not have been held at the 32-bit limit, and must stay exact when moved.
@@ -236,7 +236,7 @@ bool spliceGlyphFigures(int bkMode, fontengine::RealizedFont& font, const fonten
   if (changed.points.capacity() * sizeof(TPoint) > (1u << 20)) changed = fontengine::PathData();
   if (!exact) {
     path.clear();
-    for (const auto& g : glyphs) font.appendOutline(g, left, baseline, path);
+    font.appendOutlines(glyphs, left, baseline, path);
   } else {
     ++splicedTexts;
   }
