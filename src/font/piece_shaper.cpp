@@ -168,7 +168,6 @@ void PieceShaper::shapeStretch(const std::u32string& text, std::size_t from, std
   // In logical order: HarfBuzz gives right-to-left text last glyph first.
   const bool rtl = params.direction == HB_DIRECTION_RTL;
   const std::size_t base = out.size();
-  out.reserve(base + n);
   for (unsigned i = 0; i < n; ++i) out.push_back(shapedAt(info, pos, rtl ? n - 1 - i : i));
   // Whether breaking before glyph g (in logical order) is unsafe, read from
   // the buffer only where a cut is considered.
