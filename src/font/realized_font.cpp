@@ -182,9 +182,8 @@ class RealizedFontImpl final : public RealizedFont {
       const std::int64_t x0 = ox + g.x, y0 = oy + g.y;
       const std::size_t base = path.points.size(), n = outline->points.size();
       const TPoint* src = outline->points.data();
-      const bool fits = fits32(x0 + cached->minX) && fits32(x0 + cached->maxX) && fits32(y0 + cached->minY) &&
-                        fits32(y0 + cached->maxY);
-      if (fits) {
+      if (fits32(x0 + cached->minX) && fits32(x0 + cached->maxX) && fits32(y0 + cached->minY) &&
+          fits32(y0 + cached->maxY)) {
         // The usual case: every point fits, a plain offset.
         const auto dx = static_cast<LONG>(x0), dy = static_cast<LONG>(y0);
         path.points.insert(path.points.end(), OffsetPoints{src, dx, dy}, OffsetPoints{src + n, dx, dy});
@@ -200,11 +199,10 @@ class RealizedFontImpl final : public RealizedFont {
       if (n > 0) {
         // The least and greatest X from the outline's bounds, and the pen
         // position and advance, saturated as the points are.
-        const LONG minX = fits ? static_cast<LONG>(x0 + cached->minX) : saturate32(x0 + cached->minX);
-        const LONG maxX = fits ? static_cast<LONG>(x0 + cached->maxX) : saturate32(x0 + cached->maxX);
         path.sources.push_back(PathSource{static_cast<int>(base), static_cast<int>(n), static_cast<int>(g.cluster),
-                                          g.codePoint, g.glyph, g.face.face->id(), minX, saturate32(ox + g.penX),
-                                          saturate32(g.advance), maxX});
+                                          g.codePoint, g.glyph, g.face.face->id(), saturate32(x0 + cached->minX),
+                                          saturate32(ox + g.penX), saturate32(g.advance),
+                                          saturate32(x0 + cached->maxX)});
       }
     }
   }

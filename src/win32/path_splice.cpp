@@ -173,7 +173,8 @@ bool spliceGlyphFigures(int bkMode, fontengine::RealizedFont& font, const fonten
   fontengine::PathData& changed = changedScratch();
   changed.clear();
   const std::vector<fontengine::PlacedGlyph>& glyphs = *line.glyphs;
-  font.appendOutlines(glyphs.data() + sp.changedFirst, sp.changedEnd - sp.changedFirst, left, baseline, changed);
+  if (sp.changedEnd > sp.changedFirst)
+    font.appendOutlines(glyphs.data() + sp.changedFirst, sp.changedEnd - sp.changedFirst, left, baseline, changed);
 
   // Every moved point's X lies within its source's [minX, maxX]: those must
   // not have been held at the 32-bit limit, and must stay exact when moved.
