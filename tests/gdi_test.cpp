@@ -440,7 +440,43 @@ TEST(GlyphCache, RebuildHitsTheCacheAndTheBoundHolds) {
   // The outlines stay right when they come back after being evicted.
   FontDC again(testFont("Tressalt Quad", -1000));
   EXPECT_EQ(again.record("A"), "M 100,800 L 100,300 L 600,300 L 600,800 Z");
+  // A line whose outlines evict each other as they are loaded is drawn as one
+  // whose outlines all stay.
   fontengine::setGlyphCacheLimit(64u << 20);
+  fontengine::clearGlyphCache();
+  FontDC kept(testFont("Tressalt Quad", -37));
+  const std::string whole = kept.record("ABCDEO ABCDEO");
+  fontengine::setGlyphCacheLimit(1);
+  fontengine::clearGlyphCache();
+  FontDC evicting(testFont("Tressalt Quad", -37));
+  EXPECT_EQ(evicting.record("ABCDEO ABCDEO"), whole);
+  fontengine::setGlyphCacheLimit(64u << 20);
+}
+
+// A line is placed alike wherever it starts: glyphs whose points pass 2^30
+// (where the plain offset gives way to the saturating one) included.
+TEST(GlyphOutlines, PlacedAlikeNearTheOriginAndFarFromIt) {
+  FontDC dc(testFont("Tressalt Quad", -1000));
+  auto pointsFrom = [&](LONG left) {
+    TRect r{left, 0, left, 0};
+    DRAWTEXTPARAMS p{};
+    p.cbSize = sizeof p;
+    BeginPath(dc.dc());
+    EXPECT_NE(DrawTextExA(dc.dc(), "ABCDEO", -1, &r, DT_SINGLELINE, &p), 0);
+    EndPath(dc.dc());
+    const int n = GetPath(dc.dc(), nullptr, nullptr, 0);
+    std::vector<TPoint> pts(static_cast<std::size_t>(std::max(n, 0)));
+    std::vector<BYTE> types(pts.size());
+    EXPECT_EQ(GetPath(dc.dc(), pts.data(), types.data(), n), n);
+    for (TPoint& pt : pts) pt.X -= left;
+    return std::make_pair(pts, types);
+  };
+  const auto near = pointsFrom(0);
+  ASSERT_FALSE(near.first.empty());
+  for (const LONG left : {LONG{1} << 20, (LONG{1} << 30) - 2500, (LONG{1} << 30) + 7}) {
+    SCOPED_TRACE(left);
+    EXPECT_EQ(pointsFrom(left), near);
+  }
 }
 
 // ---------------------------------------------------------------------------

@@ -28,13 +28,14 @@ struct PointListId {
 // made with new[] (as code from outside may put in its place) is deleted.
 template <class T>
 struct ListArrayDeleter {
-  std::vector<T> storage;
+  using Storage = std::vector<T, pathform::NoFillAllocator<T>>;  // a path's storage (ext::PointStore, ext::TypeStore)
+  Storage storage;
   ListArrayDeleter() = default;
   ListArrayDeleter(std::default_delete<T[]>) noexcept {}
-  explicit ListArrayDeleter(std::vector<T>&& taken) noexcept : storage(std::move(taken)) {}
+  explicit ListArrayDeleter(Storage&& taken) noexcept : storage(std::move(taken)) {}
   void operator()(T* p) noexcept {
     if (p && p == storage.data())
-      std::vector<T>().swap(storage);
+      Storage().swap(storage);
     else
       delete[] p;
   }

@@ -39,8 +39,8 @@ class FontOptionError : public std::runtime_error {
 // One line's point list, sources and measured extent: the engine's own arrays,
 // taken over from the context rather than copied.
 struct CapturedLine {
-  std::vector<TPoint> points;
-  std::vector<BYTE> types;
+  ext::PointStore points;
+  ext::TypeStore types;
   std::vector<ext::PathSource> sources;
   TRect rect{0, 0, 0, 0};
 };

@@ -35,6 +35,8 @@ struct StyledFace {
 
 // The path model's types, under the names the engine has always used.
 using pathform::PathData;
+using pathform::PointStore;
+using pathform::TypeStore;
 using pathform::PathSource;
 
 // One glyph placed on the line, in whole pixels relative to the text origin

@@ -7,13 +7,22 @@
 namespace fontengine {
 
 const CachedGlyph* GlyphCache::insert(const GlyphKey& key, PathData&& outline, bool failed) {
+  const std::size_t count = outline.points.size();
+  const pathform::Bounds<LONG> b = pathform::boundsOf(outline.points.data(), count);
+  constexpr LONG kNear = LONG{1} << 30;
+  const bool near = b.minX >= -kNear && b.minY >= -kNear && b.maxX <= kNear && b.maxY <= kNear;
+  const std::size_t padded = (count + CachedGlyph::kCopyStep - 1) / CachedGlyph::kCopyStep * CachedGlyph::kCopyStep;
+  outline.types.resize(count, BYTE{0});
+  outline.points.insert(outline.points.end(), padded - count, TPoint{0, 0});
+  outline.types.insert(outline.types.end(), padded - count, BYTE{0});
   // An entry's cost: its node (key, outline, bounds and cost), 64 bytes of
   // index and allocation bookkeeping, and the outline's storage.
   const std::size_t bytes = sizeof(Cache::Entry) + 64 + outline.points.capacity() * sizeof(TPoint) +
                             outline.types.capacity();
-  const pathform::Bounds<LONG> b = pathform::boundsOf(outline.points.data(), outline.points.size());
-  return &cache_.insert(key, CachedGlyph{std::move(outline), b.minX, b.minY, b.maxX, b.maxY, failed}, bytes,
-                        lru::Newest::Stays)
+  return &cache_.insert(key,
+                        CachedGlyph{std::move(outline.points), std::move(outline.types), count, b.minX, b.minY,
+                                    b.maxX, b.maxY, failed, near},
+                        bytes, lru::Newest::Stays)
               ->value;
 }
 

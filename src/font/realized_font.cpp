@@ -13,7 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <iterator>
+#include <cstring>
 #include <list>
 #include <map>
 #include <memory>
@@ -46,33 +46,77 @@ std::uint64_t nextFontSerial() {
   return ++serial;
 }
 
-// Points of a cached outline moved by a whole-pixel offset, as an iterator, so
-// that they are written once, straight into the path's storage (a resize would
-// zero the storage first).
-struct OffsetPoints {
-  using iterator_category = std::random_access_iterator_tag;
-  using value_type = TPoint;
-  using difference_type = std::ptrdiff_t;
-  using pointer = const TPoint*;
-  using reference = TPoint;
-  const TPoint* at;
-  LONG dx, dy;
-  TPoint operator*() const { return TPoint{at->X + dx, at->Y + dy}; }
-  TPoint operator[](difference_type i) const { return TPoint{at[i].X + dx, at[i].Y + dy}; }
-  OffsetPoints& operator++() { return ++at, *this; }
-  OffsetPoints operator++(int) { OffsetPoints old = *this; ++at; return old; }
-  OffsetPoints& operator--() { return --at, *this; }
-  OffsetPoints operator--(int) { OffsetPoints old = *this; --at; return old; }
-  OffsetPoints& operator+=(difference_type n) { return at += n, *this; }
-  OffsetPoints& operator-=(difference_type n) { return at -= n, *this; }
-  // What a random-access iterator must have; the library's copy uses only some.
-  [[maybe_unused]] friend OffsetPoints operator+(OffsetPoints p, difference_type n) { return p += n; }
-  [[maybe_unused]] friend OffsetPoints operator+(difference_type n, OffsetPoints p) { return p += n; }
-  [[maybe_unused]] friend OffsetPoints operator-(OffsetPoints p, difference_type n) { return p -= n; }
-  friend difference_type operator-(const OffsetPoints& a, const OffsetPoints& b) { return a.at - b.at; }
-  friend bool operator==(const OffsetPoints& a, const OffsetPoints& b) { return a.at == b.at; }
-  [[maybe_unused]] friend auto operator<=>(const OffsetPoints& a, const OffsetPoints& b) { return a.at <=> b.at; }
-};
+// Four points as one vector of eight coordinates: a glyph's points are moved
+// four at a time (one AVX2 addition, or two SSE2 or NEON ones).
+typedef std::int32_t PointQuad __attribute__((vector_size(32)));
+static_assert(sizeof(PointQuad) == CachedGlyph::kCopyStep * sizeof(TPoint));
+
+// The range within which a glyph's origin, its outline's points, its pen
+// position and its advance are all added up plainly: every sum fits 32 bits.
+constexpr std::uint64_t kNear = std::uint64_t{1} << 30;
+
+// Writes the glyphs' outlines (one cached outline or null for each) moved to
+// the glyphs' places from points[at] and types[at] on, and a source for each
+// outline with points from sources[0] on; returns the points written. There is
+// room for whole steps: kCopyStep points and types past the last.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__SANITIZE_ADDRESS__)
+[[gnu::target_clones("avx2", "default")]]
+#endif
+std::size_t writeOutlines(const PlacedGlyph* glyphs, const CachedGlyph* const* outlines, std::size_t count,
+                          std::int64_t ox, std::int64_t oy, TPoint* points, BYTE* types, std::size_t at,
+                          PathSource* sources) {
+  const std::size_t from = at;
+  for (std::size_t k = 0; k < count; ++k) {
+    const CachedGlyph* cached = outlines[k];
+    if (!cached) continue;
+    const PlacedGlyph& g = glyphs[k];
+    if (cached->failed) noteFailedGlyph(g.face.face->id(), g.glyph, g.codePoint);
+    const std::size_t n = cached->count;
+    if (n == 0) continue;
+    const std::int64_t x0 = ox + g.x, y0 = oy + g.y, pen = ox + g.penX;
+    const TPoint* src = cached->points.data();
+    const BYTE* srcTypes = cached->types.data();
+    TPoint* dst = points + at;
+    BYTE* dstTypes = types + at;
+    // Each term is below 2 * kNear only when its value is within kNear: one
+    // test for all of them.
+    const std::uint64_t spread = (static_cast<std::uint64_t>(x0) + kNear) | (static_cast<std::uint64_t>(y0) + kNear) |
+                                 (static_cast<std::uint64_t>(pen) + kNear) |
+                                 (static_cast<std::uint64_t>(g.advance) + kNear) | (cached->near ? 0 : 2 * kNear);
+    if (spread < 2 * kNear) {
+      // The usual case: a plain offset, points and types copied together in
+      // whole steps (the outline is padded to them), with no loop for the rest.
+      const auto dx = static_cast<LONG>(x0), dy = static_cast<LONG>(y0);
+      const PointQuad offset{dx, dy, dx, dy, dx, dy, dx, dy};
+      for (std::size_t i = 0; i < n; i += CachedGlyph::kCopyStep) {
+        PointQuad q;
+        std::memcpy(&q, src + i, sizeof q);
+        q += offset;
+        std::memcpy(dst + i, &q, sizeof q);
+        std::uint32_t t;
+        static_assert(sizeof t == CachedGlyph::kCopyStep);
+        std::memcpy(&t, srcTypes + i, sizeof t);
+        std::memcpy(dstTypes + i, &t, sizeof t);
+      }
+      *sources++ = PathSource{static_cast<int>(at), static_cast<int>(n), static_cast<int>(g.cluster), g.codePoint,
+                              g.glyph, g.face.face->id(), static_cast<LONG>(x0 + cached->minX),
+                              static_cast<LONG>(pen), static_cast<LONG>(g.advance),
+                              static_cast<LONG>(x0 + cached->maxX)};
+    } else {
+      // Sums in 64 bits, saturated at the 32-bit range as rounding saturates:
+      // absurd sizes cannot wrap.
+      for (std::size_t i = 0; i < n; ++i) dst[i] = TPoint{saturate32(src[i].X + x0), saturate32(src[i].Y + y0)};
+      std::memcpy(dstTypes, srcTypes, n);
+      // The least and greatest X from the outline's bounds, and the pen
+      // position and advance, saturated as the points are.
+      *sources++ = PathSource{static_cast<int>(at), static_cast<int>(n), static_cast<int>(g.cluster), g.codePoint,
+                              g.glyph, g.face.face->id(), saturate32(x0 + cached->minX), saturate32(pen),
+                              saturate32(g.advance), saturate32(x0 + cached->maxX)};
+    }
+    at += n;
+  }
+  return at - from;
+}
 
 // The primary face at the logical font's weight and slant: the options' face
 // when they choose one, fontconfig's match otherwise.
@@ -174,37 +218,49 @@ class RealizedFontImpl final : public RealizedFont {
 
   void appendOutlines(const PlacedGlyph* glyphs, std::size_t count, std::int64_t ox, std::int64_t oy,
                       PathData& path) override {
+    constexpr std::size_t kStep = CachedGlyph::kCopyStep;
+    // The outlines are looked up and counted first, so that the path grows
+    // once for all of them and each is then written straight into it.
+    GlyphCache& cache = glyphCache();
+    const std::uint64_t epoch = cache.epoch();
+    outlines_.resize(count);
+    std::size_t total = 0, drawn = 0;
     for (std::size_t k = 0; k < count; ++k) {
       const PlacedGlyph& g = glyphs[k];
-      if (!g.face.face) continue;
-      const CachedGlyph* cached = cachedGlyph(g.face, g.glyph);
-      const PathData* outline = &cached->outline;
-      const std::int64_t x0 = ox + g.x, y0 = oy + g.y;
-      const std::size_t base = path.points.size(), n = outline->points.size();
-      const TPoint* src = outline->points.data();
-      if (fits32(x0 + cached->minX) && fits32(x0 + cached->maxX) && fits32(y0 + cached->minY) &&
-          fits32(y0 + cached->maxY)) {
-        // The usual case: every point fits, a plain offset.
-        const auto dx = static_cast<LONG>(x0), dy = static_cast<LONG>(y0);
-        path.points.insert(path.points.end(), OffsetPoints{src, dx, dy}, OffsetPoints{src + n, dx, dy});
-      } else {
-        // Sums in 64 bits, saturated at the 32-bit range as rounding saturates:
-        // absurd sizes cannot wrap.
-        path.points.resize(base + n);
-        TPoint* dst = path.points.data() + base;
-        for (std::size_t i = 0; i < n; ++i) dst[i] = TPoint{saturate32(src[i].X + x0), saturate32(src[i].Y + y0)};
-      }
-      path.types.insert(path.types.end(), outline->types.begin(), outline->types.end());
-      if (cached->failed) noteFailedGlyph(g.face.face->id(), g.glyph, g.codePoint);
-      if (n > 0) {
-        // The least and greatest X from the outline's bounds, and the pen
-        // position and advance, saturated as the points are.
-        path.sources.push_back(PathSource{static_cast<int>(base), static_cast<int>(n), static_cast<int>(g.cluster),
-                                          g.codePoint, g.glyph, g.face.face->id(), saturate32(x0 + cached->minX),
-                                          saturate32(ox + g.penX), saturate32(g.advance),
-                                          saturate32(x0 + cached->maxX)});
+      const CachedGlyph* cached = g.face.face ? cachedGlyph(g.face, g.glyph) : nullptr;
+      outlines_[k] = cached;
+      const std::size_t n = cached ? cached->count : 0;
+      total += n;
+      drawn += n != 0;
+    }
+    const std::size_t at = path.points.size(), sourceAt = path.sources.size();
+    if (epoch == cache.epoch()) {
+      path.points.resize(at + total + kStep);
+      path.types.resize(at + total + kStep);
+      path.sources.resize(sourceAt + drawn);
+      const std::size_t written = writeOutlines(glyphs, outlines_.data(), count, ox, oy, path.points.data(),
+                                                path.types.data(), at, path.sources.data() + sourceAt);
+      path.points.resize(at + written);
+      path.types.resize(at + written);
+    } else {
+      // Loading an outline evicted others, perhaps ones looked up before it:
+      // each glyph is looked up again and written at once.
+      for (std::size_t k = 0; k < count; ++k) {
+        const PlacedGlyph& g = glyphs[k];
+        if (!g.face.face) continue;
+        const CachedGlyph* cached = cachedGlyph(g.face, g.glyph);
+        const std::size_t from = path.points.size(), n = cached->count, source = path.sources.size();
+        path.points.resize(from + n + kStep);
+        path.types.resize(from + n + kStep);
+        path.sources.resize(source + (n != 0));
+        writeOutlines(&g, &cached, 1, ox, oy, path.points.data(), path.types.data(), from,
+                      path.sources.data() + source);
+        path.points.resize(from + n);
+        path.types.resize(from + n);
       }
     }
+    // A very long line's list of outlines is not kept.
+    if (outlines_.capacity() > kOutlinesKept) decltype(outlines_)().swap(outlines_);
   }
 
  private:
@@ -215,7 +271,7 @@ class RealizedFontImpl final : public RealizedFont {
   // in the cache's order; the cache evicts only while it is full, and then the
   // table is emptied at every eviction, so entries in use are looked up (and
   // made recent) again at least once per line.
-  const CachedGlyph* cachedGlyph(const StyledFace& face, std::uint32_t glyph) {
+  [[gnu::always_inline]] const CachedGlyph* cachedGlyph(const StyledFace& face, std::uint32_t glyph) {
     GlyphCache& cache = glyphCache();
     if (glyphMemoEpoch_ != cache.epoch()) {
       glyphMemo_.fill(GlyphMemo{});
@@ -229,6 +285,14 @@ class RealizedFontImpl final : public RealizedFont {
       cache.countHit();
       return m.entry;
     }
+    return findGlyph(face, glyph, slot);
+  }
+
+  // The cache's entry for a glyph the table does not remember, loaded when
+  // absent, and remembered in the table's slot. Out of line: the table has
+  // most glyphs of a line.
+  [[gnu::noinline]] const CachedGlyph* findGlyph(const StyledFace& face, std::uint32_t glyph, std::size_t slot) {
+    GlyphCache& cache = glyphCache();
     const GlyphKey key{face.face, em_, face.syntheticBold, face.syntheticItalic, glyph};
     const CachedGlyph* cached = cache.find(key);
     if (!cached) {
@@ -245,6 +309,7 @@ class RealizedFontImpl final : public RealizedFont {
   }
 
   static constexpr std::size_t kGlyphMemoSlots = 256;  // glyph cache entries remembered (a power of two)
+  static constexpr std::size_t kOutlinesKept = std::size_t{1} << 16;  // entries of outlines_ kept between lines
 
   std::shared_ptr<const FontSetup> setup_;
   static inline const std::string noOptions_;
@@ -269,6 +334,8 @@ class RealizedFontImpl final : public RealizedFont {
   };
   std::array<GlyphMemo, kGlyphMemoSlots> glyphMemo_{};
   std::uint64_t glyphMemoEpoch_ = 0;
+  // The outlines of the glyphs being appended, looked up before any is written.
+  std::vector<const CachedGlyph*, pathform::NoFillAllocator<const CachedGlyph*>> outlines_;
 };
 
 struct Registry {

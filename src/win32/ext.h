@@ -20,6 +20,8 @@ using fontengine::FailedGlyphs;
 using fontengine::kFailedGlyphLimit;
 using fontengine::PathSource;
 using fontengine::PathData;
+using fontengine::PointStore;
+using fontengine::TypeStore;
 using fontengine::FontOptions;
 using fontengine::FontError;
 using fontengine::FontErrorCode;

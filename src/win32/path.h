@@ -8,7 +8,10 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "win32/wintypes.h"
@@ -34,11 +37,38 @@ struct PathSource {
   friend bool operator==(const PathSource&, const PathSource&) = default;
 };
 
+// An allocator that leaves the elements a vector grows by unfilled: a path is
+// grown by the points about to be written over it (a whole line's glyph
+// outlines at a time), and filling them with zeros first would cost as much as
+// writing them. Every other construction is the standard one.
+template <class T>
+struct NoFillAllocator : std::allocator<T> {
+  static_assert(std::is_trivial_v<T>);
+  using value_type = T;
+  template <class U>
+  struct rebind {
+    using other = NoFillAllocator<U>;
+  };
+  NoFillAllocator() = default;
+  template <class U>
+  NoFillAllocator(const NoFillAllocator<U>&) noexcept {}
+  template <class U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <class U, class... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
+using PointStore = std::vector<TPoint, NoFillAllocator<TPoint>>;
+using TypeStore = std::vector<BYTE, NoFillAllocator<BYTE>>;
+
 // A point list in path form, as the path bracket stores it, with the source of
 // each stretch of points in point order.
 struct PathData {
-  std::vector<TPoint> points;
-  std::vector<BYTE> types;
+  PointStore points;
+  TypeStore types;
   std::vector<PathSource> sources;
   void clear() {
     points.clear();

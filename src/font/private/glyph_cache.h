@@ -38,11 +38,18 @@ struct GlyphKeyHash {
   }
 };
 
-// A cached outline and its bounds.
+// A cached outline and its bounds. Its points and types are padded (with
+// zeros) to a whole number of kCopyStep, so that a glyph is appended to a path
+// in whole steps, with no loop for the rest: the padding lands where the next
+// glyph's points go, or past the path's end.
 struct CachedGlyph {
-  PathData outline;
+  static constexpr std::size_t kCopyStep = 4;
+  PointStore points;
+  TypeStore types;
+  std::size_t count = 0;        // the outline's points, padding not counted
   LONG minX, minY, maxX, maxY;  // the outline's bounds (0 when it is empty)
   bool failed = false;          // the glyph's data could not be loaded: the outline is empty
+  bool near = true;             // every point is within 2^30 of the origin
 };
 
 class GlyphCache {
