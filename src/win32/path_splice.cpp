@@ -130,10 +130,15 @@ bool spliceGlyphFigures(int bkMode, fontengine::RealizedFont& font, const fonten
     // Copied, what followed the glyphs (bands) left out: it is made again.
     was = lent.drawn;
     same = sameLent;
-    path.points.assign(lent.points, lent.points + was.pointTo);
-    path.types.assign(lent.types, lent.types + was.pointTo);
-    // Sized, then copied as one block: an element-wise copy of the sources
-    // (which have default values, so are not trivial) costs several times more.
+    // Sized (the path's storage is not filled as it grows), then copied as
+    // one block: an element-wise copy costs several times more, and the
+    // sources, which have default values, are not trivial.
+    path.points.resize(was.pointTo);
+    path.types.resize(was.pointTo);
+    if (was.pointTo > 0) {
+      std::memcpy(path.points.data(), lent.points, was.pointTo * sizeof(TPoint));
+      std::memcpy(path.types.data(), lent.types, was.pointTo);
+    }
     static_assert(std::is_trivially_copyable_v<fontengine::PathSource>);
     path.sources.resize(was.sourceTo);
     if (was.sourceTo > 0)
