@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstddef>
 
 #include "font/private/bidi.h"
 #include "font/private/face.h"
@@ -83,16 +84,17 @@ std::int64_t LineShaper::placeRuns(const std::u32string& text, const std::vector
         }
     }
   }
-  auto splitAt = [&](std::size_t pos, const Run& state) {
+  // A split point before position pos, whose glyphs start at glyph index at.
+  auto splitAt = [&](std::size_t pos, const Run& state, std::size_t at) {
     if (pos == 0 || pos - 1 < scripted || isNeutralScript(state.script) || itemiser_.charInfo(text[pos - 1], uf).mark)
       return;
-    splits->push_back(SplitPoint{static_cast<std::uint32_t>(pos), static_cast<std::uint32_t>(glyphs.size()), pen,
-                                 state.face, state.script});
+    splits->push_back(
+        SplitPoint{static_cast<std::uint32_t>(pos), static_cast<std::uint32_t>(at), pen, state.face, state.script});
   };
   auto& pieceStarts = shaper_.pieceStarts();
   for (std::size_t ri = 0; ri < runs.size(); ++ri) {
     const Run& run = runs[ri];
-    if (splits && ri > 0) splitAt(run.start, runs[ri - 1]);
+    if (splits && ri > 0) splitAt(run.start, runs[ri - 1], glyphs.size());
     const ShapeParams params = shaper_.params(run);
     runGlyphs_.clear();
     pieceStarts.clear();
@@ -102,6 +104,15 @@ std::int64_t LineShaper::placeRuns(const std::u32string& text, const std::vector
     const std::size_t n = runGlyphs_.size();
     std::uint32_t previousCluster = 0;
     std::size_t nextPiece = 0;  // the next piece start to note as a split point
+    // The glyph index of that piece start; none when there is none to note.
+    constexpr std::size_t kNone = SIZE_MAX;
+    auto nextSplitGlyph = [&] { return splits && nextPiece < pieceStarts.size() ? pieceStarts[nextPiece].second : kNone; };
+    std::size_t splitGlyph = nextSplitGlyph();
+    const bool spaced = letterSpacing_ != 0;
+    // Sized once, then filled in place: a glyph built aside and copied in
+    // costs a stalled reload of what was just stored.
+    const std::size_t base = glyphs.size();
+    glyphs.resize(base + n);
     // A line has few distinct advances: their rounding is remembered for the
     // scale (the run's face's), and reused.
     if (advancesGeneration_ == 0 || advancesScale_ != scale.unitToPixel || advancesBold_ != scale.boldUnits) {
@@ -113,14 +124,14 @@ std::int64_t LineShaper::placeRuns(const std::u32string& text, const std::vector
       advancesBold_ = scale.boldUnits;
     }
     for (std::size_t k = 0; k < n; ++k) {
-      if (splits) {
-        while (nextPiece < pieceStarts.size() && pieceStarts[nextPiece].second == k)
-          splitAt(pieceStarts[nextPiece++].first, run);
+      if (k == splitGlyph) {
+        do {
+          splitAt(pieceStarts[nextPiece++].first, run, base + k);
+        } while (nextPiece < pieceStarts.size() && pieceStarts[nextPiece].second == k);
+        splitGlyph = nextSplitGlyph();
       }
       const ShapedGlyph& sg = runGlyphs_[rtl ? n - 1 - k : k];  // right-to-left runs are drawn last glyph first
-      // Filled in place: a glyph built aside and copied in costs a stalled
-      // reload of what was just stored.
-      PlacedGlyph& g = glyphs.emplace_back();
+      PlacedGlyph& g = glyphs[base + k];
       g.face = run.face;
       g.glyph = sg.glyph;
       g.cluster = sg.cluster;
@@ -133,8 +144,10 @@ std::int64_t LineShaper::placeRuns(const std::u32string& text, const std::vector
         a = RoundedAdvance{sg.xAdvance, advancesGeneration_, scale.advance(sg.xAdvance)};
       g.advance = a.pixels;
       pen += a.pixels;
-      if (k == 0 || sg.cluster != previousCluster) pen += spacer.next();
-      previousCluster = sg.cluster;
+      if (spaced) {
+        if (k == 0 || sg.cluster != previousCluster) pen += spacer.next();
+        previousCluster = sg.cluster;
+      }
     }
   }
   return pen;

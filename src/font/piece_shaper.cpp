@@ -153,10 +153,12 @@ void PieceShaper::shapeStretch(const std::u32string& text, std::size_t from, std
   hb_buffer_add_utf32(buffer_, reinterpret_cast<const std::uint32_t*>(text.data()), static_cast<int>(text.size()),
                       static_cast<unsigned>(from), static_cast<int>(to - from));
   {
-    // Tabs and line breaks are shaped as the spaces they are laid out as.
+    // Tabs and line breaks are shaped as the spaces they are laid out as
+    // (every one of them is below U+0020 or from U+0085 on).
     unsigned count = 0;
     hb_glyph_info_t* chars = hb_buffer_get_glyph_infos(buffer_, &count);
-    for (unsigned i = 0; i < count; ++i) chars[i].codepoint = laidOutAs(chars[i].codepoint);
+    for (unsigned i = 0; i < count; ++i)
+      if (chars[i].codepoint - 0x20u >= 0x85u - 0x20u) chars[i].codepoint = laidOutAs(chars[i].codepoint);
   }
   hb_buffer_set_script(buffer_, params.script);
   hb_buffer_set_direction(buffer_, params.direction);
@@ -168,7 +170,12 @@ void PieceShaper::shapeStretch(const std::u32string& text, std::size_t from, std
   // In logical order: HarfBuzz gives right-to-left text last glyph first.
   const bool rtl = params.direction == HB_DIRECTION_RTL;
   const std::size_t base = out.size();
-  for (unsigned i = 0; i < n; ++i) out.push_back(shapedAt(info, pos, rtl ? n - 1 - i : i));
+  out.resize(base + n);
+  ShapedGlyph* shaped = out.data() + base;
+  if (rtl)
+    for (unsigned i = 0; i < n; ++i) shaped[i] = shapedAt(info, pos, n - 1 - i);
+  else
+    for (unsigned i = 0; i < n; ++i) shaped[i] = shapedAt(info, pos, i);
   // Whether breaking before glyph g (in logical order) is unsafe, read from
   // the buffer only where a cut is considered.
   const auto unsafeBefore = [&](std::size_t g) {

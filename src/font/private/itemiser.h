@@ -98,6 +98,19 @@ class Itemiser {
       if (!runs.empty() && stop(i, runs.back(), current, marks)) break;
       const char32_t cp = text[i];
       const CharInfo& info = charInfo(cp, uf);
+      if (!runs.empty()) {
+        // The common case, taken first: a character of the primary face,
+        // not a mark, of the run's script (which the character before had)
+        // or none, at the run's level, joins the run in progress, as below.
+        Run& run = runs.back();
+        if (info.inPrimary && !info.mark && run.length > 0 && current == run.script && !isNeutralScript(run.script) &&
+            (info.script == run.script || isNeutralScript(info.script)) && (levels ? levels[i] : 0) == run.level &&
+            sameFace(run.face, primary_)) {
+          ++run.length;
+          marks = 0;
+          continue;
+        }
+      }
       // Referred to, not copied: a copy of the face with its two flags is
       // built byte by byte on the stack and read back whole, a stalled
       // reload at every character.
