@@ -109,10 +109,11 @@ std::int64_t LineShaper::placeRuns(const std::u32string& text, const std::vector
     auto nextSplitGlyph = [&] { return splits && nextPiece < pieceStarts.size() ? pieceStarts[nextPiece].second : kNone; };
     std::size_t splitGlyph = nextSplitGlyph();
     const bool spaced = letterSpacing_ != 0;
-    // Sized once, then filled in place: a glyph built aside and copied in
-    // costs a stalled reload of what was just stored.
+    // Reserved once, and each glyph built in place from its values: one built
+    // aside and copied in costs a stalled reload of what was just stored, and
+    // a resize would zero them all first.
     const std::size_t base = glyphs.size();
-    glyphs.resize(base + n);
+    glyphs.reserve(base + n);
     // A line has few distinct advances: their rounding is remembered for the
     // scale (the run's face's), and reused.
     if (advancesGeneration_ == 0 || advancesScale_ != scale.unitToPixel || advancesBold_ != scale.boldUnits) {
@@ -131,18 +132,12 @@ std::int64_t LineShaper::placeRuns(const std::u32string& text, const std::vector
         splitGlyph = nextSplitGlyph();
       }
       const ShapedGlyph& sg = runGlyphs_[rtl ? n - 1 - k : k];  // right-to-left runs are drawn last glyph first
-      PlacedGlyph& g = glyphs[base + k];
-      g.face = run.face;
-      g.glyph = sg.glyph;
-      g.cluster = sg.cluster;
-      g.codePoint = g.cluster < text.size() ? text[g.cluster] : 0;
-      g.penX = pen;
-      g.x = pen + (sg.xOffset == 0 ? 0 : scale.pixels(sg.xOffset));
-      g.y = sg.yOffset == 0 ? 0 : scale.pixelsDown(sg.yOffset);
       RoundedAdvance& a = advances_[static_cast<std::uint32_t>(sg.xAdvance) & (kAdvanceSlots - 1)];
       if (a.units != sg.xAdvance || a.generation != advancesGeneration_)
         a = RoundedAdvance{sg.xAdvance, advancesGeneration_, scale.advance(sg.xAdvance)};
-      g.advance = a.pixels;
+      glyphs.emplace_back(run.face, sg.glyph, sg.cluster, sg.cluster < text.size() ? text[sg.cluster] : 0,
+                          pen + (sg.xOffset == 0 ? 0 : scale.pixels(sg.xOffset)),
+                          sg.yOffset == 0 ? 0 : scale.pixelsDown(sg.yOffset), pen, a.pixels);
       pen += a.pixels;
       if (spaced) {
         if (k == 0 || sg.cluster != previousCluster) pen += spacer.next();

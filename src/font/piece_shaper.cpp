@@ -29,7 +29,7 @@ bool isCandidateCut(const std::u32string& text, std::size_t i) {
   return (h & 63) == 0;
 }
 
-void appendPiece(const std::vector<ShapedGlyph>& piece, std::size_t from, std::vector<ShapedGlyph>& out) {
+void appendPiece(const std::vector<ShapedGlyph>& piece, std::size_t from, ShapedRun& out) {
   for (ShapedGlyph g : piece) {
     g.cluster += static_cast<std::uint32_t>(from);
     out.push_back(g);
@@ -93,7 +93,7 @@ ShapeParams PieceShaper::params(const Run& run) const {
 // break. A piece is thus stored only between cuts where shaping the pieces
 // apart gives what shaping them together gives.
 void PieceShaper::shapeRun(const std::u32string& text, const Run& run, const ShapeParams& params,
-                           std::vector<ShapedGlyph>& out, bool notePieces) {
+                           ShapedRun& out, bool notePieces) {
   const std::size_t s = run.start, e = run.start + run.length;
   cuts_.clear();
   std::size_t last = s;
@@ -147,7 +147,7 @@ void PieceShaper::shapeRun(const std::u32string& text, const Run& run, const Sha
 // inside it.
 void PieceShaper::shapeStretch(const std::u32string& text, std::size_t from, std::size_t to, std::size_t firstCut,
                                std::size_t endCut, const Face* face, const ShapeParams& params,
-                               std::vector<ShapedGlyph>& out, bool notePieces) {
+                               ShapedRun& out, bool notePieces) {
   if (notePieces && from > 0 && !out.empty()) pieceStarts_.emplace_back(from, out.size());
   hb_buffer_clear_contents(buffer_);
   hb_buffer_add_utf32(buffer_, reinterpret_cast<const std::uint32_t*>(text.data()), static_cast<int>(text.size()),

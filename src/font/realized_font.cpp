@@ -225,9 +225,10 @@ class RealizedFontImpl final : public RealizedFont {
     const std::uint64_t epoch = cache.epoch();
     outlines_.resize(count);
     std::size_t total = 0, drawn = 0;
+    syncGlyphMemo();
     for (std::size_t k = 0; k < count; ++k) {
       const PlacedGlyph& g = glyphs[k];
-      const CachedGlyph* cached = g.face.face ? cachedGlyph(g.face, g.glyph) : nullptr;
+      const CachedGlyph* cached = g.face.face ? rememberedGlyph(g.face, g.glyph) : nullptr;
       outlines_[k] = cached;
       const std::size_t n = cached ? cached->count : 0;
       total += n;
@@ -272,11 +273,23 @@ class RealizedFontImpl final : public RealizedFont {
   // table is emptied at every eviction, so entries in use are looked up (and
   // made recent) again at least once per line.
   [[gnu::always_inline]] const CachedGlyph* cachedGlyph(const StyledFace& face, std::uint32_t glyph) {
+    syncGlyphMemo();
+    return rememberedGlyph(face, glyph);
+  }
+
+  // Empties the table when the cache may have evicted an entry in it.
+  void syncGlyphMemo() {
     GlyphCache& cache = glyphCache();
     if (glyphMemoEpoch_ != cache.epoch()) {
       glyphMemo_.fill(GlyphMemo{});
       glyphMemoEpoch_ = cache.epoch();
     }
+  }
+
+  // cachedGlyph while the table is in step with the cache (syncGlyphMemo;
+  // a load that evicts brings it back in step).
+  [[gnu::always_inline]] const CachedGlyph* rememberedGlyph(const StyledFace& face, std::uint32_t glyph) {
+    GlyphCache& cache = glyphCache();
     const std::size_t slot =
         (glyph ^ (reinterpret_cast<std::uintptr_t>(face.face) >> 6)) & (kGlyphMemoSlots - 1);
     GlyphMemo& m = glyphMemo_[slot];

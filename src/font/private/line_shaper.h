@@ -46,7 +46,7 @@ class LineShaper {
   double letterSpacing_ = 0;
   bool rangedFeatures_ = false;
   bool rtlParagraph_ = false;  // the options' direction sets the paragraph right to left
-  std::vector<ShapedGlyph> runGlyphs_;  // the run being shaped, logical order
+  ShapedRun runGlyphs_;  // the run being shaped, logical order
   // Advances rounded to pixels at one scale, by their font units (a line
   // has few distinct advances): the slot of units u is u's low bits. A slot
   // of an older generation is empty; each new scale is a new generation.

@@ -61,7 +61,7 @@ class PieceShaper final : private PendingPieces {
   // is noted in pieceStarts() (position, index of its first glyph in out),
   // which the caller empties before each run.
   void shapeRun(const std::u32string& text, const Run& run, const ShapeParams& params,
-                std::vector<ShapedGlyph>& out, bool notePieces);
+                ShapedRun& out, bool notePieces);
   std::vector<std::pair<std::size_t, std::size_t>>& pieceStarts() { return pieceStarts_; }
 
  private:
@@ -72,7 +72,7 @@ class PieceShaper final : private PendingPieces {
   static constexpr std::size_t kPendingBytes = 256u << 10;
 
   void shapeStretch(const std::u32string& text, std::size_t from, std::size_t to, std::size_t firstCut,
-                    std::size_t endCut, const Face* face, const ShapeParams& params, std::vector<ShapedGlyph>& out,
+                    std::size_t endCut, const Face* face, const ShapeParams& params, ShapedRun& out,
                     bool notePieces);
   void storePiece(const LineChars& text, std::size_t from, std::size_t to, std::vector<ShapedGlyph> piece,
                   const Face* face, const ShapeParams& params, std::uint64_t runHash);

@@ -24,6 +24,9 @@ struct ShapedGlyph {
   std::int32_t xAdvance, xOffset, yOffset;
   std::uint32_t cluster;  // code point index from the start of its piece
 };
+// The glyphs of a run being shaped: grown by glyphs about to be written, so
+// not filled as it grows.
+using ShapedRun = std::vector<ShapedGlyph, pathform::NoFillAllocator<ShapedGlyph>>;
 
 // What holds shaped pieces not stored yet: a shaper that stores the pieces of
 // the stretch it shaped last only once a look-up could find them (a line never
