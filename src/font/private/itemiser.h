@@ -99,15 +99,36 @@ class Itemiser {
       const char32_t cp = text[i];
       const CharInfo& info = charInfo(cp, uf);
       if (!runs.empty()) {
-        // The common case, taken first: a character of the primary face,
-        // not a mark, of the run's script (which the character before had)
-        // or none, at the run's level, joins the run in progress, as below.
+        // The common case, taken first: characters of the primary face, not
+        // marks, of the run's script (which the character before had) or
+        // none, at the run's level, join the run in progress, as below. The
+        // run's state stays in registers while they do.
         Run& run = runs.back();
-        if (info.inPrimary && !info.mark && run.length > 0 && current == run.script && !isNeutralScript(run.script) &&
-            (info.script == run.script || isNeutralScript(info.script)) && (levels ? levels[i] : 0) == run.level &&
-            sameFace(run.face, primary_)) {
-          ++run.length;
+        const hb_script_t script = run.script;
+        const std::uint8_t level = run.level;
+        auto joins = [&](const CharInfo& c, std::size_t at) {
+          return c.inPrimary && !c.mark && (c.script == script || isNeutralScript(c.script)) &&
+                 (levels ? levels[at] : 0) == level;
+        };
+        if (run.length > 0 && current == script && !isNeutralScript(script) && sameFace(run.face, primary_) &&
+            joins(info, i)) {
           marks = 0;
+          std::size_t j = i + 1;
+          bool stopped = false;
+          while (j < text.size()) {
+            if (stop(j, run, current, marks)) {
+              stopped = true;
+              break;
+            }
+            if (!joins(charInfo(text[j], uf), j)) break;
+            ++j;
+          }
+          run.length += j - i;
+          i = j - 1;  // the loop steps to j
+          if (stopped) {
+            i = j;
+            break;
+          }
           continue;
         }
       }
