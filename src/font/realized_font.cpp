@@ -56,15 +56,16 @@ static_assert(sizeof(PointQuad) == CachedGlyph::kCopyStep * sizeof(TPoint));
 constexpr std::uint64_t kNear = std::uint64_t{1} << 30;
 
 // Writes the glyphs' outlines (one cached outline or null for each) moved to
-// the glyphs' places from points[at] and types[at] on, and a source for each
-// outline with points from sources[0] on; returns the points written. There is
-// room for whole steps: kCopyStep points and types past the last.
+// the glyphs' places from points[at] and types[at] on, and appends a source
+// for each outline with points to sources (reserved for them: each is built in
+// place, not filled first); returns the points written. There is room for
+// whole steps: kCopyStep points and types past the last.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__SANITIZE_ADDRESS__)
 [[gnu::target_clones("avx2", "default")]]
 #endif
 std::size_t writeOutlines(const PlacedGlyph* glyphs, const CachedGlyph* const* outlines, std::size_t count,
                           std::int64_t ox, std::int64_t oy, TPoint* points, BYTE* types, std::size_t at,
-                          PathSource* sources) {
+                          std::vector<PathSource>& sources) {
   const std::size_t from = at;
   for (std::size_t k = 0; k < count; ++k) {
     const CachedGlyph* cached = outlines[k];
@@ -98,10 +99,9 @@ std::size_t writeOutlines(const PlacedGlyph* glyphs, const CachedGlyph* const* o
         std::memcpy(&t, srcTypes + i, sizeof t);
         std::memcpy(dstTypes + i, &t, sizeof t);
       }
-      *sources++ = PathSource{static_cast<int>(at), static_cast<int>(n), static_cast<int>(g.cluster), g.codePoint,
-                              g.glyph, g.face.face->id(), static_cast<LONG>(x0 + cached->minX),
-                              static_cast<LONG>(pen), static_cast<LONG>(g.advance),
-                              static_cast<LONG>(x0 + cached->maxX)};
+      sources.emplace_back(static_cast<int>(at), static_cast<int>(n), static_cast<int>(g.cluster), g.codePoint,
+                           g.glyph, g.face.face->id(), static_cast<LONG>(x0 + cached->minX), static_cast<LONG>(pen),
+                           static_cast<LONG>(g.advance), static_cast<LONG>(x0 + cached->maxX));
     } else {
       // Sums in 64 bits, saturated at the 32-bit range as rounding saturates:
       // absurd sizes cannot wrap.
@@ -109,9 +109,9 @@ std::size_t writeOutlines(const PlacedGlyph* glyphs, const CachedGlyph* const* o
       std::memcpy(dstTypes, srcTypes, n);
       // The least and greatest X from the outline's bounds, and the pen
       // position and advance, saturated as the points are.
-      *sources++ = PathSource{static_cast<int>(at), static_cast<int>(n), static_cast<int>(g.cluster), g.codePoint,
-                              g.glyph, g.face.face->id(), saturate32(x0 + cached->minX), saturate32(pen),
-                              saturate32(g.advance), saturate32(x0 + cached->maxX)};
+      sources.emplace_back(static_cast<int>(at), static_cast<int>(n), static_cast<int>(g.cluster), g.codePoint,
+                           g.glyph, g.face.face->id(), saturate32(x0 + cached->minX), saturate32(pen),
+                           saturate32(g.advance), saturate32(x0 + cached->maxX));
     }
     at += n;
   }
@@ -238,9 +238,9 @@ class RealizedFontImpl final : public RealizedFont {
     if (epoch == cache.epoch()) {
       path.points.resize(at + total + kStep);
       path.types.resize(at + total + kStep);
-      path.sources.resize(sourceAt + drawn);
-      const std::size_t written = writeOutlines(glyphs, outlines_.data(), count, ox, oy, path.points.data(),
-                                                path.types.data(), at, path.sources.data() + sourceAt);
+      path.sources.reserve(sourceAt + drawn);
+      const std::size_t written =
+          writeOutlines(glyphs, outlines_.data(), count, ox, oy, path.points.data(), path.types.data(), at, path.sources);
       path.points.resize(at + written);
       path.types.resize(at + written);
     } else {
@@ -250,12 +250,10 @@ class RealizedFontImpl final : public RealizedFont {
         const PlacedGlyph& g = glyphs[k];
         if (!g.face.face) continue;
         const CachedGlyph* cached = cachedGlyph(g.face, g.glyph);
-        const std::size_t from = path.points.size(), n = cached->count, source = path.sources.size();
+        const std::size_t from = path.points.size(), n = cached->count;
         path.points.resize(from + n + kStep);
         path.types.resize(from + n + kStep);
-        path.sources.resize(source + (n != 0));
-        writeOutlines(&g, &cached, 1, ox, oy, path.points.data(), path.types.data(), from,
-                      path.sources.data() + source);
+        writeOutlines(&g, &cached, 1, ox, oy, path.points.data(), path.types.data(), from, path.sources);
         path.points.resize(from + n);
         path.types.resize(from + n);
       }
