@@ -59,8 +59,9 @@ constexpr std::uint64_t kNear = std::uint64_t{1} << 30;
 // the glyphs' places from points[at] and types[at] on, and appends a source
 // for each outline with points to sources (reserved for them: each is built in
 // place, not filled first); returns the points written. There is room for
-// whole steps: kCopyStep points and types past the last.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__SANITIZE_ADDRESS__)
+// whole steps: kCopyStep points and types past the last. On x86-64 it is built
+// twice, and the AVX2 build is the one called where the processor has AVX2.
+#if defined(__x86_64__) && defined(__GNUC__)
 [[gnu::target_clones("avx2", "default")]]
 #endif
 std::size_t writeOutlines(const PlacedGlyph* glyphs, const CachedGlyph* const* outlines, std::size_t count,
