@@ -182,6 +182,16 @@ TEST(DrawTextExA, CalcRectIsSumOfRoundedAdvancesAndFontHeight) {
   // A line break starts no new line: the text stays one line high.
   FontDC dc(testFont("Tressalt Quad", -1000));
   EXPECT_EQ(dc.measure("A\nA").Bottom, 1000);
+  // Tabs and every line break are laid out and drawn as the space they stand
+  // for.
+  const TRect spaced = dc.measure("A A");
+  const std::string drawn = dc.record("A A");
+  for (const char* blank : {"\t", "\n", "\v", "\f", "\r", "\xC2\x85", "\xE2\x80\xA8", "\xE2\x80\xA9"}) {
+    SCOPED_TRACE(testing::PrintToString(std::string(blank)));
+    const std::string text = std::string("A") + blank + "A";
+    EXPECT_EQ(dc.measure(text), spaced);
+    EXPECT_EQ(dc.record(text), drawn);
+  }
 }
 
 TEST(DrawTextExA, RejectsBadParameters) {

@@ -109,11 +109,12 @@ std::int64_t LineShaper::placeRuns(const std::u32string& text, const std::vector
     auto nextSplitGlyph = [&] { return splits && nextPiece < pieceStarts.size() ? pieceStarts[nextPiece].second : kNone; };
     std::size_t splitGlyph = nextSplitGlyph();
     const bool spaced = letterSpacing_ != 0;
-    // Reserved once, and each glyph built in place from its values: one built
-    // aside and copied in costs a stalled reload of what was just stored, and
-    // a resize would zero them all first.
+    // Reserved for the run (at least doubled, so that many runs do not copy
+    // the line's glyphs at each), and each glyph built in place from its
+    // values: one built aside and copied in costs a stalled reload of what was
+    // just stored, and a resize would zero them all first.
     const std::size_t base = glyphs.size();
-    glyphs.reserve(base + n);
+    if (glyphs.capacity() < base + n) glyphs.reserve(std::max(base + n, 2 * glyphs.capacity()));
     // A line has few distinct advances: their rounding is remembered for the
     // scale (the run's face's), and reused.
     if (advancesGeneration_ == 0 || advancesScale_ != scale.unitToPixel || advancesBold_ != scale.boldUnits) {
