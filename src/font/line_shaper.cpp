@@ -110,9 +110,9 @@ std::int64_t LineShaper::placeRuns(const std::u32string& text, const std::vector
     std::size_t splitGlyph = nextSplitGlyph();
     const bool spaced = letterSpacing_ != 0;
     // Reserved for the run (at least doubled, so that many runs do not copy
-    // the line's glyphs at each), and each glyph built in place from its
-    // values: one built aside and copied in costs a stalled reload of what was
-    // just stored, and a resize would zero them all first.
+    // the line's glyphs at each), and each glyph filled in place: one built
+    // aside and copied in costs a stalled reload of what was just stored, and
+    // a resize would zero them all first.
     const std::size_t base = glyphs.size();
     if (glyphs.capacity() < base + n) glyphs.reserve(std::max(base + n, 2 * glyphs.capacity()));
     // A line has few distinct advances: their rounding is remembered for the
@@ -136,9 +136,15 @@ std::int64_t LineShaper::placeRuns(const std::u32string& text, const std::vector
       RoundedAdvance& a = advances_[static_cast<std::uint32_t>(sg.xAdvance) & (kAdvanceSlots - 1)];
       if (a.units != sg.xAdvance || a.generation != advancesGeneration_)
         a = RoundedAdvance{sg.xAdvance, advancesGeneration_, scale.advance(sg.xAdvance)};
-      glyphs.emplace_back(run.face, sg.glyph, sg.cluster, sg.cluster < text.size() ? text[sg.cluster] : 0,
-                          pen + (sg.xOffset == 0 ? 0 : scale.pixels(sg.xOffset)),
-                          sg.yOffset == 0 ? 0 : scale.pixelsDown(sg.yOffset), pen, a.pixels);
+      PlacedGlyph& g = glyphs.emplace_back();
+      g.face = run.face;
+      g.glyph = sg.glyph;
+      g.cluster = sg.cluster;
+      g.codePoint = sg.cluster < text.size() ? text[sg.cluster] : 0;
+      g.x = pen + (sg.xOffset == 0 ? 0 : scale.pixels(sg.xOffset));
+      g.y = sg.yOffset == 0 ? 0 : scale.pixelsDown(sg.yOffset);
+      g.penX = pen;
+      g.advance = a.pixels;
       pen += a.pixels;
       if (spaced) {
         if (k == 0 || sg.cluster != previousCluster) pen += spacer.next();

@@ -57,8 +57,8 @@ constexpr std::uint64_t kNear = std::uint64_t{1} << 30;
 
 // Writes the glyphs' outlines (one cached outline or null for each) moved to
 // the glyphs' places from points[at] and types[at] on, and appends a source
-// for each outline with points to sources (reserved for them: each is built in
-// place, not filled first); returns the points written. There is room for
+// for each outline with points to sources (reserved for them); returns the
+// points written. There is room for
 // whole steps: kCopyStep points and types past the last. On x86-64 it is built
 // twice, and the AVX2 build is the one called where the processor has AVX2.
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -100,9 +100,10 @@ std::size_t writeOutlines(const PlacedGlyph* glyphs, const CachedGlyph* const* o
         std::memcpy(&t, srcTypes + i, sizeof t);
         std::memcpy(dstTypes + i, &t, sizeof t);
       }
-      sources.emplace_back(static_cast<int>(at), static_cast<int>(n), static_cast<int>(g.cluster), g.codePoint,
-                           g.glyph, g.face.face->id(), static_cast<LONG>(x0 + cached->minX), static_cast<LONG>(pen),
-                           static_cast<LONG>(g.advance), static_cast<LONG>(x0 + cached->maxX));
+      sources.push_back(PathSource{static_cast<int>(at), static_cast<int>(n), static_cast<int>(g.cluster),
+                                   g.codePoint, g.glyph, g.face.face->id(), static_cast<LONG>(x0 + cached->minX),
+                                   static_cast<LONG>(pen), static_cast<LONG>(g.advance),
+                                   static_cast<LONG>(x0 + cached->maxX)});
     } else {
       // Sums in 64 bits, saturated at the 32-bit range as rounding saturates:
       // absurd sizes cannot wrap.
@@ -110,9 +111,9 @@ std::size_t writeOutlines(const PlacedGlyph* glyphs, const CachedGlyph* const* o
       std::memcpy(dstTypes, srcTypes, n);
       // The least and greatest X from the outline's bounds, and the pen
       // position and advance, saturated as the points are.
-      sources.emplace_back(static_cast<int>(at), static_cast<int>(n), static_cast<int>(g.cluster), g.codePoint,
-                           g.glyph, g.face.face->id(), saturate32(x0 + cached->minX), saturate32(pen),
-                           saturate32(g.advance), saturate32(x0 + cached->maxX));
+      sources.push_back(PathSource{static_cast<int>(at), static_cast<int>(n), static_cast<int>(g.cluster),
+                                   g.codePoint, g.glyph, g.face.face->id(), saturate32(x0 + cached->minX),
+                                   saturate32(pen), saturate32(g.advance), saturate32(x0 + cached->maxX)});
     }
     at += n;
   }
