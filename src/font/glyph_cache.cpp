@@ -9,7 +9,7 @@ namespace fontengine {
 const CachedGlyph* GlyphCache::insert(const GlyphKey& key, PathData&& outline, bool failed) {
   const std::size_t count = outline.points.size();
   const pathform::Bounds<LONG> b = pathform::boundsOf(outline.points.data(), count);
-  constexpr LONG kNear = LONG{1} << 30;
+  constexpr LONG kNear = CachedGlyph::kNear;
   const bool near = b.minX >= -kNear && b.minY >= -kNear && b.maxX <= kNear && b.maxY <= kNear;
   const std::size_t padded = (count + CachedGlyph::kCopyStep - 1) / CachedGlyph::kCopyStep * CachedGlyph::kCopyStep;
   outline.types.resize(count, BYTE{0});

@@ -153,12 +153,10 @@ void PieceShaper::shapeStretch(const std::u32string& text, std::size_t from, std
   hb_buffer_add_utf32(buffer_, reinterpret_cast<const std::uint32_t*>(text.data()), static_cast<int>(text.size()),
                       static_cast<unsigned>(from), static_cast<int>(to - from));
   {
-    // Tabs and line breaks are shaped as the spaces they are laid out as
-    // (every one of them is below U+0020 or from U+0085 on).
+    // Tabs and line breaks are shaped as the spaces they are laid out as.
     unsigned count = 0;
     hb_glyph_info_t* chars = hb_buffer_get_glyph_infos(buffer_, &count);
-    for (unsigned i = 0; i < count; ++i)
-      if (chars[i].codepoint - 0x20u >= 0x85u - 0x20u) chars[i].codepoint = laidOutAs(chars[i].codepoint);
+    for (unsigned i = 0; i < count; ++i) chars[i].codepoint = laidOutAs(chars[i].codepoint);
   }
   hb_buffer_set_script(buffer_, params.script);
   hb_buffer_set_direction(buffer_, params.direction);

@@ -53,7 +53,7 @@ static_assert(sizeof(PointQuad) == CachedGlyph::kCopyStep * sizeof(TPoint));
 
 // The range within which a glyph's origin, its outline's points, its pen
 // position and its advance are all added up plainly: every sum fits 32 bits.
-constexpr std::uint64_t kNear = std::uint64_t{1} << 30;
+constexpr std::uint64_t kNear = CachedGlyph::kNear;
 
 // Writes the glyphs' outlines (one cached outline or null for each) moved to
 // the glyphs' places from points[at] and types[at] on, and appends a source
@@ -80,6 +80,13 @@ std::size_t writeOutlines(const PlacedGlyph* glyphs, const CachedGlyph* const* o
     const BYTE* srcTypes = cached->types.data();
     TPoint* dst = points + at;
     BYTE* dstTypes = types + at;
+    // The glyph's source: the least and greatest X from the outline's bounds,
+    // and the pen position and advance, turned into coordinates as the points
+    // are (fit).
+    auto source = [&](auto fit) {
+      return PathSource{static_cast<int>(at), static_cast<int>(n), static_cast<int>(g.cluster), g.codePoint, g.glyph,
+                        g.face.face->id(), fit(x0 + cached->minX), fit(pen), fit(g.advance), fit(x0 + cached->maxX)};
+    };
     // Each term is below 2 * kNear only when its value is within kNear: one
     // test for all of them.
     const std::uint64_t spread = (static_cast<std::uint64_t>(x0) + kNear) | (static_cast<std::uint64_t>(y0) + kNear) |
@@ -100,20 +107,13 @@ std::size_t writeOutlines(const PlacedGlyph* glyphs, const CachedGlyph* const* o
         std::memcpy(&t, srcTypes + i, sizeof t);
         std::memcpy(dstTypes + i, &t, sizeof t);
       }
-      sources.push_back(PathSource{static_cast<int>(at), static_cast<int>(n), static_cast<int>(g.cluster),
-                                   g.codePoint, g.glyph, g.face.face->id(), static_cast<LONG>(x0 + cached->minX),
-                                   static_cast<LONG>(pen), static_cast<LONG>(g.advance),
-                                   static_cast<LONG>(x0 + cached->maxX)});
+      sources.push_back(source([](std::int64_t v) { return static_cast<LONG>(v); }));
     } else {
       // Sums in 64 bits, saturated at the 32-bit range as rounding saturates:
       // absurd sizes cannot wrap.
       for (std::size_t i = 0; i < n; ++i) dst[i] = TPoint{saturate32(src[i].X + x0), saturate32(src[i].Y + y0)};
       std::memcpy(dstTypes, srcTypes, n);
-      // The least and greatest X from the outline's bounds, and the pen
-      // position and advance, saturated as the points are.
-      sources.push_back(PathSource{static_cast<int>(at), static_cast<int>(n), static_cast<int>(g.cluster),
-                                   g.codePoint, g.glyph, g.face.face->id(), saturate32(x0 + cached->minX),
-                                   saturate32(pen), saturate32(g.advance), saturate32(x0 + cached->maxX)});
+      sources.push_back(source([](std::int64_t v) { return saturate32(v); }));
     }
     at += n;
   }

@@ -49,7 +49,9 @@ struct CachedGlyph {
   std::size_t count = 0;        // the outline's points, padding not counted
   LONG minX, minY, maxX, maxY;  // the outline's bounds (0 when it is empty)
   bool failed = false;          // the glyph's data could not be loaded: the outline is empty
-  bool near = true;             // every point is within 2^30 of the origin
+  bool near = true;             // every point is within kNear of the origin
+  // A reach that two values within it can add up to and still fit 32 bits.
+  static constexpr LONG kNear = LONG{1} << 30;
 };
 
 class GlyphCache {

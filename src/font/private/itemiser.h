@@ -23,6 +23,7 @@ class Match;
 // the face has no glyph for it and its .notdef box would be cut like a letter.
 // Every other character is itself.
 inline char32_t laidOutAs(char32_t cp) {
+  if (cp - 0x20u < 0x85u - 0x20u) return cp;  // the usual case: none of them lies in [U+0020, U+0085)
   switch (cp) {
     case U'\t':
     case U'\n':
@@ -124,11 +125,8 @@ class Itemiser {
             ++j;
           }
           run.length += j - i;
+          if (stopped) break;
           i = j - 1;  // the loop steps to j
-          if (stopped) {
-            i = j;
-            break;
-          }
           continue;
         }
       }
