@@ -27,6 +27,7 @@
 
 #include "Unit1.h"
 #include "texts.h"
+#include "timed_work.h"
 #include "font/font_engine.h"
 #include "win32/path_splice.h"
 #include "win32/utf8.h"
@@ -91,10 +92,8 @@ void fresh(benchmark::State& state, const Setup& s) {
   const std::string text = s.line(static_cast<int>(state.range(0)));
   o.SetText(text);
   for (auto _ : state) {
-    state.PauseTiming();
     forgetLines();
-    state.ResumeTiming();
-    o.SetText(text);
+    timeWork(state, [&] { o.SetText(text); });
     benchmark::DoNotOptimize(o.FCount);
   }
   state.counters["points"] = o.FCount;
@@ -115,12 +114,10 @@ void fontChange(benchmark::State& state, const Setup& s) {
   o.SetFont(&fonts[1]);
   int k = 0;
   for (auto _ : state) {
-    state.PauseTiming();
     forgetLines();
     fontengine::clearGlyphCache();
     k ^= 1;
-    state.ResumeTiming();
-    o.SetFont(&fonts[k]);
+    timeWork(state, [&] { o.SetFont(&fonts[k]); });
     benchmark::DoNotOptimize(o.FCount);
   }
   state.counters["points"] = o.FCount;
@@ -139,10 +136,8 @@ void editEnd(benchmark::State& state, const Setup& s) {
   std::string text;
   o.SetText(base + "0000");
   for (auto _ : state) {
-    state.PauseTiming();
     text = base + std::to_string(1000 + (++i % 9000));
-    state.ResumeTiming();
-    o.SetText(text);
+    timeWork(state, [&] { o.SetText(text); });
     benchmark::DoNotOptimize(o.FCount);
   }
   state.counters["points"] = o.FCount;
@@ -431,10 +426,10 @@ void floorCopy(benchmark::State& state, const Setup& s) {
 }
 
 #define CONTENDERS(script, setup)                                                                          \
-  BENCHMARK_CAPTURE(fresh, script, setup)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond); \
+  BENCHMARK_CAPTURE(fresh, script, setup)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMicrosecond); \
   BENCHMARK_CAPTURE(shapeFloor, script, setup)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond); \
-  BENCHMARK_CAPTURE(editEnd, script, setup)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond); \
-  BENCHMARK_CAPTURE(fontChange, script, setup)->Arg(1000)->Unit(benchmark::kMicrosecond);                           \
+  BENCHMARK_CAPTURE(editEnd, script, setup)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMicrosecond); \
+  BENCHMARK_CAPTURE(fontChange, script, setup)->Arg(1000)->UseManualTime()->Unit(benchmark::kMicrosecond);                           \
   BENCHMARK_CAPTURE(freetypeDistinct, script, setup)->Arg(1000)->Unit(benchmark::kMicrosecond);                     \
   BENCHMARK_CAPTURE(cairo, script, setup)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond); \
   BENCHMARK_CAPTURE(qt, script, setup)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);    \

@@ -33,6 +33,7 @@
 #include "export/export.h"
 #include "export/output.h"
 #include "texts.h"
+#include "timed_work.h"
 
 namespace {
 
@@ -170,12 +171,10 @@ void BM_Export_FirstBuild(benchmark::State& state) {
   const std::string text = latinLine(static_cast<int>(state.range(0)) + 64);
   std::size_t shift = 0;
   for (auto _ : state) {
-    state.PauseTiming();
     fontengine::clearGlyphCache();
     fontengine::clearShapeCache();
     const std::string line = text.substr(shift++ % 64, static_cast<std::size_t>(state.range(0)));
-    state.ResumeTiming();
-    capture.line(line, built);
+    timeWork(state, [&] { capture.line(line, built); });
     benchmark::DoNotOptimize(built.points.data());
   }
 }
@@ -347,7 +346,7 @@ void BM_Export_Command(benchmark::State& state) {
 }
 
 BENCHMARK(BM_Export_Build)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Export_FirstBuild)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Export_FirstBuild)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Export_Json)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Export_Csv)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Export_Text)->Arg(10000)->Unit(benchmark::kMillisecond);

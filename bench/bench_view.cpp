@@ -19,6 +19,7 @@
 
 #include "Unit1.h"
 #include "texts.h"
+#include "timed_work.h"
 #include "vcl/qt_bridge.h"
 #include "win32/ext.h"
 #include "font/font_engine.h"
@@ -71,15 +72,13 @@ void BM_PaintView_Changed(benchmark::State& state) {
   const std::string lines[2] = {japaneseLine(n), "字" + japaneseLine(n - 1)};
   int k = 0;
   for (auto _ : state) {
-    state.PauseTiming();
     k ^= 1;
     FontOutLine->SetText(lines[k]);
-    state.ResumeTiming();
-    box->render(&image);
+    timeWork(state, [&] { box->render(&image); });
   }
   state.counters["drawn"] = FontOutLine->VisibleCount(Form1->PaintBox3->Width());
 }
-BENCHMARK(BM_PaintView_Changed)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PaintView_Changed)->Arg(100)->Arg(10000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PaintView_Ratio2)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 // One key press in automatic mode, as the user makes it: a key event into the

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Prints the benchmark ratios from Google Benchmark's JSON output (medians when
 the run had repetitions) and says which goals are met. Standard library only.
-Times are processor times, but for start-up (wall time to the first paint) and
-the export commands (wall time from start to exit)."""
+Times are processor times, but for start-up (wall time to the first paint), the
+export commands (wall time from start to exit) and the rows timed by hand (wall
+time of the work alone)."""
 import json
 import re
 import sys
@@ -17,6 +18,11 @@ def load(path):
         if b.get("error_occurred"):
             continue
         name = b.get("run_name", b["name"])
+        # Rows timed by hand (they prepare something before each iteration) are
+        # named with this ending; their time is the wall time of the work alone,
+        # and their processor time counts the preparing as well.
+        manual = name.endswith("/manual_time")
+        name = name.removesuffix("/manual_time")
         kind = b.get("aggregate_name", "")
         if kind not in ("", "median"):
             continue
@@ -26,7 +32,7 @@ def load(path):
         # Processor time of the measuring thread for what runs in this process (a
         # loaded machine stretches wall time, not that); the start-up probes are
         # timed by hand as wall time until the first paint.
-        key = "real_time" if name.startswith(("startUp/", "BM_Export_Command/")) else "cpu_time"
+        key = "real_time" if manual or name.startswith(("startUp/", "BM_Export_Command/")) else "cpu_time"
         times[name] = b[key] * scale
         counters[name] = b
     return times, counters
