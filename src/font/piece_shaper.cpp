@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "font/private/face.h"
 #include "font/private/font_setup.h"
@@ -15,18 +16,27 @@ namespace {
 
 // Where a run may be cut into cached pieces: after a space (one word boundary
 // in four) or, inside words and in text without spaces, one position in 64,
-// chosen by the characters around it so that the same text is cut in the same
-// places wherever it stands in the line; at least every kMaxPiece characters.
-// A cut is used only where shaping shows it safe.
-bool isCandidateCut(const std::u32string& text, std::size_t i) {
-  const char32_t a = text[i - 1], b = text[i], c = i >= 2 ? text[i - 2] : 0;
-  std::uint32_t h = (static_cast<std::uint32_t>(a) * 0x9E3779B1u) ^ (static_cast<std::uint32_t>(b) * 0x85EBCA77u) ^
-                    (static_cast<std::uint32_t>(c) * 0xC2B2AE3Du);
+// chosen by the two characters before the cut and the one after it (c a | b),
+// so that the same text is cut in the same places wherever it stands in the line;
+// at least every kMaxPiece characters. A cut is used only where shaping shows
+// it safe.
+inline bool isCandidateCut(std::uint32_t c, std::uint32_t a, std::uint32_t b) {
+  std::uint32_t h = (a * 0x9E3779B1u) ^ (b * 0x85EBCA77u) ^ (c * 0xC2B2AE3Du);
   h ^= h >> 15;
   h *= 0x2C1B3C6Du;
   h ^= h >> 12;
-  if (a == U' ' && b != U' ') return (h & 3) == 0;
-  return (h & 63) == 0;
+  return (h & ((a == U' ' && b != U' ') ? 3u : 63u)) == 0;
+}
+
+// Flags the candidate cuts before text[from, to) (from >= 2) in
+// flags[0, to - from): one loop without branches over the characters, which
+// the compiler vectorises (eight characters a step in the AVX2 build, which is
+// the one called where the processor has AVX2).
+#if defined(__x86_64__) && defined(__GNUC__)
+[[gnu::target_clones("avx2", "default")]]
+#endif
+void flagCandidateCuts(const char32_t* text, std::size_t from, std::size_t to, std::uint8_t* flags) {
+  for (std::size_t i = from; i < to; ++i) flags[i - from] = isCandidateCut(text[i - 2], text[i - 1], text[i]);
 }
 
 void appendPiece(const std::vector<ShapedGlyph>& piece, std::size_t from, ShapedRun& out) {
@@ -86,6 +96,42 @@ ShapeParams PieceShaper::params(const Run& run) const {
   return p;
 }
 
+// The candidate cuts of the run [s, e) into cuts_, then e. A long run has
+// every position flagged first, then the flags searched from each cut for the
+// next; a short one (scripts change often in some text) is not worth the calls.
+[[gnu::always_inline]] inline void PieceShaper::findCuts(const std::u32string& text, std::size_t s, std::size_t e) {
+  cuts_.clear();
+  const auto before = [&](std::size_t i) -> char32_t { return i >= 2 ? text[i - 2] : 0; };
+  if (e - s < kShortRun) {
+    for (std::size_t i = s + 1, last = s; i < e; ++i)
+      if (i - last >= kMaxPiece || isCandidateCut(before(i), text[i - 1], text[i])) {
+        cuts_.push_back(i);
+        last = i;
+      }
+  } else {
+    if (cutFlags_.size() < e - s) cutFlags_.resize(e - s);
+    std::uint8_t* flags = cutFlags_.data();  // flags[i - s] for the positions i in (s, e)
+    std::size_t i = s + 1;
+    if (i < 2) {  // the cut after the line's first character
+      flags[1] = isCandidateCut(before(i), text[0], text[1]);
+      ++i;
+    }
+    flagCandidateCuts(text.data(), i, e, flags + (i - s));
+    for (std::size_t last = s;;) {
+      const std::size_t limit = std::min(last + kMaxPiece, e);
+      const void* next = std::memchr(flags + (last + 1 - s), 1, limit - last - 1);
+      if (next)
+        last = s + static_cast<std::size_t>(static_cast<const std::uint8_t*>(next) - flags);
+      else if (limit < e)
+        last = limit;
+      else
+        break;
+      cuts_.push_back(last);
+    }
+  }
+  cuts_.push_back(e);
+}
+
 // Typing changes a line in one place, so almost every piece of a rebuild was
 // shaped by the build before: pieces found in the cache are reused, and each
 // stretch of pieces not found is shaped in one call, with the line around it
@@ -95,15 +141,7 @@ ShapeParams PieceShaper::params(const Run& run) const {
 void PieceShaper::shapeRun(const std::u32string& text, const Run& run, const ShapeParams& params,
                            ShapedRun& out, bool notePieces) {
   const std::size_t s = run.start, e = run.start + run.length;
-  cuts_.clear();
-  std::size_t last = s;
-  for (std::size_t i = s + 1; i < e; ++i) {
-    if (i - last >= kMaxPiece || isCandidateCut(text, i)) {
-      cuts_.push_back(i);
-      last = i;
-    }
-  }
-  cuts_.push_back(e);
+  findCuts(text, s, e);
   ShapeCache& cache = shapeCache();
   runHash_ = inputsHash(run.face.face, params);
   const LineChars line{text.data(), 0, text.size()};
@@ -152,7 +190,7 @@ void PieceShaper::shapeStretch(const std::u32string& text, std::size_t from, std
   hb_buffer_clear_contents(buffer_);
   hb_buffer_add_utf32(buffer_, reinterpret_cast<const std::uint32_t*>(text.data()), static_cast<int>(text.size()),
                       static_cast<unsigned>(from), static_cast<int>(to - from));
-  {
+  if (anyLaidOutAsSpace(text.data() + from, to - from)) {
     // Tabs and line breaks are shaped as the spaces they are laid out as.
     unsigned count = 0;
     hb_glyph_info_t* chars = hb_buffer_get_glyph_infos(buffer_, &count);

@@ -18,25 +18,23 @@ namespace fontengine {
 
 class Match;
 
-// The character a character is laid out as: a tab or a line break (which a
+// Whether a character is laid out as a space: a tab or a line break (which a
 // line may hold when it is not split at them) takes the place of a space, as
 // the face has no glyph for it and its .notdef box would be cut like a letter.
-// Every other character is itself.
-inline char32_t laidOutAs(char32_t cp) {
-  if (cp - 0x20u < 0x85u - 0x20u) return cp;  // the usual case: none of them lies in [U+0020, U+0085)
-  switch (cp) {
-    case U'\t':
-    case U'\n':
-    case U'\v':
-    case U'\f':
-    case U'\r':
-    case U'\u0085':
-    case U'\u2028':
-    case U'\u2029':
-      return U' ';
-    default:
-      return cp;
-  }
+// Tab, LF, VT, FF and CR, NEL, and the line and paragraph separators.
+constexpr bool laidOutAsSpace(char32_t cp) {
+  return (cp - U'\t' <= char32_t{U'\r' - U'\t'}) | (cp == U'\u0085') | ((cp | 1u) == U'\u2029');
+}
+
+// The character a character is laid out as: a space or itself.
+constexpr char32_t laidOutAs(char32_t cp) { return laidOutAsSpace(cp) ? U' ' : cp; }
+
+// Whether any of n characters is laid out as a space: a loop without
+// branches, which the compiler vectorises.
+inline bool anyLaidOutAsSpace(const char32_t* text, std::size_t n) {
+  std::uint32_t any = 0;
+  for (std::size_t i = 0; i < n; ++i) any |= laidOutAsSpace(text[i]) ? 1u : 0u;
+  return any != 0;
 }
 
 inline bool isNeutralScript(hb_script_t s) {

@@ -66,11 +66,13 @@ class PieceShaper final : private PendingPieces {
 
  private:
   static constexpr std::size_t kMaxPiece = 256;  // longest piece between candidate cuts
+  static constexpr std::size_t kShortRun = 32;   // runs shorter are cut without flags (findCuts)
   static constexpr std::size_t kLookAhead = 4;   // pieces tried from one position (cuts found unsafe merge pieces)
   // The most text (with its context) a stretch's held-back pieces keep; a
   // longer stretch stores its pieces at once.
   static constexpr std::size_t kPendingBytes = 256u << 10;
 
+  void findCuts(const std::u32string& text, std::size_t s, std::size_t e);
   void shapeStretch(const std::u32string& text, std::size_t from, std::size_t to, std::size_t firstCut,
                     std::size_t endCut, const Face* face, const ShapeParams& params, ShapedRun& out,
                     bool notePieces);
@@ -92,6 +94,7 @@ class PieceShaper final : private PendingPieces {
   std::uint64_t runHash_ = 0;            // inputsHash of the run being shaped
   std::u32string keyBuf_;                // the key being looked up or stored
   std::vector<std::size_t> cuts_;        // candidate cuts of the run being shaped
+  std::vector<std::uint8_t> cutFlags_;   // whether each of its positions is one (findCuts)
   std::vector<ShapedGlyph> hitCopy_;
   std::vector<std::pair<std::size_t, std::size_t>> pieceStarts_;  // of the run being shaped, when noted
   // The pieces of the stretch shaped last, not stored yet (PendingPieces):
