@@ -96,12 +96,11 @@ std::int64_t LineShaper::placeRuns(const std::u32string& text, const std::vector
     const Run& run = runs[ri];
     if (splits && ri > 0) splitAt(run.start, runs[ri - 1], glyphs.size());
     const ShapeParams params = shaper_.params(run);
-    runGlyphs_.clear();
     pieceStarts.clear();
-    shaper_.shapeRun(text, run, params, runGlyphs_, splits != nullptr);
+    const RunGlyphs shaped = shaper_.shapeRun(text, run, params, runGlyphs_, splits != nullptr);
     const FaceScale scale = scaleOf(run.face);
     const bool rtl = params.direction == HB_DIRECTION_RTL;
-    const std::size_t n = runGlyphs_.size();
+    const std::size_t n = shaped.count;
     std::uint32_t previousCluster = 0;
     std::size_t nextPiece = 0;  // the next piece start to note as a split point
     // The glyph index of that piece start; none when there is none to note.
@@ -125,32 +124,40 @@ std::int64_t LineShaper::placeRuns(const std::u32string& text, const std::vector
       advancesScale_ = scale.unitToPixel;
       advancesBold_ = scale.boldUnits;
     }
-    for (std::size_t k = 0; k < n; ++k) {
-      if (k == splitGlyph) {
-        do {
-          splitAt(pieceStarts[nextPiece++].first, run, base + k);
-        } while (nextPiece < pieceStarts.size() && pieceStarts[nextPiece].second == k);
-        splitGlyph = nextSplitGlyph();
+    // The glyphs in drawing order (right-to-left runs last glyph first), from
+    // where they were shaped into; the loop is built for each.
+    const auto place = [&](auto drawnGlyph) {
+      for (std::size_t k = 0; k < n; ++k) {
+        if (k == splitGlyph) {
+          do {
+            splitAt(pieceStarts[nextPiece++].first, run, base + k);
+          } while (nextPiece < pieceStarts.size() && pieceStarts[nextPiece].second == k);
+          splitGlyph = nextSplitGlyph();
+        }
+        const ShapedGlyph sg = drawnGlyph(k);
+        RoundedAdvance& a = advances_[static_cast<std::uint32_t>(sg.xAdvance) & (kAdvanceSlots - 1)];
+        if (a.units != sg.xAdvance || a.generation != advancesGeneration_)
+          a = RoundedAdvance{sg.xAdvance, advancesGeneration_, scale.advance(sg.xAdvance)};
+        PlacedGlyph& g = glyphs.emplace_back();
+        g.face = run.face;
+        g.glyph = sg.glyph;
+        g.cluster = sg.cluster;
+        g.codePoint = sg.cluster < text.size() ? text[sg.cluster] : 0;
+        g.x = pen + (sg.xOffset == 0 ? 0 : scale.pixels(sg.xOffset));
+        g.y = sg.yOffset == 0 ? 0 : scale.pixelsDown(sg.yOffset);
+        g.penX = pen;
+        g.advance = a.pixels;
+        pen += a.pixels;
+        if (spaced) {
+          if (k == 0 || sg.cluster != previousCluster) pen += spacer.next();
+          previousCluster = sg.cluster;
+        }
       }
-      const ShapedGlyph& sg = runGlyphs_[rtl ? n - 1 - k : k];  // right-to-left runs are drawn last glyph first
-      RoundedAdvance& a = advances_[static_cast<std::uint32_t>(sg.xAdvance) & (kAdvanceSlots - 1)];
-      if (a.units != sg.xAdvance || a.generation != advancesGeneration_)
-        a = RoundedAdvance{sg.xAdvance, advancesGeneration_, scale.advance(sg.xAdvance)};
-      PlacedGlyph& g = glyphs.emplace_back();
-      g.face = run.face;
-      g.glyph = sg.glyph;
-      g.cluster = sg.cluster;
-      g.codePoint = sg.cluster < text.size() ? text[sg.cluster] : 0;
-      g.x = pen + (sg.xOffset == 0 ? 0 : scale.pixels(sg.xOffset));
-      g.y = sg.yOffset == 0 ? 0 : scale.pixelsDown(sg.yOffset);
-      g.penX = pen;
-      g.advance = a.pixels;
-      pen += a.pixels;
-      if (spaced) {
-        if (k == 0 || sg.cluster != previousCluster) pen += spacer.next();
-        previousCluster = sg.cluster;
-      }
-    }
+    };
+    if (shaped.logical)
+      place([&](std::size_t k) { return shaped.logical[rtl ? n - 1 - k : k]; });
+    else  // HarfBuzz's order is the drawing order
+      place([&](std::size_t k) { return shaped.inBuffer(k); });
   }
   return pen;
 }

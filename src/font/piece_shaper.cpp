@@ -46,11 +46,6 @@ void appendPiece(const std::vector<ShapedGlyph>& piece, std::size_t from, Shaped
   }
 }
 
-// Glyph g of a shaped buffer, as the cache keeps it.
-ShapedGlyph shapedAt(const hb_glyph_info_t* info, const hb_glyph_position_t* pos, unsigned g) {
-  return ShapedGlyph{info[g].codepoint, pos[g].x_advance, pos[g].x_offset, pos[g].y_offset, info[g].cluster};
-}
-
 std::uint64_t mix(std::uint64_t h, std::uint64_t v) {
   h = (h ^ v) * 0x9E3779B97F4A7C15u;
   return h ^ (h >> 29);
@@ -138,8 +133,9 @@ ShapeParams PieceShaper::params(const Run& run) const {
 // as context, and stored cut at the candidate cuts HarfBuzz reports safe to
 // break. A piece is thus stored only between cuts where shaping the pieces
 // apart gives what shaping them together gives.
-void PieceShaper::shapeRun(const std::u32string& text, const Run& run, const ShapeParams& params,
-                           ShapedRun& out, bool notePieces) {
+RunGlyphs PieceShaper::shapeRun(const std::u32string& text, const Run& run, const ShapeParams& params,
+                                ShapedRun& out, bool notePieces) {
+  out.clear();
   const std::size_t s = run.start, e = run.start + run.length;
   findCuts(text, s, e);
   ShapeCache& cache = shapeCache();
@@ -166,7 +162,7 @@ void PieceShaper::shapeRun(const std::u32string& text, const Run& run, const Sha
     }
     if (missFrom != e) {
       hitCopy_.assign(hit->begin(), hit->end());  // storing the stretch may evict the hit
-      shapeStretch(text, missFrom, p, missCut, k, run.face.face, params, out, notePieces);
+      shapeStretch(text, missFrom, p, missCut, k, run.face.face, params, out, notePieces, false);
       missFrom = e;
       if (notePieces) pieceStarts_.emplace_back(p, out.size());
       appendPiece(hitCopy_, p, out);
@@ -177,15 +173,20 @@ void PieceShaper::shapeRun(const std::u32string& text, const Run& run, const Sha
     p = cuts_[j - 1];
     k = j;
   }
+  // A run none of whose pieces was found (a line never seen before) is
+  // placed straight from HarfBuzz's buffer.
+  if (missFrom == s)
+    return shapeStretch(text, s, e, 0, cuts_.size() - 1, run.face.face, params, out, notePieces, true);
   if (missFrom != e)
-    shapeStretch(text, missFrom, e, missCut, cuts_.size() - 1, run.face.face, params, out, notePieces);
+    shapeStretch(text, missFrom, e, missCut, cuts_.size() - 1, run.face.face, params, out, notePieces, false);
+  return RunGlyphs{out.data(), nullptr, nullptr, out.size(), false};
 }
 
 // Shapes [from, to) in one call; cuts_[firstCut, endCut) are the candidate cuts
 // inside it.
-void PieceShaper::shapeStretch(const std::u32string& text, std::size_t from, std::size_t to, std::size_t firstCut,
-                               std::size_t endCut, const Face* face, const ShapeParams& params,
-                               ShapedRun& out, bool notePieces) {
+RunGlyphs PieceShaper::shapeStretch(const std::u32string& text, std::size_t from, std::size_t to,
+                                    std::size_t firstCut, std::size_t endCut, const Face* face,
+                                    const ShapeParams& params, ShapedRun& out, bool notePieces, bool inPlace) {
   if (notePieces && from > 0 && !out.empty()) pieceStarts_.emplace_back(from, out.size());
   hb_buffer_clear_contents(buffer_);
   hb_buffer_add_utf32(buffer_, reinterpret_cast<const std::uint32_t*>(text.data()), static_cast<int>(text.size()),
@@ -205,19 +206,19 @@ void PieceShaper::shapeStretch(const std::u32string& text, std::size_t from, std
   const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer_, nullptr);
   // In logical order: HarfBuzz gives right-to-left text last glyph first.
   const bool rtl = params.direction == HB_DIRECTION_RTL;
-  const std::size_t base = out.size();
-  out.resize(base + n);
-  ShapedGlyph* shaped = out.data() + base;
-  if (rtl)
-    for (unsigned i = 0; i < n; ++i) shaped[i] = shapedAt(info, pos, n - 1 - i);
-  else
-    for (unsigned i = 0; i < n; ++i) shaped[i] = shapedAt(info, pos, i);
+  const RunGlyphs shaped{nullptr, info, pos, n, rtl};
+  const std::size_t base = out.size();  // logical glyph g of the stretch is glyph base + g of the run
+  if (!inPlace) {
+    out.resize(base + n);
+    for (std::size_t g = 0; g < n; ++g) out[base + g] = shaped[g];
+  }
   // Whether breaking before glyph g (in logical order) is unsafe, read from
   // the buffer only where a cut is considered.
   const auto unsafeBefore = [&](std::size_t g) {
     const unsigned at = rtl ? n - 1 - static_cast<unsigned>(g) : static_cast<unsigned>(g);
     return (hb_glyph_info_get_glyph_flags(&info[at]) & HB_GLYPH_FLAG_UNSAFE_TO_BREAK) != 0;
   };
+  const auto clusterOf = [&](std::size_t g) { return info[rtl ? n - 1 - g : g].cluster; };
   // Stored in pieces, cut where a cluster starts exactly at a candidate cut
   // and HarfBuzz reports breaking there safe. The pieces are held back until
   // a look-up could find them (the cache asks for them first), so that a line
@@ -234,17 +235,14 @@ void PieceShaper::shapeStretch(const std::u32string& text, std::size_t from, std
     if (hold)
       held_.push_back(HeldPiece{pieceFrom, pieceTo, a, b});
     else
-      storePiece(line, pieceFrom, pieceTo,
-                 std::vector<ShapedGlyph>(out.begin() + static_cast<std::ptrdiff_t>(base + a),
-                                          out.begin() + static_cast<std::ptrdiff_t>(base + b)),
-                 face, params, runHash_);
+      storePiece(line, pieceFrom, pieceTo, shaped, a, b, face, params, runHash_);
   };
   std::size_t pieceFrom = from, g0 = 0, g = 0;
   for (std::size_t c = firstCut; c <= endCut && c < cuts_.size(); ++c) {
     const std::size_t cut = cuts_[c];
     if (cut >= to) break;
-    while (g < n && out[base + g].cluster < cut) ++g;
-    if (g == n || out[base + g].cluster != cut || unsafeBefore(g)) continue;
+    while (g < n && clusterOf(g) < cut) ++g;
+    if (g == n || clusterOf(g) != cut || unsafeBefore(g)) continue;
     piece(pieceFrom, cut, g0, g);
     if (notePieces) pieceStarts_.emplace_back(cut, base + g);
     pieceFrom = cut;
@@ -264,6 +262,7 @@ void PieceShaper::shapeStretch(const std::u32string& text, std::size_t from, std
     heldRunHash_ = runHash_;
     cache.holdPending(this);
   }
+  return shaped;
 }
 
 void PieceShaper::storePending() {
@@ -271,13 +270,9 @@ void PieceShaper::storePending() {
   unsigned n = 0;
   const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(heldBuffer_, &n);
   const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(heldBuffer_, nullptr);
-  for (const HeldPiece& p : held_) {
-    std::vector<ShapedGlyph> piece;
-    piece.reserve(p.glyphTo - p.glyphFrom);
-    for (std::size_t i = p.glyphFrom; i < p.glyphTo && i < n; ++i)
-      piece.push_back(shapedAt(info, pos, heldRtl_ ? n - 1 - static_cast<unsigned>(i) : static_cast<unsigned>(i)));
-    storePiece(line, p.from, p.to, std::move(piece), heldFace_, heldParams_, heldRunHash_);
-  }
+  const RunGlyphs shaped{nullptr, info, pos, n, heldRtl_};
+  for (const HeldPiece& p : held_)
+    storePiece(line, p.from, p.to, shaped, p.glyphFrom, p.glyphTo, heldFace_, heldParams_, heldRunHash_);
   dropPending();
 }
 
@@ -287,10 +282,18 @@ void PieceShaper::dropPending() {
   if (heldText_.capacity() > 4096) heldText_ = {};
 }
 
-void PieceShaper::storePiece(const LineChars& text, std::size_t from, std::size_t to,
-                             std::vector<ShapedGlyph> piece, const Face* face, const ShapeParams& params,
-                             std::uint64_t runHash) {
-  for (ShapedGlyph& sg : piece) sg.cluster -= static_cast<std::uint32_t>(from);
+// Stores glyphs [glyphFrom, glyphTo) (logical order) of a stretch as the piece
+// [from, to) of the line.
+void PieceShaper::storePiece(const LineChars& text, std::size_t from, std::size_t to, const RunGlyphs& shaped,
+                             std::size_t glyphFrom, std::size_t glyphTo, const Face* face,
+                             const ShapeParams& params, std::uint64_t runHash) {
+  glyphTo = std::min(glyphTo, shaped.count);
+  std::vector<ShapedGlyph> piece;
+  piece.reserve(glyphTo - std::min(glyphFrom, glyphTo));
+  for (std::size_t g = glyphFrom; g < glyphTo; ++g) {
+    piece.push_back(shaped[g]);
+    piece.back().cluster -= static_cast<std::uint32_t>(from);
+  }
   shapeCache().insert(shapeKey(text, from, to, face, params, storeKey_), std::move(piece),
                       startHash(text, from, runHash));
 }

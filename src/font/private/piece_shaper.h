@@ -39,6 +39,27 @@ struct LineChars {
   char32_t operator[](std::size_t i) const { return chars[i - first]; }
 };
 
+// A run's shaped glyphs: in the ShapedRun given to shapeRun, in logical order,
+// or, where one HarfBuzz call shaped the whole run, left in HarfBuzz's buffer
+// (its order: a right-to-left run last glyph first) rather than copied. They
+// stay there until the shaper shapes again.
+struct RunGlyphs {
+  const ShapedGlyph* logical = nullptr;  // null: in HarfBuzz's buffer
+  const hb_glyph_info_t* info = nullptr;
+  const hb_glyph_position_t* pos = nullptr;
+  std::size_t count = 0;
+  bool reversed = false;  // HarfBuzz's order is the reverse of logical order (a right-to-left run)
+
+  // Glyph i in logical order.
+  ShapedGlyph operator[](std::size_t i) const {
+    return logical ? logical[i] : inBuffer(reversed ? count - 1 - i : i);
+  }
+  // Glyph h in HarfBuzz's order (in its buffer).
+  ShapedGlyph inBuffer(std::size_t h) const {
+    return ShapedGlyph{info[h].codepoint, pos[h].x_advance, pos[h].x_offset, pos[h].y_offset, info[h].cluster};
+  }
+};
+
 class PieceShaper final : private PendingPieces {
  public:
   // What HarfBuzz keeps of the text around an item: a piece's shaping context.
@@ -56,12 +77,13 @@ class PieceShaper final : private PendingPieces {
   // The shaping call's inputs for a run.
   ShapeParams params(const Run& run) const;
 
-  // Shapes one run into out (logical order, clusters from the start of the
-  // line). With notePieces, where each piece or stretch after the first begins
-  // is noted in pieceStarts() (position, index of its first glyph in out),
-  // which the caller empties before each run.
-  void shapeRun(const std::u32string& text, const Run& run, const ShapeParams& params,
-                ShapedRun& out, bool notePieces);
+  // Shapes one run (clusters from the start of the line), into out (emptied
+  // first) unless one HarfBuzz call shaped all of it. With notePieces, where
+  // each piece or stretch after the first begins is noted in pieceStarts()
+  // (position, index of its first glyph in logical order), which the caller
+  // empties before each run.
+  RunGlyphs shapeRun(const std::u32string& text, const Run& run, const ShapeParams& params, ShapedRun& out,
+                     bool notePieces);
   std::vector<std::pair<std::size_t, std::size_t>>& pieceStarts() { return pieceStarts_; }
 
  private:
@@ -73,11 +95,14 @@ class PieceShaper final : private PendingPieces {
   static constexpr std::size_t kPendingBytes = 256u << 10;
 
   void findCuts(const std::u32string& text, std::size_t s, std::size_t e);
-  void shapeStretch(const std::u32string& text, std::size_t from, std::size_t to, std::size_t firstCut,
-                    std::size_t endCut, const Face* face, const ShapeParams& params, ShapedRun& out,
-                    bool notePieces);
-  void storePiece(const LineChars& text, std::size_t from, std::size_t to, std::vector<ShapedGlyph> piece,
-                  const Face* face, const ShapeParams& params, std::uint64_t runHash);
+  // Shapes a stretch and appends its glyphs to out, or, with inPlace, leaves
+  // them in HarfBuzz's buffer and returns where they are.
+  RunGlyphs shapeStretch(const std::u32string& text, std::size_t from, std::size_t to, std::size_t firstCut,
+                         std::size_t endCut, const Face* face, const ShapeParams& params, ShapedRun& out,
+                         bool notePieces, bool inPlace);
+  void storePiece(const LineChars& text, std::size_t from, std::size_t to, const RunGlyphs& shaped,
+                  std::size_t glyphFrom, std::size_t glyphTo, const Face* face, const ShapeParams& params,
+                  std::uint64_t runHash);
   void storePending() override;
   void dropPending() override;
   // The key of a piece, built in key.
