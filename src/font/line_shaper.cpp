@@ -138,15 +138,9 @@ std::int64_t LineShaper::placeRuns(const std::u32string& text, const std::vector
         RoundedAdvance& a = advances_[static_cast<std::uint32_t>(sg.xAdvance) & (kAdvanceSlots - 1)];
         if (a.units != sg.xAdvance || a.generation != advancesGeneration_)
           a = RoundedAdvance{sg.xAdvance, advancesGeneration_, scale.advance(sg.xAdvance)};
-        PlacedGlyph& g = glyphs.emplace_back();
-        g.face = run.face;
-        g.glyph = sg.glyph;
-        g.cluster = sg.cluster;
-        g.codePoint = sg.cluster < text.size() ? text[sg.cluster] : 0;
-        g.x = pen + (sg.xOffset == 0 ? 0 : scale.pixels(sg.xOffset));
-        g.y = sg.yOffset == 0 ? 0 : scale.pixelsDown(sg.yOffset);
-        g.penX = pen;
-        g.advance = a.pixels;
+        glyphs.push_back(PlacedGlyph{run.face, sg.glyph, sg.cluster, sg.cluster < text.size() ? text[sg.cluster] : 0,
+                                     pen + (sg.xOffset == 0 ? 0 : scale.pixels(sg.xOffset)),
+                                     sg.yOffset == 0 ? 0 : scale.pixelsDown(sg.yOffset), pen, a.pixels});
         pen += a.pixels;
         if (spaced) {
           if (k == 0 || sg.cluster != previousCluster) pen += spacer.next();
