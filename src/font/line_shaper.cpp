@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstddef>
+#include <type_traits>
 
 #include "font/private/bidi.h"
 #include "font/private/face.h"
@@ -107,11 +108,9 @@ std::int64_t LineShaper::placeRuns(const std::u32string& text, const std::vector
     constexpr std::size_t kNone = SIZE_MAX;
     auto nextSplitGlyph = [&] { return splits && nextPiece < pieceStarts.size() ? pieceStarts[nextPiece].second : kNone; };
     std::size_t splitGlyph = nextSplitGlyph();
-    const bool spaced = letterSpacing_ != 0;
     // Reserved for the run (at least doubled, so that many runs do not copy
-    // the line's glyphs at each), and each glyph filled in place: one built
-    // aside and copied in costs a stalled reload of what was just stored, and
-    // a resize would zero them all first.
+    // the line's glyphs at each), and each glyph pushed whole: a resize would
+    // zero them all first.
     const std::size_t base = glyphs.size();
     if (glyphs.capacity() < base + n) glyphs.reserve(std::max(base + n, 2 * glyphs.capacity()));
     // A line has few distinct advances: their rounding is remembered for the
@@ -125,10 +124,20 @@ std::int64_t LineShaper::placeRuns(const std::u32string& text, const std::vector
       advancesBold_ = scale.boldUnits;
     }
     // The glyphs in drawing order (right-to-left runs last glyph first), from
-    // where they were shaped into; the loop is built for each.
-    const auto place = [&](auto drawnGlyph) {
+    // where they were shaped into, with letter spacing or without: the loop
+    // is built for each.
+    const auto place = [&](auto drawnGlyph, auto spaced) {
+      // Kept in registers through the loop (the glyphs' stores might
+      // otherwise alias them): the pen, written back where a split point
+      // records it, the memo's generation and the text.
+      std::int64_t x = pen;
+      const std::uint32_t generation = advancesGeneration_;
+      const char32_t* const chars = text.data();
+      const std::size_t length = text.size();
+      const StyledFace face = run.face;
       for (std::size_t k = 0; k < n; ++k) {
         if (k == splitGlyph) {
+          pen = x;
           do {
             splitAt(pieceStarts[nextPiece++].first, run, base + k);
           } while (nextPiece < pieceStarts.size() && pieceStarts[nextPiece].second == k);
@@ -136,22 +145,26 @@ std::int64_t LineShaper::placeRuns(const std::u32string& text, const std::vector
         }
         const ShapedGlyph sg = drawnGlyph(k);
         RoundedAdvance& a = advances_[static_cast<std::uint32_t>(sg.xAdvance) & (kAdvanceSlots - 1)];
-        if (a.units != sg.xAdvance || a.generation != advancesGeneration_)
-          a = RoundedAdvance{sg.xAdvance, advancesGeneration_, scale.advance(sg.xAdvance)};
-        glyphs.push_back(PlacedGlyph{run.face, sg.glyph, sg.cluster, sg.cluster < text.size() ? text[sg.cluster] : 0,
-                                     pen + (sg.xOffset == 0 ? 0 : scale.pixels(sg.xOffset)),
-                                     sg.yOffset == 0 ? 0 : scale.pixelsDown(sg.yOffset), pen, a.pixels});
-        pen += a.pixels;
+        if (a.units != sg.xAdvance || a.generation != generation)
+          a = RoundedAdvance{sg.xAdvance, generation, scale.advance(sg.xAdvance)};
+        const std::int64_t advance = a.pixels;
+        glyphs.push_back(PlacedGlyph{face, sg.glyph, sg.cluster, sg.cluster < length ? chars[sg.cluster] : 0,
+                                     x + (sg.xOffset == 0 ? 0 : scale.pixels(sg.xOffset)),
+                                     sg.yOffset == 0 ? 0 : scale.pixelsDown(sg.yOffset), x, advance});
+        x += advance;
         if (spaced) {
-          if (k == 0 || sg.cluster != previousCluster) pen += spacer.next();
+          if (k == 0 || sg.cluster != previousCluster) x += spacer.next();
           previousCluster = sg.cluster;
         }
       }
+      pen = x;
     };
-    if (shaped.logical)
-      place([&](std::size_t k) { return shaped.logical[rtl ? n - 1 - k : k]; });
-    else  // HarfBuzz's order is the drawing order
-      place([&](std::size_t k) { return shaped.inBuffer(k); });
+    const auto fromLogical = [&](std::size_t k) { return shaped.logical[rtl ? n - 1 - k : k]; };
+    const auto fromBuffer = [&](std::size_t k) { return shaped.inBuffer(k); };  // HarfBuzz's order is the drawing order
+    if (letterSpacing_ != 0)
+      shaped.logical ? place(fromLogical, std::true_type{}) : place(fromBuffer, std::true_type{});
+    else
+      shaped.logical ? place(fromLogical, std::false_type{}) : place(fromBuffer, std::false_type{});
   }
   return pen;
 }
