@@ -13,20 +13,25 @@ std::u32string DecodeUtf8(std::string_view s) {
   const std::size_t n = s.size();
   std::size_t i = 0;
   while (i < n) {
-    // Plain ASCII eight bytes at a time.
-    while (i + 8 <= n) {
-      std::uint64_t word;
-      std::memcpy(&word, p + i, 8);
-      if (word & 0x8080808080808080ull) break;
-      for (int k = 0; k < 8; ++k) o[k] = p[i + k];
-      o += 8;
-      i += 8;
-    }
-    if (i >= n) break;
     const unsigned char c = p[i];
     if (c < 0x80) {
-      *o++ = c;
-      ++i;
+      // Plain ASCII: eight bytes at a time while all eight are, then one.
+      while (i + 8 <= n) {
+        std::uint64_t word;
+        std::memcpy(&word, p + i, 8);
+        if (word & 0x8080808080808080ull) break;
+        for (int k = 0; k < 8; ++k) o[k] = p[i + k];
+        o += 8;
+        i += 8;
+      }
+      if (i < n && p[i] < 0x80) *o++ = p[i++];
+      continue;
+    }
+    // Three bytes (most CJK text) at once where the lead (E1 to EC, EE, EF)
+    // allows every continuation byte: no overlong form or surrogate to rule out.
+    if (n - i >= 3 && c >= 0xE1 && c <= 0xEF && c != 0xED && (p[i + 1] & 0xC0) == 0x80 && (p[i + 2] & 0xC0) == 0x80) {
+      *o++ = static_cast<char32_t>((c & 0x0Fu) << 12 | (p[i + 1] & 0x3Fu) << 6 | (p[i + 2] & 0x3Fu));
+      i += 3;
       continue;
     }
     const int valid = Utf8SequenceLength(p + i, n - i);
