@@ -912,6 +912,13 @@ TEST(Utf8, InvalidSequencesBecomeReplacementCharacters) {
       {"\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},  // lone surrogate
       {"\xF4\x90\x80\x80", U"\uFFFD\uFFFD\uFFFD\uFFFD"},  // beyond U+10FFFF
       {"\x80", U"\uFFFD"},
+      // Three-byte sequences at the ends of the leads decoded at once, and
+      // beside ASCII runs of every alignment.
+      {"\xE1\x80\x80\xEC\xBF\xBF\xEE\x80\x80\xEF\xBF\xBD", U"\u1000\uCFFF\uE000\uFFFD"},
+      {"\xE3\x81\x82\xE3", U"\u3042\uFFFD"},         // then a lead alone at the end
+      {"\xE3\xC0\x80", U"\uFFFD\uFFFD\uFFFD"},      // a lead, then no continuation
+      {"abcdefg\xE6\xBC\xA2xyz", U"abcdefg\u6F22xyz"},
+      {"abcdefgh\xE6\xBC\xA2" "abcdefghi", U"abcdefgh\u6F22abcdefghi"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.bytes);
