@@ -146,6 +146,21 @@ TEST(GlyphOutline, MissingCharacterComesFromFallbackFace) {
   EXPECT_FALSE(z.empty());
   EXPECT_NE(z, "M 50,800 L 50,100 L 450,100 L 450,800 Z");  // not the missing-glyph box
   EXPECT_GT(dc.measure("Z").Right, 0);
+  // The same inside a run of the face's letters and spaces (A advances 700,
+  // a space 300), where ASCII characters are told apart by a table.
+  struct Case {
+    const char* text;
+    const char* missingBox;  // the missing-glyph box where the Z stands
+  } cases[] = {
+      {"AZ", "M 750,800 L 750,100 L 1150,100 L 1150,800 Z"},
+      {"A Z", "M 1050,800 L 1050,100 L 1450,100 L 1450,800 Z"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::string outline = dc.record(c.text);
+    EXPECT_EQ(outline.rfind("M 100,800 L 100,300 L 600,300 L 600,800 Z", 0), 0u) << outline;  // the A
+    EXPECT_EQ(outline.find(c.missingBox), std::string::npos) << outline;
+  }
 }
 
 TEST(GlyphOutline, AmpersandIsDrawnAsItself) {

@@ -43,6 +43,17 @@ void Itemiser::learn(CharInfo& c, char32_t cp, hb_unicode_funcs_t* uf) {
   c.mark = isMark(uf, cp);
 }
 
+void Itemiser::learnAscii(hb_unicode_funcs_t* uf) {
+  for (char32_t cp = 0; cp < asciiJoins_.size(); ++cp) {
+    CharInfo c;
+    learn(c, cp, uf);
+    const bool plain = c.inPrimary && !c.mark, neutral = isNeutralScript(c.script);
+    asciiJoins_[cp] = static_cast<std::uint8_t>((plain && neutral ? kJoinsAny : 0) |
+                                                (plain && (neutral || c.script == HB_SCRIPT_LATIN) ? kJoinsLatin : 0));
+  }
+  asciiLearnt_ = true;
+}
+
 StyledFace Itemiser::fallbackFace(char32_t cp, hb_unicode_funcs_t* uf, const StyledFace* previous) {
   cp = laidOutAs(cp);
   // Marks, joiners, selectors and controls stay with the character before them.

@@ -91,6 +91,7 @@ class Itemiser {
   void itemise(const std::u32string& text, std::size_t from, const std::uint8_t* levels, hb_script_t current,
                std::vector<Run>& runs, Stop&& stop) {
     hb_unicode_funcs_t* uf = hb_unicode_funcs_get_default();
+    if (!asciiLearnt_) learnAscii(uf);
     std::size_t marks = 0;
     std::size_t i = from;
     for (; i < text.size(); ++i) {
@@ -114,12 +115,17 @@ class Itemiser {
           marks = 0;
           std::size_t j = i + 1;
           bool stopped = false;
+          // ASCII characters that join any run at level 0, or a Latin one,
+          // are told by one byte (asciiJoins_); the rest are asked as above.
+          const std::uint8_t asciiMask =
+              levels || level != 0 ? 0 : script == HB_SCRIPT_LATIN ? kJoinsLatin : kJoinsAny;
           while (j < text.size()) {
             if (stop(j, run, current, marks)) {
               stopped = true;
               break;
             }
-            if (!joins(charInfo(text[j], uf), j)) break;
+            const char32_t cj = text[j];
+            if (!(cj < 128 && (asciiJoins_[cj] & asciiMask)) && !joins(charInfo(cj, uf), j)) break;
             ++j;
           }
           run.length += j - i;
@@ -164,6 +170,15 @@ class Itemiser {
   // The face for a character the primary face lacks.
   StyledFace fallbackFace(char32_t cp, hb_unicode_funcs_t* uf, const StyledFace* previous);
   void learn(CharInfo& c, char32_t cp, hb_unicode_funcs_t* uf);
+  void learnAscii(hb_unicode_funcs_t* uf);
+
+  // For each ASCII character, whether it joins a run at level 0 as the
+  // itemiser's inner loop asks: a character of the primary face that is not a
+  // mark and has no script of its own joins any run (kJoinsAny); one that is
+  // Latin or has none joins a Latin run (kJoinsLatin).
+  static constexpr std::uint8_t kJoinsAny = 1, kJoinsLatin = 2;
+  std::array<std::uint8_t, 128> asciiJoins_{};
+  bool asciiLearnt_ = false;
 
   StyledFace primary_;
   Match* match_;
