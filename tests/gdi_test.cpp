@@ -18,6 +18,7 @@
 #include "win32/ext.h"
 #include "font/face_scale.h"
 #include "font/font_engine.h"
+#include "font/private/bidi.h"  // white box: the characters the bidirectional pass passes over
 #include "win32/gdi.h"
 #include "win32/utf8.h"
 
@@ -837,6 +838,20 @@ std::vector<int> charsByX(FontDC& dc) {
   std::vector<int> order;
   for (const auto& [x, c] : byX) order.push_back(c);
   return order;
+}
+
+// The characters the line's bidirectional pass passes over without asking
+// FriBidi are none that FriBidi would raise a level for.
+TEST(VisualOrder, CharactersPassedOverNeverRaiseALevel) {
+  std::size_t passedOver = 0;
+  for (char32_t c = 0; c < 0x110000; ++c) {
+    if (!fontengine::neverRaisesLevel(c)) continue;
+    ++passedOver;
+    const FriBidiCharType t = fribidi_get_bidi_type(c);
+    EXPECT_FALSE(FRIBIDI_IS_RTL(t) || FRIBIDI_IS_ARABIC(t) || FRIBIDI_IS_EXPLICIT(t) || FRIBIDI_IS_ISOLATE(t))
+        << std::hex << static_cast<unsigned>(c);
+  }
+  EXPECT_GT(passedOver, 0x0590u);
 }
 
 // The visual order FriBidi gives the line in a paragraph of the direction

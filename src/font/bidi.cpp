@@ -21,11 +21,16 @@ bool raisesLevel(FriBidiCharType t) {
 
 }  // namespace
 
+bool neverRaisesLevel(char32_t c) { return c < 0x0590 || (c >= 0x2E80 && c < 0xFB1D); }
+
 bool leftToRightOnly(std::u32string_view text) {
-  // Nothing before the Hebrew block (U+0590) is right to left, Arabic or an
-  // explicit control: Latin, Greek and Cyrillic text is told with no look-up.
+  // Latin, Greek and Cyrillic text is told by its greatest character (a loop
+  // without branches, which the compiler vectorises), CJK text with no look-up.
+  char32_t top = 0;
+  for (const char32_t c : text) top = std::max(top, c);
+  if (top < 0x0590) return true;
   return std::none_of(text.begin(), text.end(),
-                      [](char32_t c) { return c >= 0x0590 && raisesLevel(fribidi_get_bidi_type(c)); });
+                      [](char32_t c) { return !neverRaisesLevel(c) && raisesLevel(fribidi_get_bidi_type(c)); });
 }
 
 BidiLine resolveBidi(const std::u32string& text, bool rtlParagraph) {

@@ -25,8 +25,14 @@ struct BidiLine {
 // Resolves a line with the paragraph's base direction left to right, or right
 // to left when rtlParagraph. A line without any right-to-left character in a
 // left-to-right paragraph costs one look at each character, and none at a
-// character below the Hebrew block.
+// character that never raises a level (neverRaisesLevel).
 BidiLine resolveBidi(const std::u32string& text, bool rtlParagraph);
+
+// Characters that are never right to left, Arabic or an explicit control, told
+// without a look-up: everything before the Hebrew block (U+0590), and from the
+// CJK radicals (U+2E80) to before the Hebrew presentation forms (U+FB1D): CJK,
+// kana, Hangul and Yi.
+bool neverRaisesLevel(char32_t c);
 
 // True when no character of the text can raise a level above the left-to-right
 // paragraph's (no right-to-left letter, Arabic digit, embedding, override or
