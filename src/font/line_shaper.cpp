@@ -135,7 +135,7 @@ std::int64_t LineShaper::placeRuns(const std::u32string& text, const std::vector
       const char32_t* const chars = text.data();
       const std::size_t length = text.size();
       const StyledFace face = run.face;
-      for (std::size_t k = 0; k < n; ++k) {
+      for (std::size_t k = 0; k < n;) {
         if (k == splitGlyph) {
           pen = x;
           do {
@@ -143,18 +143,21 @@ std::int64_t LineShaper::placeRuns(const std::u32string& text, const std::vector
           } while (nextPiece < pieceStarts.size() && pieceStarts[nextPiece].second == k);
           splitGlyph = nextSplitGlyph();
         }
-        const ShapedGlyph sg = drawnGlyph(k);
-        RoundedAdvance& a = advances_[static_cast<std::uint32_t>(sg.xAdvance) & (kAdvanceSlots - 1)];
-        if (a.units != sg.xAdvance || a.generation != generation)
-          a = RoundedAdvance{sg.xAdvance, generation, scale.advance(sg.xAdvance)};
-        const std::int64_t advance = a.pixels;
-        glyphs.push_back(PlacedGlyph{face, sg.glyph, sg.cluster, sg.cluster < length ? chars[sg.cluster] : 0,
-                                     x + (sg.xOffset == 0 ? 0 : scale.pixels(sg.xOffset)),
-                                     sg.yOffset == 0 ? 0 : scale.pixelsDown(sg.yOffset), x, advance});
-        x += advance;
-        if (spaced) {
-          if (k == 0 || sg.cluster != previousCluster) x += spacer.next();
-          previousCluster = sg.cluster;
+        // Up to the next split point, with nothing else to look out for.
+        for (const std::size_t end = std::min(n, splitGlyph); k < end; ++k) {
+          const ShapedGlyph sg = drawnGlyph(k);
+          RoundedAdvance& a = advances_[static_cast<std::uint32_t>(sg.xAdvance) & (kAdvanceSlots - 1)];
+          if (a.units != sg.xAdvance || a.generation != generation)
+            a = RoundedAdvance{sg.xAdvance, generation, scale.advance(sg.xAdvance)};
+          const std::int64_t advance = a.pixels;
+          glyphs.push_back(PlacedGlyph{face, sg.glyph, sg.cluster, sg.cluster < length ? chars[sg.cluster] : 0,
+                                       x + (sg.xOffset == 0 ? 0 : scale.pixels(sg.xOffset)),
+                                       sg.yOffset == 0 ? 0 : scale.pixelsDown(sg.yOffset), x, advance});
+          x += advance;
+          if (spaced) {
+            if (k == 0 || sg.cluster != previousCluster) x += spacer.next();
+            previousCluster = sg.cluster;
+          }
         }
       }
       pen = x;
