@@ -143,8 +143,9 @@ std::int64_t LineShaper::placeRuns(const std::u32string& text, const std::vector
           } while (nextPiece < pieceStarts.size() && pieceStarts[nextPiece].second == k);
           splitGlyph = nextSplitGlyph();
         }
-        // Up to the next split point, with nothing else to look out for.
-        for (const std::size_t end = std::min(n, splitGlyph); k < end; ++k) {
+        // Up to the next split point, with nothing else to look out for (to
+        // the end when there is none ahead).
+        for (const std::size_t end = splitGlyph > k ? std::min(n, splitGlyph) : n; k < end; ++k) {
           const ShapedGlyph sg = drawnGlyph(k);
           RoundedAdvance& a = advances_[static_cast<std::uint32_t>(sg.xAdvance) & (kAdvanceSlots - 1)];
           if (a.units != sg.xAdvance || a.generation != generation)

@@ -123,6 +123,8 @@ ShapeParams PieceShaper::params(const Run& run) const {
         break;
       cuts_.push_back(last);
     }
+    // A very long run's flags are not kept.
+    if (cutFlags_.capacity() > kCutFlagsKept) decltype(cutFlags_)().swap(cutFlags_);
   }
   cuts_.push_back(e);
 }

@@ -226,16 +226,17 @@ class RealizedFontImpl final : public RealizedFont {
     GlyphCache& cache = glyphCache();
     const std::uint64_t epoch = cache.epoch();
     outlines_.resize(count);
-    std::size_t total = 0, drawn = 0;
+    std::size_t total = 0, drawn = 0, hits = 0;
     syncGlyphMemo();
     for (std::size_t k = 0; k < count; ++k) {
       const PlacedGlyph& g = glyphs[k];
-      const CachedGlyph* cached = g.face.face ? rememberedGlyph(g.face, g.glyph) : nullptr;
+      const CachedGlyph* cached = g.face.face ? rememberedGlyph(g.face, g.glyph, hits) : nullptr;
       outlines_[k] = cached;
       const std::size_t n = cached ? cached->count : 0;
       total += n;
       drawn += n != 0;
     }
+    cache.countHits(hits);
     const std::size_t at = path.points.size(), sourceAt = path.sources.size();
     if (epoch == cache.epoch()) {
       path.points.resize(at + total + kStep);
@@ -274,7 +275,10 @@ class RealizedFontImpl final : public RealizedFont {
   // made recent) again at least once per line.
   [[gnu::always_inline]] const CachedGlyph* cachedGlyph(const StyledFace& face, std::uint32_t glyph) {
     syncGlyphMemo();
-    return rememberedGlyph(face, glyph);
+    std::size_t hits = 0;
+    const CachedGlyph* cached = rememberedGlyph(face, glyph, hits);
+    glyphCache().countHits(hits);
+    return cached;
   }
 
   // Empties the table when the cache may have evicted an entry in it.
@@ -287,15 +291,16 @@ class RealizedFontImpl final : public RealizedFont {
   }
 
   // cachedGlyph while the table is in step with the cache (syncGlyphMemo;
-  // a load that evicts brings it back in step).
-  [[gnu::always_inline]] const CachedGlyph* rememberedGlyph(const StyledFace& face, std::uint32_t glyph) {
-    GlyphCache& cache = glyphCache();
+  // a load that evicts brings it back in step). A glyph the table remembers
+  // is counted in hits, for the caller to count in the cache once.
+  [[gnu::always_inline]] const CachedGlyph* rememberedGlyph(const StyledFace& face, std::uint32_t glyph,
+                                                            std::size_t& hits) {
     const std::size_t slot =
         (glyph ^ (reinterpret_cast<std::uintptr_t>(face.face) >> 6)) & (kGlyphMemoSlots - 1);
-    GlyphMemo& m = glyphMemo_[slot];
+    const GlyphMemo& m = glyphMemo_[slot];
     if (m.entry && m.face == face.face && m.glyph == glyph && m.bold == face.syntheticBold &&
         m.italic == face.syntheticItalic) {
-      cache.countHit();
+      ++hits;
       return m.entry;
     }
     return findGlyph(face, glyph, slot);

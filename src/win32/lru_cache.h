@@ -125,8 +125,8 @@ class Cache {
   Counts counts() const { return {lru_.size(), bytes_, limit_, hits_, misses_}; }
   std::size_t bytes() const { return bytes_; }
   std::size_t limit() const { return limit_; }
-  // Counts a hit that a caller served from an entry it remembered (see epoch).
-  void countHit() { ++hits_; }
+  // Counts hits that a caller served from entries it remembered (see epoch).
+  void countHits(std::uint64_t n) { hits_ += n; }
   // Changes whenever an entry may have gone (eviction, replacement, clear): an
   // entry pointer taken while the epoch had its present value is still valid.
   std::uint64_t epoch() const { return epoch_; }

@@ -71,8 +71,8 @@ class GlyphCache {
   void setLimit(std::size_t bytes) { cache_.setLimit(bytes); }
   void clear() { cache_.clear(); }
   GlyphCacheStats stats() const { return cache_.counts(); }
-  // Counts a hit that a caller served from an entry it remembered (see epoch).
-  void countHit() { cache_.countHit(); }
+  // Counts hits that a caller served from entries it remembered (see epoch).
+  void countHits(std::uint64_t n) { cache_.countHits(n); }
   // Changes whenever an entry may have gone (eviction, clear): an entry pointer
   // taken while the epoch had its present value is still valid. Callers that
   // remember entries across lookups check it instead of looking up again.

@@ -89,6 +89,7 @@ class PieceShaper final : private PendingPieces {
  private:
   static constexpr std::size_t kMaxPiece = 256;  // longest piece between candidate cuts
   static constexpr std::size_t kShortRun = 32;   // runs shorter are cut without flags (findCuts)
+  static constexpr std::size_t kCutFlagsKept = std::size_t{1} << 16;  // bytes of cutFlags_ kept between runs
   static constexpr std::size_t kLookAhead = 4;   // pieces tried from one position (cuts found unsafe merge pieces)
   // The most text (with its context) a stretch's held-back pieces keep; a
   // longer stretch stores its pieces at once.
