@@ -83,7 +83,10 @@ class OptionsDC {
       EXPECT_EQ(ext::GetPathSources(dc_, sources.data(), n), n);
     }
     std::string out;
-    for (const auto& s : sources) out += (out.empty() ? "" : " ") + ext::GetGlyphName(s.faceId, s.glyph);
+    for (const auto& s : sources) {
+      if (!out.empty()) out += ' ';
+      out += ext::GetGlyphName(s.faceId, s.glyph);
+    }
     return out;
   }
 
@@ -453,8 +456,12 @@ std::string axesString(const ext::FontDetails& d) {
     s += buf;
   }
   for (const auto& i : d.instances) {
-    s += "; instance " + i.name;
-    for (double c : i.coordinates) s += " " + std::to_string(static_cast<int>(c));
+    s += "; instance ";
+    s += i.name;
+    for (double c : i.coordinates) {
+      s += ' ';
+      s += std::to_string(static_cast<int>(c));
+    }
   }
   return s;
 }
