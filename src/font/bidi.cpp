@@ -19,16 +19,19 @@ bool raisesLevel(FriBidiCharType t) {
   return FRIBIDI_IS_RTL(t) || FRIBIDI_IS_ARABIC(t) || FRIBIDI_IS_EXPLICIT(t) || FRIBIDI_IS_ISOLATE(t);
 }
 
+// The first character that may raise a level: the Hebrew block's.
+constexpr char32_t kFirstRaising = 0x0590;
+
 }  // namespace
 
-bool neverRaisesLevel(char32_t c) { return c < 0x0590 || (c >= 0x2E80 && c < 0xFB1D); }
+bool neverRaisesLevel(char32_t c) { return c < kFirstRaising || (c >= 0x2E80 && c < 0xFB1D); }
 
 bool leftToRightOnly(std::u32string_view text) {
   // Latin, Greek and Cyrillic text is told by its greatest character (a loop
   // without branches, which the compiler vectorises), CJK text with no look-up.
   char32_t top = 0;
   for (const char32_t c : text) top = std::max(top, c);
-  if (top < 0x0590) return true;
+  if (top < kFirstRaising) return true;
   return std::none_of(text.begin(), text.end(),
                       [](char32_t c) { return !neverRaisesLevel(c) && raisesLevel(fribidi_get_bidi_type(c)); });
 }
