@@ -217,10 +217,9 @@ RunGlyphs PieceShaper::shapeStretch(const std::u32string& text, std::size_t from
   // Whether breaking before glyph g (in logical order) is unsafe, read from
   // the buffer only where a cut is considered.
   const auto unsafeBefore = [&](std::size_t g) {
-    const unsigned at = rtl ? n - 1 - static_cast<unsigned>(g) : static_cast<unsigned>(g);
-    return (hb_glyph_info_get_glyph_flags(&info[at]) & HB_GLYPH_FLAG_UNSAFE_TO_BREAK) != 0;
+    return (hb_glyph_info_get_glyph_flags(&info[shaped.bufferIndex(g)]) & HB_GLYPH_FLAG_UNSAFE_TO_BREAK) != 0;
   };
-  const auto clusterOf = [&](std::size_t g) { return info[rtl ? n - 1 - g : g].cluster; };
+  const auto clusterOf = [&](std::size_t g) { return info[shaped.bufferIndex(g)].cluster; };
   // Stored in pieces, cut where a cluster starts exactly at a candidate cut
   // and HarfBuzz reports breaking there safe. The pieces are held back until
   // a look-up could find them (the cache asks for them first), so that a line

@@ -58,9 +58,9 @@ constexpr std::uint64_t kNear = CachedGlyph::kNear;
 // Writes the glyphs' outlines (one cached outline or null for each) moved to
 // the glyphs' places from points[at] and types[at] on, and appends a source
 // for each outline with points to sources (reserved for them); returns the
-// points written. There is room for
-// whole steps: kCopyStep points and types past the last. On x86-64 it is built
-// twice, and the AVX2 build is the one called where the processor has AVX2.
+// points written. There is room for whole steps: kCopyStep points and types
+// past the last. On x86-64 it is built twice, and the AVX2 build is the one
+// called where the processor has AVX2.
 #if defined(__x86_64__) && defined(__GNUC__)
 [[gnu::target_clones("avx2", "default")]]
 #endif

@@ -51,9 +51,9 @@ struct RunGlyphs {
   bool reversed = false;  // HarfBuzz's order is the reverse of logical order (a right-to-left run)
 
   // Glyph i in logical order.
-  ShapedGlyph operator[](std::size_t i) const {
-    return logical ? logical[i] : inBuffer(reversed ? count - 1 - i : i);
-  }
+  ShapedGlyph operator[](std::size_t i) const { return logical ? logical[i] : inBuffer(bufferIndex(i)); }
+  // Where glyph i in logical order stands in HarfBuzz's buffer.
+  std::size_t bufferIndex(std::size_t i) const { return reversed ? count - 1 - i : i; }
   // Glyph h in HarfBuzz's order (in its buffer).
   ShapedGlyph inBuffer(std::size_t h) const {
     return ShapedGlyph{info[h].codepoint, pos[h].x_advance, pos[h].x_offset, pos[h].y_offset, info[h].cluster};
